@@ -1,0 +1,77 @@
+// Pocket Party: flags, data folder, log and preferences, the scene table, then the frame loop.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/random.h"
+#include "engine/platform/data_dir.h"
+#include "engine/platform/log.h"
+#include "engine/platform/prefs.h"
+#include "engine/runtime/engine.h"
+#include "engine/runtime/options.h"
+#include "game/scenes.h"
+
+namespace {
+
+namespace log = engine::platform::log;
+using engine::platform::Prefs;
+
+constexpr const char* kAppName = "pocket-party";
+
+std::unique_ptr<Prefs> OpenPrefs(const std::optional<std::string>& dataDir) {
+  if (!dataDir) return std::make_unique<Prefs>();
+  return std::make_unique<Prefs>((std::filesystem::path(*dataDir) / "prefs.sqlite").string());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  engine::runtime::Options options;
+  engine::runtime::EngineOptions flags;
+  engine::runtime::AddEngineOptions(options, flags);
+
+  std::string error;
+  if (!options.Parse(argc, argv, error)) {
+    std::fprintf(stderr, "%s: %s\n", kAppName, error.c_str());
+    return 2;
+  }
+  if (flags.help) {
+    std::fputs(options.Help(kAppName).c_str(), stdout);
+    return 0;
+  }
+
+  const std::optional<std::string> dataDir =
+      engine::platform::PrepareDataDir(engine::platform::DefaultDataDir(kAppName, flags.dataDir));
+  if (dataDir && !log::OpenFile((std::filesystem::path(*dataDir) / "pocket-party.log").string())) {
+    log::Failure("Log", "cannot open the log file in " + *dataDir);
+  }
+
+  const std::uint64_t seed =
+      flags.hasSeed ? flags.seed
+                    : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  engine::core::Random::Shared().Seed(seed);
+  log::Infof("Pocket Party starting (seed {}, data folder {})", seed, dataDir ? *dataDir : "none");
+
+  std::unique_ptr<Prefs> prefs = OpenPrefs(dataDir);
+  engine::runtime::Engine engine;
+  engine.world().Provide<Prefs>(prefs.get());
+  if (!flags.headless) {
+    log::Warning("no window backend in this build yet; running headless");
+  }
+  engine.SetBackend(std::make_unique<engine::runtime::HeadlessBackend>());
+
+  game::RegisterScenes(engine.world().scenes());
+  const std::string first = flags.scene.empty() ? game::kFirstScene : flags.scene;
+  if (!engine.world().LoadSceneNow(first) && first != game::kFirstScene) {
+    engine.world().LoadSceneNow(game::kFirstScene);
+  }
+
+  const int status = engine.Run(flags.frames, flags.seconds);
+  prefs->Flush();
+  log::Infof("Pocket Party stopped after {} frames", engine.clock().frameCount());
+  log::OpenFile("");
+  return status;
+}

@@ -1,0 +1,163 @@
+#pragma once
+// The world holds the objects of the current scene and the persistent ones, and calls the
+// components' hooks. The frame order itself is driven by engine/runtime (frame_loop.h); the world
+// offers one call per stage:
+//
+//   RunStarts()        first-frame hooks of components created since the last pass
+//   RunPhysicsStep()   every-physics-step hooks (after RunStarts)
+//   RunFrame()         every-frame hooks (after RunStarts)
+//   RunLateFrame()     late hooks (cameras)
+//   EndFrame()         deferred destroys, then a pending scene load
+//
+// Hooks of one stage run in the order the components were created. A component created during a
+// stage first runs in that stage on a later pass, after its OnStart. An exception thrown by a
+// hook is caught there and logged with the component's and object's names; the stage goes on.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+
+namespace engine::core {
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // --- objects ---
+  Object& CreateObject(std::string name = "Object", Object* parent = nullptr);
+  Object& Instantiate(const Template& tmpl, Object* parent = nullptr);
+  Object& Instantiate(const Template& tmpl, const glm::vec3& position, const glm::quat& rotation,
+                      Object* parent = nullptr);
+  // Destroyed at the end of the frame; until then it runs as usual and reads as pending.
+  void Destroy(Object& object);
+  void Destroy(Component& component);
+  // Destroyed now, hooks included. Not for an object whose hook is running right now.
+  void DestroyNow(Object& object);
+  void DestroyNow(Component& component);
+  // Keeps the object (moved to the top of the hierarchy) through scene loads.
+  void MarkPersistent(Object& object);
+
+  std::size_t rootCount() const { return roots_.size(); }
+  Object& root(std::size_t index) const { return *roots_[index]; }
+  // The first object with that name, searched depth first from the roots, inactive ones too.
+  Object* FindObject(std::string_view name) const;
+  template <class T>
+  T* FindComponent(bool includeInactive = false) const {
+    for (const auto& r : roots_) {
+      if (T* t = r->GetComponentInChildren<T>(includeInactive)) return t;
+    }
+    return nullptr;
+  }
+  std::size_t liveComponentCount() const { return liveCount_; }
+
+  // --- scenes ---
+  SceneRegistry& scenes() { return scenes_; }
+  const std::string& currentScene() const { return currentScene_; }
+  // Loads now: the old scene's objects are destroyed and the new scene is built before this
+  // returns. For start-up and tests; game code uses LoadScene or LoadSceneAsync.
+  bool LoadSceneNow(const std::string& name);
+  // Loads at the end of the current frame. Unknown names are logged and change nothing.
+  bool LoadScene(const std::string& name);
+  // Loads at the end of the next frame; the handle reads not done until then.
+  std::shared_ptr<const PendingLoad> LoadSceneAsync(const std::string& name);
+  bool isLoadPending() const { return pendingLoad_ != nullptr; }
+  // Called after a scene's objects were destroyed and before the next one is built, and after
+  // it was built; for systems that keep per-scene state (fog, physics worlds, tweens).
+  void OnSceneUnloaded(std::function<void()> listener) { unloadListeners_.push_back(std::move(listener)); }
+  void OnSceneLoaded(std::function<void(const std::string&)> listener) {
+    loadListeners_.push_back(std::move(listener));
+  }
+
+  // --- stages, called by the frame loop ---
+  void RunStarts();
+  void RunPhysicsStep();
+  void RunFrame();
+  void RunLateFrame();
+  void EndFrame();
+  void BroadcastAppPause(bool paused);
+  void BroadcastAppQuit();
+  // Delivers a trigger enter to every active, enabled component of `target`.
+  void SendTriggerEnter(Object& target, Component& other);
+  std::uint64_t frameIndex() const { return frameIndex_; }
+
+  // --- services: per-world singletons (clock, routines, physics) that components look up ---
+  template <class T>
+  void Provide(T* service) {
+    services_[std::type_index(typeid(T))] = service;
+  }
+  template <class T>
+  T* Service() const {
+    auto it = services_.find(std::type_index(typeid(T)));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+  }
+
+  // Runs a hook with failures caught and logged; used by the systems that call into components.
+  template <class F>
+  void Guard(Component& component, const char* hook, F&& f);
+
+  // Creation hooks of components added while a batch is open wait for the batch to close.
+  void BeginBatch() { ++batchDepth_; }
+  void EndBatch();
+
+ private:
+  friend class Object;
+  friend class Component;
+
+  void AddRoot(std::unique_ptr<Object> object);
+  std::unique_ptr<Object> DetachFromParent(Object& object);
+  void OnComponentAttached(Component& c);
+  void CreateComponent(Component& c);
+  void EnableComponent(Component& c);
+  void DisableComponent(Component& c);
+  void ApplyActivation(Object& object);
+  void Unregister(Component& c);
+  void CompactRegistry();
+  void DestroyTree(Object& object);
+  void CompletePendingLoad();
+  void ReportFailure(Component& component, const char* hook, const char* what);
+  template <class Hook>
+  void RunStage(Hook hook);
+
+  std::vector<std::unique_ptr<Object>> roots_;
+  // Every created component, in creation order; destroyed ones leave null until compaction.
+  std::vector<Component*> live_;
+  std::size_t liveCount_ = 0;
+  std::vector<Handle<Component>> pendingStart_;
+  std::vector<Component*> pendingCreate_;
+  std::vector<Handle<Object>> destroyObjects_;
+  std::vector<Handle<Component>> destroyComponents_;
+  int batchDepth_ = 0;
+  std::uint64_t frameIndex_ = 0;
+  bool tearingDown_ = false;
+
+  SceneRegistry scenes_;
+  std::string currentScene_;
+  std::shared_ptr<PendingLoad> pendingLoad_;
+  std::uint64_t pendingLoadFrame_ = 0;
+  std::vector<std::function<void()>> unloadListeners_;
+  std::vector<std::function<void(const std::string&)>> loadListeners_;
+  std::unordered_map<std::type_index, void*> services_;
+};
+
+template <class F>
+void World::Guard(Component& component, const char* hook, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    ReportFailure(component, hook, e.what());
+  } catch (...) {
+    ReportFailure(component, hook, "unknown exception");
+  }
+}
+
+}  // namespace engine::core

@@ -1,0 +1,208 @@
+#include "engine/platform/prefs.h"
+
+#include <sqlite3.h>
+
+#include <ctime>
+#include <filesystem>
+
+#include "engine/platform/log.h"
+
+namespace engine::platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A statement that finalises itself on every path out of the function that made it.
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  bool ok() const { return rc_ == SQLITE_OK; }
+  sqlite3_stmt* get() const { return stmt_; }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+  int rc_;
+};
+
+bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+std::string Timestamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+  return buf;
+}
+
+// Moves a database that cannot be used out of the way, with its journal files, so that nothing
+// of it is lost and a fresh one can take its place. Returns the new name of the main file.
+std::string MoveAside(const std::string& path) {
+  std::string base = path + ".broken-" + Timestamp();
+  std::string target = base;
+  for (int i = 1; fs::exists(target); ++i) target = base + "-" + std::to_string(i);
+  std::error_code ec;
+  fs::rename(path, target, ec);
+  if (ec) return "";
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    if (fs::exists(path + suffix)) fs::rename(path + suffix, target + suffix, ec);
+  }
+  return target;
+}
+
+}  // namespace
+
+Prefs::Prefs() = default;
+
+Prefs::Prefs(const std::string& path) : path_(path) {
+  if (OpenDatabase(path)) return;
+  if (!fs::exists(path)) {
+    log::Failure("Prefs", fmt::format("cannot create '{}'; preferences will not be saved", path));
+    return;
+  }
+  std::string aside = MoveAside(path);
+  if (aside.empty()) {
+    log::Failure("Prefs", fmt::format("'{}' is unusable and cannot be moved; preferences will not be saved", path));
+    return;
+  }
+  log::Failure("Prefs", fmt::format("'{}' could not be opened as a database; moved it to '{}' and started a fresh one",
+                                    path, aside));
+  if (!OpenDatabase(path)) {
+    log::Failure("Prefs", fmt::format("cannot create '{}'; preferences will not be saved", path));
+  }
+}
+
+Prefs::~Prefs() { CloseDatabase(); }
+
+bool Prefs::OpenDatabase(const std::string& path) {
+  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    CloseDatabase();
+    return false;
+  }
+  sqlite3_busy_timeout(db_, 2000);
+  // WAL with FULL sync: a committed flush survives both a killed process and a power cut, and a
+  // flush happens only at the moments the game saves, so its cost (well under a millisecond
+  // here) is paid rarely.
+  bool ok = Exec(db_, "PRAGMA journal_mode=WAL;") && Exec(db_, "PRAGMA synchronous=FULL;") &&
+            Exec(db_, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value);") && LoadAll();
+  if (!ok) {
+    values_.clear();
+    CloseDatabase();
+  }
+  return ok;
+}
+
+bool Prefs::LoadAll() {
+  Statement select(db_, "SELECT key, value FROM prefs;");
+  if (!select.ok()) return false;
+  int rc;
+  while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
+    const char* key = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 0));
+    if (key == nullptr) continue;
+    switch (sqlite3_column_type(select.get(), 1)) {
+      case SQLITE_INTEGER:
+        values_[key] = static_cast<std::int64_t>(sqlite3_column_int64(select.get(), 1));
+        break;
+      case SQLITE_FLOAT:
+        values_[key] = sqlite3_column_double(select.get(), 1);
+        break;
+      default: {
+        const unsigned char* text = sqlite3_column_text(select.get(), 1);
+        int size = sqlite3_column_bytes(select.get(), 1);
+        values_[key] = std::string(text ? reinterpret_cast<const char*>(text) : "", static_cast<std::size_t>(size));
+        break;
+      }
+    }
+  }
+  return rc == SQLITE_DONE;
+}
+
+void Prefs::CloseDatabase() {
+  if (db_ != nullptr) sqlite3_close(db_);
+  db_ = nullptr;
+}
+
+bool Prefs::HasKey(const std::string& key) const { return values_.count(key) != 0; }
+
+std::int64_t Prefs::GetInt(const std::string& key, std::int64_t fallback) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return fallback;
+  if (auto* v = std::get_if<std::int64_t>(&it->second)) return *v;
+  return fallback;
+}
+
+double Prefs::GetFloat(const std::string& key, double fallback) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return fallback;
+  if (auto* v = std::get_if<double>(&it->second)) return *v;
+  return fallback;
+}
+
+std::string Prefs::GetString(const std::string& key, const std::string& fallback) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return fallback;
+  if (auto* v = std::get_if<std::string>(&it->second)) return *v;
+  return fallback;
+}
+
+void Prefs::Set(const std::string& key, Value value) {
+  values_[key] = std::move(value);
+  dirty_.insert(key);
+}
+
+void Prefs::SetInt(const std::string& key, std::int64_t value) { Set(key, value); }
+void Prefs::SetFloat(const std::string& key, double value) { Set(key, value); }
+void Prefs::SetString(const std::string& key, const std::string& value) { Set(key, value); }
+
+void Prefs::Delete(const std::string& key) {
+  if (values_.erase(key) != 0) dirty_.insert(key);
+}
+
+void Prefs::DeleteAll() {
+  for (auto& [key, value] : values_) dirty_.insert(key);
+  values_.clear();
+}
+
+bool Prefs::Flush() {
+  if (dirty_.empty()) return true;
+  if (db_ == nullptr) {
+    dirty_.clear();  // nowhere to write: memory is the whole store
+    return true;
+  }
+  auto fail = [&](const char* what) {
+    log::Failure("Prefs.Flush", fmt::format("{} ({}); changes kept for the next flush", what, sqlite3_errmsg(db_)));
+    Exec(db_, "ROLLBACK;");
+    return false;
+  };
+  if (!Exec(db_, "BEGIN IMMEDIATE;")) return fail("cannot begin");
+  Statement upsert(db_, "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value=?2;");
+  Statement remove(db_, "DELETE FROM prefs WHERE key=?1;");
+  if (!upsert.ok() || !remove.ok()) return fail("cannot prepare");
+  for (const std::string& key : dirty_) {
+    auto it = values_.find(key);
+    sqlite3_stmt* stmt = it == values_.end() ? remove.get() : upsert.get();
+    sqlite3_reset(stmt);
+    sqlite3_bind_text(stmt, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    if (it != values_.end()) {
+      const Value& v = it->second;
+      if (auto* i = std::get_if<std::int64_t>(&v)) {
+        sqlite3_bind_int64(stmt, 2, *i);
+      } else if (auto* d = std::get_if<double>(&v)) {
+        sqlite3_bind_double(stmt, 2, *d);
+      } else {
+        const auto& s = std::get<std::string>(v);
+        sqlite3_bind_text(stmt, 2, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+      }
+    }
+    if (sqlite3_step(stmt) != SQLITE_DONE) return fail("cannot write");
+  }
+  if (!Exec(db_, "COMMIT;")) return fail("cannot commit");
+  dirty_.clear();
+  return true;
+}
+
+}  // namespace engine::platform

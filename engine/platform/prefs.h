@@ -1,0 +1,66 @@
+#pragma once
+// Key-value preferences kept in memory and written to an SQLite database by Flush().
+//
+// Reads never touch the disk: every value is loaded when the store opens. Set and Delete mark the
+// key dirty; Flush writes every dirty key in one transaction, so a crash leaves either the old or
+// the new set of values, never half of a change. A store without a file (the data folder could
+// not be written, or a test asked for one) behaves the same but forgets everything at exit.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <variant>
+
+struct sqlite3;
+
+namespace engine::platform {
+
+class Prefs {
+ public:
+  using Value = std::variant<std::int64_t, double, std::string>;
+
+  // A store that is never written anywhere.
+  Prefs();
+  // Opens (or creates) the database at `path`. A file that cannot be opened or is not a database
+  // is moved aside under a timestamped name and a fresh one is made; if even that fails the
+  // store keeps working in memory.
+  explicit Prefs(const std::string& path);
+  ~Prefs();
+  Prefs(const Prefs&) = delete;
+  Prefs& operator=(const Prefs&) = delete;
+
+  bool HasKey(const std::string& key) const;
+  // A value stored under another kind reads as the default.
+  std::int64_t GetInt(const std::string& key, std::int64_t fallback = 0) const;
+  double GetFloat(const std::string& key, double fallback = 0.0) const;
+  std::string GetString(const std::string& key, const std::string& fallback = "") const;
+
+  void SetInt(const std::string& key, std::int64_t value);
+  void SetFloat(const std::string& key, double value);
+  void SetString(const std::string& key, const std::string& value);
+  void Delete(const std::string& key);
+  void DeleteAll();
+
+  // Writes every change since the last flush in one transaction. Returns false (after a log
+  // line) if the write failed; the changes then stay pending for the next flush.
+  bool Flush();
+
+  bool persistent() const { return db_ != nullptr; }
+  const std::string& path() const { return path_; }
+  std::size_t pendingChanges() const { return dirty_.size(); }
+
+ private:
+  bool OpenDatabase(const std::string& path);
+  bool LoadAll();
+  void CloseDatabase();
+  void Set(const std::string& key, Value value);
+
+  std::string path_;
+  sqlite3* db_ = nullptr;
+  std::unordered_map<std::string, Value> values_;
+  std::unordered_set<std::string> dirty_;
+};
+
+}  // namespace engine::platform

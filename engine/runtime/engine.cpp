@@ -1,0 +1,83 @@
+#include "engine/runtime/engine.h"
+
+#include <algorithm>
+
+namespace engine::runtime {
+
+Engine::Engine() : routines_(clock_), backend_(std::make_unique<HeadlessBackend>()) {
+  world_.Provide<Engine>(this);
+  world_.Provide<time::Clock>(&clock_);
+  world_.Provide<time::Routines>(&routines_);
+  world_.Provide<input::Pointer>(&pointer_);
+  world_.OnSceneLoaded([this](const std::string&) { clock_.MarkSceneLoaded(); });
+}
+
+Engine::~Engine() = default;
+
+void Engine::SetBackend(std::unique_ptr<Backend> backend) { backend_ = std::move(backend); }
+
+void Engine::RemoveSystem(System& system) {
+  systems_.erase(std::remove(systems_.begin(), systems_.end(), &system), systems_.end());
+}
+
+void Engine::RunFrame(double realDelta) {
+  // 1. Input and application notifications.
+  clock_.BeginFrame(realDelta);
+  backend_->PollEvents(*this);
+  pointer_.BeginFrame();
+  for (bool paused : pendingPause_) world_.BroadcastAppPause(paused);
+  pendingPause_.clear();
+
+  // 2. Physics steps.
+  while (clock_.NextPhysicsStep()) {
+    world_.RunStarts();
+    world_.RunPhysicsStep();
+    for (System* s : systems_) s->PhysicsStep(*this);
+    routines_.ResumePhysicsStep();
+  }
+  clock_.EndPhysicsSteps();
+
+  // 3. Frame hooks, routines, tweens and animation.
+  world_.RunStarts();
+  world_.RunFrame();
+  routines_.ResumeFrame();
+  for (System* s : systems_) s->Frame(*this);
+
+  // 4. Late hooks.
+  world_.RunLateFrame();
+  for (System* s : systems_) s->LateFrame(*this);
+
+  // 5. End of frame: destroys, then a scene load.
+  routines_.ResumeEndOfFrame();
+  world_.EndFrame();
+
+  // 6. Render.
+  for (System* s : systems_) s->Render(*this);
+  backend_->Present(*this);
+}
+
+void Engine::Step() { RunFrame(backend_->NextFrameDelta(*this)); }
+
+int Engine::Run(long maxFrames, double maxSeconds) {
+  long frames = 0;
+  while (!quitRequested_) {
+    if (maxFrames > 0 && frames >= maxFrames) break;
+    // Counted in real time, which a headless run simulates at 1/60 s a frame: a paused game
+    // (time scale 0) still reaches its limit.
+    if (maxSeconds > 0 && clock_.realTime() + 1e-9 >= maxSeconds) break;
+    Step();
+    ++frames;
+  }
+  Quit();
+  return 0;
+}
+
+void Engine::Quit() {
+  if (quitDone_) return;
+  quitDone_ = true;
+  world_.BroadcastAppQuit();
+}
+
+Engine* EngineOf(const core::Component& component) { return component.world().Service<Engine>(); }
+
+}  // namespace engine::runtime
