@@ -9,6 +9,7 @@ Engine::Engine() : routines_(clock_), backend_(std::make_unique<HeadlessBackend>
   world_.Provide<time::Clock>(&clock_);
   world_.Provide<time::Routines>(&routines_);
   world_.Provide<input::Pointer>(&pointer_);
+  world_.Provide<core::DebugLines>(&debugLines_);
   world_.OnSceneLoaded([this](const std::string&) { clock_.MarkSceneLoaded(); });
 }
 

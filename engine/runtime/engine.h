@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/debug_lines.h"
 #include "engine/core/world.h"
 #include "engine/input/pointer.h"
 #include "engine/time/clock.h"
@@ -69,6 +70,7 @@ class Engine {
   time::Clock& clock() { return clock_; }
   time::Routines& routines() { return routines_; }
   input::Pointer& pointer() { return pointer_; }
+  core::DebugLines& debugLines() { return debugLines_; }
 
   void SetBackend(std::unique_ptr<Backend> backend);
   Backend& backend() { return *backend_; }
@@ -96,6 +98,7 @@ class Engine {
   time::Clock clock_;
   time::Routines routines_;
   input::Pointer pointer_;
+  core::DebugLines debugLines_;
   std::unique_ptr<Backend> backend_;
   std::vector<System*> systems_;
   std::vector<bool> pendingPause_;
