@@ -1,0 +1,178 @@
+// Hook order, deferred destroy, activation and instantiation: the rules every game object runs by.
+#include <gtest/gtest.h>
+
+#include "engine/core/world.h"
+#include "engine/platform/log.h"
+#include "engine/runtime/harness.h"
+#include "tests/support/recorder.h"
+
+namespace {
+
+using engine::core::Component;
+using engine::core::Handle;
+using engine::core::Object;
+using engine::core::World;
+using engine::runtime::Harness;
+using testing_support::Journal;
+using testing_support::Recorder;
+
+TEST(Lifecycle, HooksRunInTheWrittenOrder) {
+  Harness h;
+  Journal j;
+  Object* obj = nullptr;
+  h.LoadScene("s", [&](World& w) {
+    obj = &w.CreateObject("a");
+    obj->AddComponent<Recorder>(j, "");
+  });
+  EXPECT_EQ(j, (Journal{"create", "enable"}));  // creation hooks run with the scene load
+
+  j.clear();
+  h.Step();  // 1/60 s: not yet a whole 0.02 s physics step
+  EXPECT_EQ(j, (Journal{"start", "frame", "late"}));
+
+  j.clear();
+  h.Step();  // 2/60 s: the first step falls in this frame, before the frame hooks
+  EXPECT_EQ(j, (Journal{"step", "frame", "late"}));
+
+  j.clear();
+  obj->SetActive(false);
+  h.Step();
+  obj->SetActive(true);
+  EXPECT_EQ(j, (Journal{"disable", "enable"}));  // an inactive object gets no per-frame hooks
+
+  j.clear();
+  h.world().Destroy(*obj);
+  h.Step();
+  // Destroy is deferred: the frame still runs it, then it is disabled and destroyed.
+  EXPECT_EQ(j.back(), "destroy");
+  EXPECT_EQ(j[j.size() - 2], "disable");
+  EXPECT_EQ(j[j.size() - 3], "late");
+}
+
+TEST(Lifecycle, DeferredDestroyKeepsTheObjectUntilTheFrameEndsThenEmptiesHandles) {
+  Harness h;
+  Journal j;
+  Handle<Object> parent;
+  Handle<Object> child;
+  Handle<Recorder> childRecorder;
+  h.LoadScene("s", [&](World& w) {
+    parent = w.CreateObject("parent");
+    child = w.CreateObject("child", parent.get());
+    childRecorder = &child->AddComponent<Recorder>(j, "child");
+  });
+  h.Step();
+
+  h.world().Destroy(*parent);
+  EXPECT_TRUE(parent.alive());
+  EXPECT_TRUE(parent->isPendingDestroy());
+  h.Step();
+
+  EXPECT_FALSE(parent.alive());
+  EXPECT_FALSE(child.alive());  // the whole subtree goes
+  EXPECT_FALSE(childRecorder.alive());
+  EXPECT_EQ(j.back(), "child:destroy");
+  EXPECT_EQ(h.world().FindObject("child"), nullptr);
+}
+
+TEST(Lifecycle, DeactivatingAParentStopsItsChildrenAndReactivatingResumesHooks) {
+  Harness h;
+  Journal j;
+  Object* parent = nullptr;
+  Object* child = nullptr;
+  h.LoadScene("s", [&](World& w) {
+    parent = &w.CreateObject("parent");
+    child = &w.CreateObject("child", parent);
+    child->AddComponent<Recorder>(j, "");
+  });
+  h.Step();
+
+  parent->SetActive(false);
+  EXPECT_TRUE(child->activeSelf());
+  EXPECT_FALSE(child->activeInHierarchy());
+  j.clear();
+  h.Step(3);
+  EXPECT_TRUE(j.empty());
+
+  parent->SetActive(true);
+  h.Step();
+  EXPECT_EQ(j.front(), "enable");
+  EXPECT_EQ(j.back(), "late");
+}
+
+TEST(Lifecycle, ComponentsUnderAnInactiveParentAreCreatedOnFirstActivation) {
+  Harness h;
+  Journal j;
+  Object* parent = nullptr;
+  h.LoadScene("s", [&](World& w) {
+    parent = &w.CreateObject("parent");
+    parent->SetActive(false);
+    w.CreateObject("child", parent).AddComponent<Recorder>(j, "");
+  });
+  h.Step();
+  EXPECT_TRUE(j.empty());
+  parent->SetActive(true);
+  EXPECT_EQ(j, (Journal{"create", "enable"}));
+}
+
+TEST(Lifecycle, InstantiateRunsCreationInsideTheCallAndStartLater) {
+  Harness h;
+  Journal j;
+  h.LoadScene("s", [](World&) {});
+  engine::core::Template tmpl{"thing", [&](Object& root) {
+                                // Added in order b, a; a asks to be created first.
+                                root.AddComponent<Recorder>(j, "b", 0);
+                                h.world().CreateObject("part", &root).AddComponent<Recorder>(j, "a", -1);
+                              }};
+  Object& made = h.world().Instantiate(tmpl, glm::vec3(1, 2, 3), glm::quat(1, 0, 0, 0));
+  EXPECT_EQ(j, (Journal{"a:create", "a:enable", "b:create", "b:enable"}));
+  EXPECT_EQ(made.position(), glm::vec3(1, 2, 3));
+  // The caller can still wire the new tree up before its first-frame hooks.
+  j.clear();
+  h.Step();
+  EXPECT_EQ(j[0], "a:start");
+  EXPECT_EQ(j[1], "b:start");
+}
+
+class Thrower : public Component {
+ protected:
+  void OnFrame() override { throw std::runtime_error("boom"); }
+};
+
+TEST(Lifecycle, AnExceptionInAHookIsLoggedWithNamesAndTheFrameGoesOn) {
+  Harness h;
+  Journal j;
+  h.LoadScene("s", [&](World& w) {
+    w.CreateObject("bad").AddComponent<Thrower>();
+    w.CreateObject("good").AddComponent<Recorder>(j, "");
+  });
+  engine::platform::LogCapture log;
+  h.Step();
+  EXPECT_TRUE(log.Contains("Lỗi OnFrame:boom (in Thrower on 'bad')"));
+  EXPECT_EQ(j.back(), "late");  // the component after it still ran
+}
+
+class DestroysOther : public Component {
+ public:
+  Handle<Object> victim;
+
+ protected:
+  void OnFrame() override {
+    if (victim) world().DestroyNow(*victim);
+  }
+};
+
+TEST(Lifecycle, DestroyingNowDuringAStageSkipsTheDestroyedComponent) {
+  Harness h;
+  Journal j;
+  h.LoadScene("s", [&](World& w) {
+    auto& killer = w.CreateObject("killer").AddComponent<DestroysOther>();
+    Object& victim = w.CreateObject("victim");
+    victim.AddComponent<Recorder>(j, "");
+    killer.victim = victim;
+  });
+  h.Step();
+  EXPECT_EQ(j, (Journal{"create", "enable", "start", "disable", "destroy"}));
+  EXPECT_EQ(h.world().liveComponentCount(), 1u);
+}
+
+}  // namespace
