@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   clang-format clang-tidy
   xvfb xauth mesa-utils libgl1-mesa-dri
+  fonts-dejavu-core fonts-wqy-microhei
 )
 
 if [ "$(id -u)" -eq 0 ]; then

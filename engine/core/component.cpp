@@ -25,8 +25,6 @@ void Component::SetEnabled(bool enabled) {
 
 bool Component::isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
 
-std::string Component::DebugName() const {
-  return ShortTypeName(typeid(*this)) + " on '" + object_->name() + "'";
-}
+std::string Component::DebugName() const { return ShortTypeName(typeid(*this)) + " on '" + object_->name() + "'"; }
 
 }  // namespace engine::core

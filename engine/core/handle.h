@@ -19,7 +19,7 @@ template <class T>
 class Handle {
  public:
   Handle() = default;
-  Handle(std::nullptr_t) {}  // NOLINT: reads naturally as "no target"
+  Handle(std::nullptr_t) {}              // NOLINT: reads naturally as "no target"
   Handle(T* target) : target_(target) {  // NOLINT: taking a handle of a live pointer is the common case
     if (target != nullptr) token_ = target->lifetime().token();
   }

@@ -44,8 +44,7 @@ Object& World::Instantiate(const Template& tmpl, Object* parent) {
   return root;
 }
 
-Object& World::Instantiate(const Template& tmpl, const glm::vec3& position, const glm::quat& rotation,
-                           Object* parent) {
+Object& World::Instantiate(const Template& tmpl, const glm::vec3& position, const glm::quat& rotation, Object* parent) {
   // Place the root before its creation hooks run, as they may read their own pose.
   BeginBatch();
   Object& root = Instantiate(tmpl, parent);

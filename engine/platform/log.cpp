@@ -57,9 +57,7 @@ void Write(LogLevel level, std::string_view text) {
   for (auto& sink : sinks) sink(line);
 }
 
-void Failure(std::string_view operation, std::string_view text) {
-  Error(fmt::format("Lỗi {}:{}", operation, text));
-}
+void Failure(std::string_view operation, std::string_view text) { Error(fmt::format("Lỗi {}:{}", operation, text)); }
 
 bool OpenFile(const std::string& path) {
   LogState& s = State();

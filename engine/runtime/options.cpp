@@ -105,12 +105,10 @@ void AddEngineOptions(Options& options, EngineOptions& v) {
     unsigned long long n = 0;
     return ParseNumber(s, n) && (v.seed = n, v.hasSeed = true, true);
   });
-  options.Value("data-dir", "DIR", "keep preferences and logs in DIR", [&v](const std::string& s) {
-    return !s.empty() && (v.dataDir = s, true);
-  });
-  options.Value("scene", "NAME", "start in the scene NAME", [&v](const std::string& s) {
-    return !s.empty() && (v.scene = s, true);
-  });
+  options.Value("data-dir", "DIR", "keep preferences and logs in DIR",
+                [&v](const std::string& s) { return !s.empty() && (v.dataDir = s, true); });
+  options.Value("scene", "NAME", "start in the scene NAME",
+                [&v](const std::string& s) { return !s.empty() && (v.scene = s, true); });
 }
 
 }  // namespace engine::runtime

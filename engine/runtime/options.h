@@ -14,8 +14,7 @@ class Options {
   void Flag(std::string name, std::string help, std::function<void()> apply);
   void Flag(std::string name, std::string help, bool* target);
   // A flag with a value; `apply` returns false for a value it does not accept.
-  void Value(std::string name, std::string metavar, std::string help,
-             std::function<bool(const std::string&)> apply);
+  void Value(std::string name, std::string metavar, std::string help, std::function<bool(const std::string&)> apply);
 
   // Parses argv[1..]. On a bad flag or value, returns false with a message in `error`.
   bool Parse(int argc, const char* const* argv, std::string& error);
@@ -40,8 +39,8 @@ struct EngineOptions {
   long frames = 0;       // 0: no limit
   bool hasSeed = false;
   unsigned long long seed = 0;
-  std::string dataDir;   // empty: the default folder
-  std::string scene;     // empty: the game's first scene
+  std::string dataDir;  // empty: the default folder
+  std::string scene;    // empty: the game's first scene
   bool help = false;
 };
 

@@ -134,7 +134,8 @@ void Routines::Resume(Entry& e) {
       try {
         std::rethrow_exception(e.root.promise().exception);
       } catch (const std::exception& ex) {
-        log::Failure(e.name, fmt::format("{} (in {})", ex.what(), e.owner ? e.owner->DebugName() : "a destroyed owner"));
+        log::Failure(e.name,
+                     fmt::format("{} (in {})", ex.what(), e.owner ? e.owner->DebugName() : "a destroyed owner"));
       } catch (...) {
         log::Failure(e.name, "unknown exception");
       }

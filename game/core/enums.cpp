@@ -6,7 +6,7 @@ namespace game {
 
 namespace {
 constexpr std::array<std::string_view, kMinigameCount> kMinigameNames = {
-    "None",         "Brakkio",      "WackyRun",    "SnakeBlock",        "PlatformPush", "HitAndRun",
+    "None",          "Brakkio",      "WackyRun",    "SnakeBlock",        "PlatformPush", "HitAndRun",
     "SidestepSlope", "SkewerScurry", "GhostChaser", "OnTheCuttingBoard", "Slither"};
 }  // namespace
 

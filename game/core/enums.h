@@ -70,8 +70,8 @@ enum class AniParam {
   T_VictoryCup,
 };
 inline constexpr std::array<std::string_view, 16> kAniParamNames = {
-    "None",       "B_Damaged", "B_Drown",      "B_Lose",   "B_Win",      "F_RunForm",
-    "F_Speed",    "T_Attack",  "T_BackHit",    "T_FrontHit", "B_StyleDance", "T_Dances",
+    "None",       "B_Damaged",         "B_Drown",        "B_Lose",      "B_Win",        "F_RunForm",
+    "F_Speed",    "T_Attack",          "T_BackHit",      "T_FrontHit",  "B_StyleDance", "T_Dances",
     "T_IdleHome", "T_IdleScratchHead", "T_IdleWaveHand", "T_VictoryCup"};
 
 class Enums : public Singleton<Enums> {

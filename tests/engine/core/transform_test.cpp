@@ -24,11 +24,10 @@ TEST(Transform, AxesAndTurnsFollowTheGameConventions) {
     glm::vec3 forward;
   };
   const Case cases[] = {
-      {{0, 0, 0}, {0, 0, 1}},
-      {{0, 90, 0}, {1, 0, 0}},     // yaw right turns forward towards +x
-      {{0, 180, 0}, {0, 0, -1}},   // facing back down a course that runs towards +z
-      {{90, 0, 0}, {0, -1, 0}},    // pitch down
-      {{0, 0, 90}, {0, 0, 1}},     // roll keeps forward
+      {{0, 0, 0}, {0, 0, 1}},    {{0, 90, 0}, {1, 0, 0}},  // yaw right turns forward towards +x
+      {{0, 180, 0}, {0, 0, -1}},                           // facing back down a course that runs towards +z
+      {{90, 0, 0}, {0, -1, 0}},                            // pitch down
+      {{0, 0, 90}, {0, 0, 1}},                             // roll keeps forward
   };
   World w;
   Object& o = w.CreateObject();

@@ -16,7 +16,8 @@ struct PointerProbe : engine::core::Component {
   void OnFrame() override {
     auto* p = world().Service<engine::input::Pointer>();
     std::string s = (p->pressed() ? "P" : "-") + std::string(p->held() ? "H" : "-") + (p->released() ? "R" : "-");
-    s += "@" + std::to_string(static_cast<int>(p->position().x)) + "," + std::to_string(static_cast<int>(p->position().y));
+    s += "@" + std::to_string(static_cast<int>(p->position().x)) + "," +
+         std::to_string(static_cast<int>(p->position().y));
     seen.push_back(s);
   }
 };

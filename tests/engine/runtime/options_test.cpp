@@ -18,9 +18,9 @@ bool Parse(std::vector<const char*> args, EngineOptions& out, std::string& error
 TEST(Options, ParsesTheEngineFlagsInBothForms) {
   EngineOptions o;
   std::string error;
-  ASSERT_TRUE(Parse({"--headless", "--seconds", "5", "--frames=12", "--seed", "99", "--data-dir=/tmp/x",
-                     "--scene", "Form_Home"},
-                    o, error))
+  ASSERT_TRUE(Parse(
+      {"--headless", "--seconds", "5", "--frames=12", "--seed", "99", "--data-dir=/tmp/x", "--scene", "Form_Home"}, o,
+      error))
       << error;
   EXPECT_TRUE(o.headless);
   EXPECT_DOUBLE_EQ(o.seconds, 5.0);
@@ -33,8 +33,8 @@ TEST(Options, ParsesTheEngineFlagsInBothForms) {
 
 TEST(Options, RejectsWhatItCannotUse) {
   const std::vector<std::vector<const char*>> bad = {
-      {"--nope"}, {"--seconds"}, {"--seconds", "soon"}, {"--seconds", "-1"}, {"--frames", "3x"},
-      {"--headless=yes"}, {"stray"}, {"--seed", "-5"}, {"--seconds", "nan"},
+      {"--nope"},         {"--seconds"}, {"--seconds", "soon"}, {"--seconds", "-1"},  {"--frames", "3x"},
+      {"--headless=yes"}, {"stray"},     {"--seed", "-5"},      {"--seconds", "nan"},
   };
   for (const auto& args : bad) {
     EngineOptions o;

@@ -54,8 +54,8 @@ TEST(Clock, PhysicsStepsOverASpanOfFrames) {
     int frames;
     std::uint64_t steps;
   };
-  const Case cases[] = {{1.0, 60, 50}, {1.0, 1, 0}, {1.0, 2, 1}, {1.0, 600, 500}, {0.5, 60, 25}, {2.0, 30, 50},
-                        {0.0, 60, 0}};
+  const Case cases[] = {{1.0, 60, 50}, {1.0, 1, 0},   {1.0, 2, 1}, {1.0, 600, 500},
+                        {0.5, 60, 25}, {2.0, 30, 50}, {0.0, 60, 0}};
   for (const auto& c : cases) {
     Clock clock;
     clock.SetTimeScale(c.scale);
@@ -168,10 +168,13 @@ TEST_F(RoutinesTest, NestedRoutinesPredicatesStepsAndEndOfFrame) {
 
 TEST_F(RoutinesTest, AFailureInsideARoutineIsLoggedAndEndsOnlyThatRoutine) {
   int survivor = 0;
-  StartRoutine(*owner, []() -> Routine {
-    co_await WaitNextFrame();
-    throw std::runtime_error("broken wave");
-  }(), "I_Waves");
+  StartRoutine(
+      *owner,
+      []() -> Routine {
+        co_await WaitNextFrame();
+        throw std::runtime_error("broken wave");
+      }(),
+      "I_Waves");
   StartRoutine(*owner, [](int& n) -> Routine {
     for (;;) {
       co_await WaitNextFrame();
