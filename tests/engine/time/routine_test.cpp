@@ -107,6 +107,24 @@ TEST_F(RoutinesTest, DeactivatingTheOwnerStopsItsRoutinesForGood) {
   EXPECT_EQ(h.engine().routines().count(), 0u);
 }
 
+TEST_F(RoutinesTest, DeactivatingAnAncestorStopsTheRoutinesBelowIt) {
+  Object& parent = h.world().CreateObject("parent");
+  auto& child = h.world().CreateObject("child", &parent).AddComponent<Owner>();
+  int ticks = 0;
+  StartRoutine(child, [](int& n) -> Routine {
+    for (;;) {
+      co_await WaitSeconds(0.1);
+      ++n;
+    }
+  }(ticks));
+  h.AdvanceGame(0.25);
+  EXPECT_EQ(ticks, 2);
+  parent.SetActive(false);
+  parent.SetActive(true);  // within the same frame: still stopped
+  h.AdvanceGame(1.0);
+  EXPECT_EQ(ticks, 2);
+}
+
 TEST_F(RoutinesTest, ARoutineThatStopsItselfRunsOnUntilItsNextWait) {
   std::vector<int> seen;
   RoutineHandle self;
