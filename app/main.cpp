@@ -10,6 +10,12 @@
 #include "engine/platform/data_dir.h"
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
+#include "engine/render/demo_scene.h"
+#include "engine/render/graphics.h"
+#include "engine/render/render_options.h"
+#include "engine/render/window.h"
+#include "engine/render/window_backend.h"
+#include "engine/input/text_input.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/options.h"
 #include "game/scenes.h"
@@ -32,6 +38,8 @@ int main(int argc, char** argv) {
   engine::runtime::Options options;
   engine::runtime::EngineOptions flags;
   engine::runtime::AddEngineOptions(options, flags);
+  engine::render::RenderOptions renderFlags;
+  engine::render::AddRenderOptions(options, renderFlags);
 
   std::string error;
   if (!options.Parse(argc, argv, error)) {
@@ -55,15 +63,39 @@ int main(int argc, char** argv) {
   engine::core::Random::Shared().Seed(seed);
   log::Infof("Pocket Party starting (seed {}, data folder {})", seed, dataDir ? *dataDir : "none");
 
+  // A headless run opens nothing of SDL's video or audio; a windowed run without a display
+  // stops here with the way out in the message.
+  std::unique_ptr<engine::render::Window> window;
+  if (!flags.headless) {
+    std::string windowError;
+    window = engine::render::Window::Open({renderFlags.width, renderFlags.height}, windowError);
+    if (!window) {
+      log::Failure("Window", windowError);
+      std::fprintf(stderr, "%s: %s\n", kAppName, windowError.c_str());
+      return 1;
+    }
+  }
+
   std::unique_ptr<Prefs> prefs = OpenPrefs(dataDir);
   engine::runtime::Engine engine;
   engine.world().Provide<Prefs>(prefs.get());
-  if (!flags.headless) {
-    log::Warning("no window backend in this build yet; running headless");
+  engine::input::TextInput textInput;
+  engine.world().Provide<engine::input::TextInput>(&textInput);
+  engine::render::Graphics graphics(engine, window.get(), renderFlags.width, renderFlags.height);
+  if (window) {
+    engine.SetBackend(
+        std::make_unique<engine::render::WindowBackend>(*window, graphics.screen(), engine.pointer(), &textInput));
+  } else {
+    engine.SetBackend(std::make_unique<engine::runtime::HeadlessBackend>());
   }
-  engine.SetBackend(std::make_unique<engine::runtime::HeadlessBackend>());
+  if (!renderFlags.screenshot.empty()) {
+    graphics.renderer().ScheduleScreenshot(renderFlags.screenshot, renderFlags.screenshotAt,
+                                           renderFlags.quitAfterScreenshot);
+  }
 
   game::RegisterScenes(engine.world().scenes());
+  engine.world().scenes().Register(engine::render::kRenderDemoScene,
+                                   [](engine::core::World& world) { engine::render::BuildRenderDemo(world); });
   const std::string first = flags.scene.empty() ? game::kFirstScene : flags.scene;
   if (!engine.world().LoadSceneNow(first) && first != game::kFirstScene) {
     engine.world().LoadSceneNow(game::kFirstScene);

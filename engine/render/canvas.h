@@ -1,0 +1,124 @@
+#pragma once
+// The 2D pass: what the user interface draws over the 3D scene. Plain calls in pixels with the
+// origin at the bottom left (the same space as the pointer); each call is turned into triangles
+// at once and kept for this frame; the renderer draws them after the 3D scene in the order they
+// were submitted and then clears the list. Widgets live elsewhere; this knows rectangles, images
+// and text only.
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <string_view>
+#include <vector>
+
+#include "engine/render/fill_geometry.h"
+#include "engine/render/texture.h"
+
+namespace engine::render {
+
+class Fonts;
+
+struct Rect {
+  float x = 0.0f;
+  float y = 0.0f;
+  float width = 0.0f;
+  float height = 0.0f;
+
+  glm::vec2 min() const { return {x, y}; }
+  glm::vec2 max() const { return {x + width, y + height}; }
+  glm::vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+  bool Contains(const glm::vec2& p) const { return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height; }
+};
+
+enum class HAlign { Left, Center, Right };
+enum class VAlign { Bottom, Middle, Top };
+
+struct TextStyle {
+  float size = 36.0f;  // em size in pixels
+  glm::vec4 color{1.0f};
+  HAlign align = HAlign::Center;
+  VAlign valign = VAlign::Middle;
+  glm::vec4 outlineColor{0.0f, 0.0f, 0.0f, 1.0f};
+  float outlineWidth = 0.0f;  // pixels; 0 for none
+  // Break lines at spaces (anywhere in CJK runs) to fit the box's width.
+  bool wrap = false;
+  float lineSpacing = 1.0f;
+};
+
+struct ImageStyle {
+  glm::vec4 color{1.0f};
+  float cornerRadius = 0.0f;  // pixels
+  Fill fill;  // amount 1: the whole image
+  // The part of the texture shown: u0, v0, u1, v1 with v from the image's top row.
+  glm::vec4 uv{0.0f, 0.0f, 1.0f, 1.0f};
+};
+
+struct Vertex2D {
+  glm::vec2 position;
+  glm::vec2 uv;
+  glm::vec4 color;
+  // Rounded corners: position relative to the rectangle's centre, and half the size less the
+  // radius; the fragment shader cuts the corners from them.
+  glm::vec4 shape;
+  // x: corner radius, y: 1 for distance-field text, z: outline width in field units.
+  glm::vec4 params;
+  glm::vec4 outline;
+};
+
+struct Batch2D {
+  const Texture* texture = nullptr;  // null: plain colour
+  bool clipped = false;
+  Rect clip;
+  std::uint32_t first = 0;
+  std::uint32_t count = 0;
+};
+
+class Canvas {
+ public:
+  explicit Canvas(Fonts* fonts = nullptr) : fonts_(fonts) {}
+
+  void DrawRect(const Rect& rect, const glm::vec4& color);
+  void DrawRoundedRect(const Rect& rect, float radius, const glm::vec4& color);
+  void DrawImage(const Rect& rect, const TexturePtr& texture, const ImageStyle& style = {});
+  // Text aligned inside `box` (a box of zero size aligns around a point). Returns the box the
+  // lines take.
+  Rect DrawText(std::string_view utf8, const Rect& box, const TextStyle& style);
+  Rect DrawText(std::string_view utf8, const glm::vec2& anchor, const TextStyle& style) {
+    return DrawText(utf8, Rect{anchor.x, anchor.y, 0.0f, 0.0f}, style);
+  }
+  // Width and height the text would take (maxWidth applies when the style wraps).
+  glm::vec2 MeasureText(std::string_view utf8, const TextStyle& style, float maxWidth = 0.0f);
+
+  // Multiplies the opacity of everything drawn until the matching pop (canvas-group alpha).
+  void PushOpacity(float alpha);
+  void PopOpacity();
+  // Limits drawing to a rectangle (scroll views) until the matching pop; nested clips meet.
+  void PushClip(const Rect& rect);
+  void PopClip();
+
+  // Headless runs switch collecting off: the calls return at once (measuring still works).
+  void SetCollecting(bool on) { collecting_ = on; }
+  bool collecting() const { return collecting_; }
+
+  const std::vector<Vertex2D>& vertices() const { return vertices_; }
+  const std::vector<Batch2D>& batches() const { return batches_; }
+  void Clear();
+
+ private:
+  struct Line {
+    std::vector<std::pair<char32_t, float>> glyphs;  // code point, pen x in base pixels
+    float width = 0.0f;  // base pixels
+  };
+  std::vector<Line> Layout(std::string_view utf8, const TextStyle& style, float maxWidth, bool raster);
+  void Begin(const Texture* texture);
+  void PushQuad(const glm::vec2& a, const glm::vec2& b, const glm::vec2& uvA, const glm::vec2& uvB, const Vertex2D& proto);
+  float opacity() const { return opacity_.empty() ? 1.0f : opacity_.back(); }
+
+  Fonts* fonts_;
+  bool collecting_ = true;
+  std::vector<Vertex2D> vertices_;
+  std::vector<Batch2D> batches_;
+  std::vector<TexturePtr> keepAlive_;
+  std::vector<float> opacity_;
+  std::vector<Rect> clips_;
+};
+
+}  // namespace engine::render

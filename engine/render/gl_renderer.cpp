@@ -1,0 +1,560 @@
+#include "engine/render/gl_renderer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/debug_lines.h"
+#include "engine/core/object.h"
+#include "engine/render/blob_shadow.h"
+#include "engine/render/camera.h"
+#include "engine/render/canvas.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/render_registry.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/shaders.h"
+#include "engine/render/texture.h"
+
+namespace engine::render {
+
+namespace {
+
+// Bumped when a renderer (and so its context) goes away: uploads made for an older context
+// must not be deleted through a newer one.
+std::uint32_t g_generation = 0;
+
+class GlMesh final : public GpuResource {
+ public:
+  ~GlMesh() override {
+    if (generation != g_generation) return;
+    glDeleteBuffers(1, &vbo);
+    glDeleteBuffers(1, &ibo);
+    glDeleteVertexArrays(1, &vao);
+  }
+  GLuint vao = 0;
+  GLuint vbo = 0;
+  GLuint ibo = 0;
+  GLsizei count = 0;
+  std::uint32_t generation = 0;
+};
+
+class GlTexture final : public GpuResource {
+ public:
+  ~GlTexture() override {
+    if (generation == g_generation) glDeleteTextures(1, &id);
+  }
+  GLuint id = 0;
+  int width = 0;
+  int height = 0;
+  std::uint32_t generation = 0;
+};
+
+double Seconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+GLuint Compile(GLenum type, const char* body, std::string& error) {
+  const GLuint s = glCreateShader(type);
+  const char* parts[2] = {shaders::Header(), body};
+  glShaderSource(s, 2, parts, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    error = std::string(type == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") + log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+GLuint Link(const char* vs, const char* fs, std::string& error) {
+  const GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+  if (v == 0) return 0;
+  const GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+  if (f == 0) {
+    glDeleteShader(v);
+    return 0;
+  }
+  const GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    error = std::string("link: ") + log;
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+// Frustum planes (inward normals) from a view-projection matrix.
+struct Frustum {
+  glm::vec4 planes[6];
+  explicit Frustum(const glm::mat4& m) {
+    const glm::vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]);
+    const glm::vec4 r1(m[0][1], m[1][1], m[2][1], m[3][1]);
+    const glm::vec4 r2(m[0][2], m[1][2], m[2][2], m[3][2]);
+    const glm::vec4 r3(m[0][3], m[1][3], m[2][3], m[3][3]);
+    planes[0] = r3 + r0;
+    planes[1] = r3 - r0;
+    planes[2] = r3 + r1;
+    planes[3] = r3 - r1;
+    planes[4] = r3 + r2;
+    planes[5] = r3 - r2;
+    for (glm::vec4& p : planes) p /= glm::length(glm::vec3(p));
+  }
+  bool Visible(const glm::vec3& c, float r) const {
+    for (const glm::vec4& p : planes) {
+      if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+GlRenderer::GlRenderer() = default;
+
+GlRenderer::~GlRenderer() {
+  if (ready_) {
+    glDeleteProgram(mesh_.id);
+    glDeleteProgram(colored_.id);
+    glDeleteProgram(canvas_.id);
+    glDeleteBuffers(1, &coloredVbo_);
+    glDeleteBuffers(1, &canvasVbo_);
+    glDeleteVertexArrays(1, &coloredVao_);
+    glDeleteVertexArrays(1, &canvasVao_);
+    glDeleteTextures(1, &white_);
+  }
+  ++g_generation;
+}
+
+bool GlRenderer::Init(std::string& error) {
+  generation_ = g_generation;
+  mesh_.id = Link(shaders::kMeshVertex, shaders::kMeshFragment, error);
+  if (mesh_.id == 0) return false;
+  colored_.id = Link(shaders::kColoredVertex, shaders::kColoredFragment, error);
+  if (colored_.id == 0) return false;
+  canvas_.id = Link(shaders::kCanvasVertex, shaders::kCanvasFragment, error);
+  if (canvas_.id == 0) return false;
+
+  auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
+  mesh_.model = u(mesh_.id, "u_model");
+  mesh_.viewProj = u(mesh_.id, "u_viewProj");
+  mesh_.normalMatrix = u(mesh_.id, "u_normalMatrix");
+  mesh_.cameraPos = u(mesh_.id, "u_cameraPos");
+  mesh_.lightDir = u(mesh_.id, "u_lightDir");
+  mesh_.lightColor = u(mesh_.id, "u_lightColor");
+  mesh_.ambient = u(mesh_.id, "u_ambient");
+  mesh_.lit = u(mesh_.id, "u_lit");
+  mesh_.fogOn = u(mesh_.id, "u_fogOn");
+  mesh_.fogRange = u(mesh_.id, "u_fogRange");
+  mesh_.tiling = u(mesh_.id, "u_tiling");
+  mesh_.texture = u(mesh_.id, "u_texture");
+  mesh_.color = u(mesh_.id, "u_color");
+  mesh_.fogColor = u(mesh_.id, "u_fogColor");
+  colored_.viewProj = u(colored_.id, "u_viewProj");
+  colored_.cameraPos = u(colored_.id, "u_cameraPos");
+  colored_.fogOn = u(colored_.id, "u_fogOn");
+  colored_.fogRange = u(colored_.id, "u_fogRange");
+  colored_.texture = u(colored_.id, "u_texture");
+  colored_.fogColor = u(colored_.id, "u_fogColor");
+  canvas_.screen = u(canvas_.id, "u_screen");
+  canvas_.texture = u(canvas_.id, "u_texture");
+
+  glGenVertexArrays(1, &coloredVao_);
+  glGenBuffers(1, &coloredVbo_);
+  glBindVertexArray(coloredVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, coloredVbo_);
+  const auto cs = static_cast<GLsizei>(sizeof(ColoredVertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, cs, reinterpret_cast<void*>(offsetof(ColoredVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, cs, reinterpret_cast<void*>(offsetof(ColoredVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, cs, reinterpret_cast<void*>(offsetof(ColoredVertex, color)));
+
+  glGenVertexArrays(1, &canvasVao_);
+  glGenBuffers(1, &canvasVbo_);
+  glBindVertexArray(canvasVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, canvasVbo_);
+  const auto vs = static_cast<GLsizei>(sizeof(Vertex2D));
+  const std::size_t offsets[6] = {offsetof(Vertex2D, position), offsetof(Vertex2D, uv),     offsetof(Vertex2D, color),
+                                  offsetof(Vertex2D, shape),    offsetof(Vertex2D, params), offsetof(Vertex2D, outline)};
+  const GLint sizes[6] = {2, 2, 4, 4, 4, 4};
+  for (GLuint i = 0; i < 6; ++i) {
+    glEnableVertexAttribArray(i);
+    glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, vs, reinterpret_cast<void*>(offsets[i]));
+  }
+  glBindVertexArray(0);
+
+  glGenTextures(1, &white_);
+  glBindTexture(GL_TEXTURE_2D, white_);
+  const std::uint8_t white[4] = {255, 255, 255, 255};
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  ready_ = true;
+  return true;
+}
+
+void GlRenderer::UploadMesh(const Mesh& m) {
+  auto* r = static_cast<GlMesh*>(m.gpu.resource.get());
+  if (r != nullptr && r->generation == generation_ && r->version == m.version()) return;
+  if (r == nullptr || r->generation != generation_) {
+    auto fresh = std::make_unique<GlMesh>();
+    fresh->generation = generation_;
+    glGenVertexArrays(1, &fresh->vao);
+    glGenBuffers(1, &fresh->vbo);
+    glGenBuffers(1, &fresh->ibo);
+    r = fresh.get();
+    m.gpu.resource = std::move(fresh);
+  }
+  glBindVertexArray(r->vao);
+  glBindBuffer(GL_ARRAY_BUFFER, r->vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(Vertex)), m.vertices.data(),
+               GL_STATIC_DRAW);
+  const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r->ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(std::uint32_t)),
+               m.indices.data(), GL_STATIC_DRAW);
+  r->count = static_cast<GLsizei>(m.indices.size());
+  r->version = m.version();
+}
+
+void GlRenderer::BindTexture(const Texture* t) {
+  if (t == nullptr || t->width() <= 0 || t->height() <= 0) {
+    glBindTexture(GL_TEXTURE_2D, white_);
+    return;
+  }
+  auto* r = static_cast<GlTexture*>(t->gpu.resource.get());
+  if (r != nullptr && r->generation == generation_ && r->version == t->version()) {
+    glBindTexture(GL_TEXTURE_2D, r->id);
+    return;
+  }
+  const bool fresh = r == nullptr || r->generation != generation_ || r->width != t->width() || r->height != t->height();
+  if (fresh) {
+    auto made = std::make_unique<GlTexture>();
+    made->generation = generation_;
+    made->width = t->width();
+    made->height = t->height();
+    glGenTextures(1, &made->id);
+    r = made.get();
+    t->gpu.resource = std::move(made);
+  }
+  glBindTexture(GL_TEXTURE_2D, r->id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (fresh) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels().data());
+  } else {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width(), t->height(), GL_RGBA, GL_UNSIGNED_BYTE, t->pixels().data());
+  }
+  const bool mips = t->smooth && t->mipmaps && (t->width() > 1 || t->height() > 1);
+  if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                  mips ? GL_LINEAR_MIPMAP_LINEAR : (t->smooth ? GL_LINEAR : GL_NEAREST));
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t->smooth ? GL_LINEAR : GL_NEAREST);
+  const GLint wrap = t->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  r->version = t->version();
+}
+
+void GlRenderer::Prepare(const FrameInput& in, RenderStats& stats) {
+  opaque_.clear();
+  transparent_.clear();
+  coloredVertices_.clear();
+  shadowRuns_.clear();
+  particleRuns_.clear();
+  lineRuns_.clear();
+  if (in.camera == nullptr || in.registry == nullptr) return;
+
+  const Camera& cam = *in.camera;
+  viewProj_ = cam.ProjectionMatrix() * cam.ViewMatrix();
+  eye_ = cam.viewPosition();
+  const glm::vec3 forward = cam.object().forward();
+  const Frustum frustum(viewProj_);
+
+  for (const MeshRenderer* r : in.registry->meshes) {
+    if (!r->mesh || r->mesh->indices.empty() || r->material.color.a <= 0.0f) continue;
+    const glm::mat4& model = r->object().localToWorld();
+    const glm::vec3 center = glm::vec3(model * glm::vec4(0.5f * (r->mesh->boundsMin() + r->mesh->boundsMax()), 1.0f));
+    const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                  glm::length(glm::vec3(model[2]))});
+    const float radius = 0.5f * glm::length(r->mesh->boundsMax() - r->mesh->boundsMin()) * scale;
+    if (!frustum.Visible(center, radius)) {
+      ++stats.culled;
+      continue;
+    }
+    const MeshItem item{r, model, glm::dot(center - eye_, forward)};
+    (r->material.isTransparent() ? transparent_ : opaque_).push_back(item);
+  }
+  // Opaque front to back: a software rasteriser skips the hidden pixels. Transparent back to
+  // front, so blending composes.
+  std::sort(opaque_.begin(), opaque_.end(), [](const MeshItem& a, const MeshItem& b) { return a.depth < b.depth; });
+  std::sort(transparent_.begin(), transparent_.end(),
+            [](const MeshItem& a, const MeshItem& b) { return a.depth > b.depth; });
+
+  auto quad = [this](const glm::vec3& c, const glm::vec3& ax, const glm::vec3& ay, const glm::vec4& color) {
+    const glm::vec3 p[4] = {c - ax - ay, c + ax - ay, c + ax + ay, c - ax + ay};
+    const glm::vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    for (int i : {0, 1, 2, 0, 2, 3}) coloredVertices_.push_back({p[i], uv[i], color});
+  };
+  auto runOf = [this](std::vector<ColoredRun>& runs, const Texture* tex) {
+    const auto at = static_cast<std::uint32_t>(coloredVertices_.size());
+    if (runs.empty() || runs.back().texture != tex) runs.push_back({tex, at, 0});
+    return &runs.back();
+  };
+
+  static const TexturePtr kSoft = Texture::SoftCircle(64);
+  for (const BlobShadow* s : in.registry->shadows) {
+    glm::vec3 c;
+    float size = 0.0f;
+    float alpha = 0.0f;
+    if (!s->Placement(c, size, alpha) || !frustum.Visible(c, size)) continue;
+    ColoredRun* run = runOf(shadowRuns_, kSoft.get());
+    quad(c, {0.5f * size, 0, 0}, {0, 0, 0.5f * size}, {0.0f, 0.0f, 0.05f, alpha});
+    run->count += 6;
+  }
+
+  std::vector<std::pair<float, const ParticleSystem*>> systems;
+  for (const ParticleSystem* p : in.registry->particles) {
+    if (p->particles().empty()) continue;
+    systems.push_back({glm::dot(p->object().position() - eye_, forward), p});
+  }
+  std::sort(systems.begin(), systems.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  const glm::vec3 right = cam.object().right();
+  const glm::vec3 up = cam.object().up();
+  for (const auto& [depth, p] : systems) {
+    const Texture* tex = p->settings.texture ? p->settings.texture.get() : kSoft.get();
+    ColoredRun* run = runOf(particleRuns_, tex);
+    for (const ParticleSystem::Particle& q : p->particles()) {
+      const float rad = glm::radians(q.rotation);
+      const float half = 0.5f * q.size;
+      const glm::vec3 ax = (right * std::cos(rad) + up * std::sin(rad)) * half;
+      const glm::vec3 ay = (up * std::cos(rad) - right * std::sin(rad)) * half;
+      quad(q.position, ax, ay, q.color);
+      run->count += 6;
+    }
+  }
+
+  if (in.lines != nullptr && !in.lines->lines().empty()) {
+    ColoredRun* run = runOf(lineRuns_, nullptr);
+    for (const auto& l : in.lines->lines()) {
+      coloredVertices_.push_back({l.from, {0, 0}, l.color});
+      coloredVertices_.push_back({l.to, {0, 0}, l.color});
+      run->count += 2;
+    }
+  }
+}
+
+void GlRenderer::DrawMeshes(const std::vector<MeshItem>& items, bool transparent, RenderStats& stats) {
+  if (items.empty()) return;
+  glUseProgram(mesh_.id);
+  glDepthMask(transparent ? GL_FALSE : GL_TRUE);
+  if (transparent) {
+    glEnable(GL_BLEND);
+  } else {
+    glDisable(GL_BLEND);
+  }
+  const Mesh* boundMesh = nullptr;
+  const Texture* boundTexture = reinterpret_cast<const Texture*>(1);
+  int lit = -1;
+  int fogged = -1;
+  for (const MeshItem& item : items) {
+    const Material& mat = item.renderer->material;
+    const Mesh& mesh = *item.renderer->mesh;
+    if (&mesh != boundMesh) {
+      UploadMesh(mesh);
+      glBindVertexArray(static_cast<GlMesh*>(mesh.gpu.resource.get())->vao);
+      boundMesh = &mesh;
+    }
+    if (mat.texture.get() != boundTexture) {
+      BindTexture(mat.texture.get());
+      boundTexture = mat.texture.get();
+    }
+    if (lit != static_cast<int>(mat.lit)) {
+      lit = mat.lit;
+      glUniform1f(mesh_.lit, mat.lit ? 1.0f : 0.0f);
+    }
+    if (fogged != static_cast<int>(mat.fogged)) {
+      fogged = mat.fogged;
+      glUniform1f(mesh_.fogOn, mat.fogged && fogOn_ ? 1.0f : 0.0f);
+    }
+    glUniformMatrix4fv(mesh_.model, 1, GL_FALSE, glm::value_ptr(item.model));
+    const glm::mat3 normal = glm::inverseTranspose(glm::mat3(item.model));
+    glUniformMatrix3fv(mesh_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
+    glUniform4fv(mesh_.color, 1, glm::value_ptr(mat.color));
+    glUniform2fv(mesh_.tiling, 1, glm::value_ptr(mat.tiling));
+    const GLsizei count = static_cast<GlMesh*>(mesh.gpu.resource.get())->count;
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+    stats.triangles += static_cast<std::size_t>(count / 3);
+  }
+  glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::DrawColored(const std::vector<ColoredRun>& runs, GLenum mode, RenderStats& stats) {
+  for (const ColoredRun& run : runs) {
+    if (run.count == 0) continue;
+    BindTexture(run.texture);
+    glDrawArrays(mode, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
+    ++stats.drawCalls;
+  }
+}
+
+void GlRenderer::Draw(const FrameInput& in, RenderStats& stats) {
+  const double t0 = Seconds();
+  Prepare(in, stats);
+  const double t1 = Seconds();
+  stats.prepareSeconds = t1 - t0;
+  if (!ready_) return;
+
+  const RenderSettings& set = *in.settings;
+  const bool fog = set.fog.enabled;
+  fogOn_ = fog;
+  // With fog on the background is the fog itself, so the far edge of a level melts into it.
+  const glm::vec3 clear = fog ? set.fog.color : set.skyColor;
+  glViewport(0, 0, in.width, in.height);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(clear.r, clear.g, clear.b, 1.0f);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glActiveTexture(GL_TEXTURE0);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+
+  if (in.camera != nullptr) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    // Meshes wind so that their normals follow the right-hand rule; in this left-handed world
+    // that makes front faces clockwise on screen.
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+
+    glUseProgram(mesh_.id);
+    glUniformMatrix4fv(mesh_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj_));
+    glUniform3fv(mesh_.cameraPos, 1, glm::value_ptr(eye_));
+    const glm::vec3 lightDir = glm::normalize(set.lightDirection);
+    glUniform3fv(mesh_.lightDir, 1, glm::value_ptr(lightDir));
+    glUniform3fv(mesh_.lightColor, 1, glm::value_ptr(set.lightColor));
+    glUniform3fv(mesh_.ambient, 1, glm::value_ptr(set.ambientColor));
+    glUniform2f(mesh_.fogRange, set.fog.start, set.fog.end);
+    glUniform3fv(mesh_.fogColor, 1, glm::value_ptr(set.fog.color));
+    glUniform1i(mesh_.texture, 0);
+    DrawMeshes(opaque_, false, stats);
+
+    // Shadows, transparent meshes and particles blend over the opaque scene without writing depth.
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    if (!coloredVertices_.empty()) {
+      glBindVertexArray(coloredVao_);
+      glBindBuffer(GL_ARRAY_BUFFER, coloredVbo_);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(coloredVertices_.size() * sizeof(ColoredVertex)),
+                   coloredVertices_.data(), GL_STREAM_DRAW);
+    }
+    auto useColored = [&](bool fogged) {
+      glUseProgram(colored_.id);
+      glBindVertexArray(coloredVao_);
+      glUniformMatrix4fv(colored_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj_));
+      glUniform3fv(colored_.cameraPos, 1, glm::value_ptr(eye_));
+      glUniform1f(colored_.fogOn, fog && fogged ? 1.0f : 0.0f);
+      glUniform2f(colored_.fogRange, set.fog.start, set.fog.end);
+      glUniform3fv(colored_.fogColor, 1, glm::value_ptr(set.fog.color));
+      glUniform1i(colored_.texture, 0);
+    };
+    glDisable(GL_CULL_FACE);
+    if (!shadowRuns_.empty()) {
+      useColored(true);
+      DrawColored(shadowRuns_, GL_TRIANGLES, stats);
+    }
+    glEnable(GL_CULL_FACE);
+    DrawMeshes(transparent_, true, stats);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    if (!particleRuns_.empty()) {
+      useColored(true);
+      DrawColored(particleRuns_, GL_TRIANGLES, stats);
+    }
+    if (!lineRuns_.empty()) {
+      // Debug lines show through walls: a collider inside a mesh is what one looks for.
+      glDisable(GL_DEPTH_TEST);
+      useColored(false);
+      DrawColored(lineRuns_, GL_LINES, stats);
+    }
+    glDepthMask(GL_TRUE);
+  }
+
+  // The 2D pass, in submission order.
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  if (in.canvas != nullptr && !in.canvas->vertices().empty()) {
+    glUseProgram(canvas_.id);
+    glUniform2f(canvas_.screen, static_cast<float>(in.width), static_cast<float>(in.height));
+    glUniform1i(canvas_.texture, 0);
+    glBindVertexArray(canvasVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, canvasVbo_);
+    const auto& verts = in.canvas->vertices();
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex2D)), verts.data(),
+                 GL_STREAM_DRAW);
+    for (const Batch2D& b : in.canvas->batches()) {
+      if (b.count == 0) continue;
+      if (b.clipped) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(static_cast<GLint>(b.clip.x), static_cast<GLint>(b.clip.y),
+                  static_cast<GLsizei>(std::max(0.0f, b.clip.width)), static_cast<GLsizei>(std::max(0.0f, b.clip.height)));
+      } else {
+        glDisable(GL_SCISSOR_TEST);
+      }
+      BindTexture(b.texture);
+      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+      ++stats.drawCalls;
+    }
+    glDisable(GL_SCISSOR_TEST);
+  }
+  glBindVertexArray(0);
+  stats.submitSeconds = Seconds() - t1;
+}
+
+bool GlRenderer::ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba) {
+  if (!ready_ || width <= 0 || height <= 0) return false;
+  std::vector<std::uint8_t> raw(static_cast<std::size_t>(width) * height * 4);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  if (glGetError() != GL_NO_ERROR) return false;
+  // GL rows run from the bottom; image files run from the top.
+  rgba.resize(raw.size());
+  const std::size_t row = static_cast<std::size_t>(width) * 4;
+  for (int y = 0; y < height; ++y) {
+    std::copy_n(&raw[static_cast<std::size_t>(height - 1 - y) * row], row, &rgba[static_cast<std::size_t>(y) * row]);
+  }
+  // The window's alpha channel means nothing; a picture of it is opaque.
+  for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  return true;
+}
+
+}  // namespace engine::render

@@ -1,0 +1,114 @@
+#pragma once
+// Everything that calls OpenGL. A frame has two phases: preparing (culling, sorting, building
+// the particle, shadow and line vertices: our own CPU work) and submitting (the GL calls). They
+// are timed apart so the game's own cost can be told from the driver's.
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/render/gl.h"
+
+namespace engine::core {
+class DebugLines;
+}
+
+namespace engine::render {
+
+class Camera;
+class Canvas;
+class Mesh;
+class MeshRenderer;
+class RenderRegistry;
+class RenderSettings;
+class Texture;
+
+struct RenderStats {
+  double prepareSeconds = 0.0;
+  double submitSeconds = 0.0;
+  int drawCalls = 0;
+  std::size_t triangles = 0;
+  int culled = 0;
+};
+
+struct FrameInput {
+  const Camera* camera = nullptr;
+  const RenderRegistry* registry = nullptr;
+  const RenderSettings* settings = nullptr;
+  const Canvas* canvas = nullptr;
+  const core::DebugLines* lines = nullptr;
+  int width = 0;
+  int height = 0;
+};
+
+class GlRenderer {
+ public:
+  GlRenderer();
+  ~GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  // Needs a current GL context. False with a message when a shader does not build.
+  bool Init(std::string& error);
+  void Draw(const FrameInput& in, RenderStats& stats);
+  // The drawn frame as RGBA rows from the top, before it is presented.
+  bool ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba);
+
+ private:
+  struct ColoredVertex {
+    glm::vec3 position;
+    glm::vec2 uv;
+    glm::vec4 color;
+  };
+  struct MeshItem {
+    const MeshRenderer* renderer;
+    glm::mat4 model;
+    float depth;
+  };
+  struct ColoredRun {
+    const Texture* texture;
+    std::uint32_t first;
+    std::uint32_t count;
+  };
+
+  void Prepare(const FrameInput& in, RenderStats& stats);
+  void DrawMeshes(const std::vector<MeshItem>& items, bool transparent, RenderStats& stats);
+  void DrawColored(const std::vector<ColoredRun>& runs, GLenum mode, RenderStats& stats);
+  void BindTexture(const Texture* texture);
+  void UploadMesh(const Mesh& mesh);
+
+  struct MeshProgram {
+    GLuint id = 0;
+    GLint model, viewProj, normalMatrix, cameraPos, lightDir, lightColor, ambient, lit, fogOn, fogRange, tiling,
+        texture, color, fogColor;
+  } mesh_;
+  struct ColoredProgram {
+    GLuint id = 0;
+    GLint viewProj, cameraPos, fogOn, fogRange, texture, fogColor;
+  } colored_;
+  struct CanvasProgram {
+    GLuint id = 0;
+    GLint screen, texture;
+  } canvas_;
+
+  GLuint coloredVao_ = 0;
+  GLuint coloredVbo_ = 0;
+  GLuint canvasVao_ = 0;
+  GLuint canvasVbo_ = 0;
+  GLuint white_ = 0;
+  bool ready_ = false;
+
+  // This frame's prepared lists.
+  std::vector<MeshItem> opaque_;
+  std::vector<MeshItem> transparent_;
+  std::vector<ColoredVertex> coloredVertices_;
+  std::vector<ColoredRun> shadowRuns_;
+  std::vector<ColoredRun> particleRuns_;
+  std::vector<ColoredRun> lineRuns_;
+  glm::mat4 viewProj_{1.0f};
+  glm::vec3 eye_{0.0f};
+  std::uint32_t generation_ = 0;
+  bool fogOn_ = false;
+};
+
+}  // namespace engine::render

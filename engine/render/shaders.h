@@ -1,0 +1,20 @@
+#pragma once
+// The renderer's GLSL. The bodies keep to what OpenGL ES 3.0 accepts (no geometry shaders, no
+// integer tricks, explicit locations only on vertex inputs); the version line is added for the
+// platform.
+namespace engine::render::shaders {
+
+// "#version 330 core" on the desktop; "#version 300 es" plus precision on a phone.
+const char* Header();
+
+// Meshes: per-vertex light (cheap on software rasterisers), texture, colour, per-pixel linear fog.
+extern const char* const kMeshVertex;
+extern const char* const kMeshFragment;
+// Particles, blob shadows and debug lines: world-space vertices with their own colour.
+extern const char* const kColoredVertex;
+extern const char* const kColoredFragment;
+// The 2D pass: pixel-space quads with rounded corners and distance-field text.
+extern const char* const kCanvasVertex;
+extern const char* const kCanvasFragment;
+
+}  // namespace engine::render::shaders

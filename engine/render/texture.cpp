@@ -1,0 +1,92 @@
+#include "engine/render/texture.h"
+
+#include <stb/stb_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/platform/log.h"
+
+namespace engine::render {
+
+namespace {
+std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+}  // namespace
+
+Texture::Texture(int width, int height, const glm::vec4& fill)
+    : width_(std::max(width, 0)), height_(std::max(height, 0)) {
+  pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
+  for (std::size_t i = 0; i < pixels_.size(); i += 4) {
+    pixels_[i] = ToByte(fill.r);
+    pixels_[i + 1] = ToByte(fill.g);
+    pixels_[i + 2] = ToByte(fill.b);
+    pixels_[i + 3] = ToByte(fill.a);
+  }
+}
+
+void Texture::SetPixel(int x, int y, const glm::vec4& c) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
+  p[0] = ToByte(c.r);
+  p[1] = ToByte(c.g);
+  p[2] = ToByte(c.b);
+  p[3] = ToByte(c.a);
+}
+
+glm::vec4 Texture::Pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return glm::vec4(0.0f);
+  const std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
+  return glm::vec4(p[0], p[1], p[2], p[3]) / 255.0f;
+}
+
+std::shared_ptr<Texture> Texture::LoadPng(const std::string& path) {
+  int w = 0;
+  int h = 0;
+  int channels = 0;
+  stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
+  if (data == nullptr) {
+    platform::log::Failure("LoadTexture", path + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "unreadable"));
+    return nullptr;
+  }
+  auto tex = std::make_shared<Texture>();
+  tex->width_ = w;
+  tex->height_ = h;
+  tex->pixels_.assign(data, data + static_cast<std::size_t>(w) * h * 4);
+  stbi_image_free(data);
+  return tex;
+}
+
+std::shared_ptr<Texture> Texture::Solid(const glm::vec4& color) { return std::make_shared<Texture>(1, 1, color); }
+
+std::shared_ptr<Texture> Texture::Checker(int size, int cells, const glm::vec4& a, const glm::vec4& b) {
+  size = std::max(size, 1);
+  cells = std::clamp(cells, 1, size);
+  auto tex = std::make_shared<Texture>(size, size);
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const bool odd = ((x * cells / size) + (y * cells / size)) % 2 == 1;
+      tex->SetPixel(x, y, odd ? b : a);
+    }
+  }
+  tex->smooth = false;
+  return tex;
+}
+
+std::shared_ptr<Texture> Texture::SoftCircle(int size, float hardness) {
+  size = std::max(size, 2);
+  hardness = std::clamp(hardness, 0.0f, 0.99f);
+  auto tex = std::make_shared<Texture>(size, size, glm::vec4(1, 1, 1, 0));
+  const float c = 0.5f * static_cast<float>(size - 1);
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const float d = std::hypot(static_cast<float>(x) - c, static_cast<float>(y) - c) / (c + 0.5f);
+      float a = d >= 1.0f ? 0.0f : (d <= hardness ? 1.0f : 1.0f - (d - hardness) / (1.0f - hardness));
+      a = a * a * (3.0f - 2.0f * a);  // smooth falloff
+      tex->SetPixel(x, y, {1, 1, 1, a});
+    }
+  }
+  tex->repeat = false;
+  return tex;
+}
+
+}  // namespace engine::render

@@ -1,0 +1,70 @@
+#include "engine/render/window.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+
+#include "engine/platform/log.h"
+
+namespace engine::render {
+
+std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& error) {
+  // Touch is mapped to the pointer by our input layer; SDL's mouse-from-touch copies would make
+  // every tap count twice.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  const char* hint = " Without a display, run with --headless, or under a virtual display: xvfb-run -a pocket-party ...";
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("cannot open a window (") + SDL_GetError() + ")." + hint;
+    return nullptr;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+
+  std::unique_ptr<Window> w(new Window());
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  flags |= config.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+  w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
+                                config.height, flags);
+  if (w->window_ == nullptr) {
+    error = std::string("cannot open a window (") + SDL_GetError() + ")." + hint;
+    return nullptr;  // the destructor shuts video down again
+  }
+  w->context_ = SDL_GL_CreateContext(w->window_);
+  if (w->context_ == nullptr) {
+    error = std::string("cannot create an OpenGL 3.3 context (") + SDL_GetError() + ")." + hint;
+    return nullptr;
+  }
+  SDL_GL_MakeCurrent(w->window_, w->context_);
+  w->SetVsync(false);
+  return w;
+}
+
+Window::~Window() {
+  if (context_ != nullptr) SDL_GL_DeleteContext(context_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+unsigned Window::id() const { return SDL_GetWindowID(window_); }
+
+void Window::WindowSize(int& width, int& height) const { SDL_GetWindowSize(window_, &width, &height); }
+
+void Window::PixelSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }
+
+void Window::SetVsync(bool on) {
+  if (SDL_GL_SetSwapInterval(on ? 1 : 0) != 0 && on) {
+    platform::log::Warningf("vertical sync not available: {}", SDL_GetError());
+  }
+}
+
+void Window::Swap() { SDL_GL_SwapWindow(window_); }
+
+}  // namespace engine::render

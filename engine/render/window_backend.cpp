@@ -1,0 +1,107 @@
+#include "engine/render/window_backend.h"
+
+#include <SDL2/SDL.h>
+
+#include <thread>
+
+#include "engine/render/screen.h"
+#include "engine/render/window.h"
+
+namespace engine::render {
+
+WindowBackend::WindowBackend(Window& window, Screen& screen, input::Pointer& pointer, input::TextInput* text)
+    : window_(window), screen_(screen), input_(pointer, text), text_(text) {
+  UpdateSizes();
+}
+
+void WindowBackend::UpdateSizes() {
+  int ww = 0;
+  int wh = 0;
+  window_.WindowSize(ww, wh);
+  window_.PixelSize(screen_.width, screen_.height);
+  input_.SetSizes(ww, wh, screen_.width, screen_.height);
+}
+
+void WindowBackend::PollEvents(runtime::Engine& engine) {
+  if (text_ != nullptr && text_->active() != textActive_) {
+    textActive_ = text_->active();
+    if (textActive_) {
+      SDL_StartTextInput();
+    } else {
+      SDL_StopTextInput();
+    }
+  }
+  SDL_Event e;
+  while (SDL_PollEvent(&e) != 0) {
+    switch (e.type) {
+      case SDL_QUIT:
+        engine.RequestQuit();
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.windowID != window_.id()) break;
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_CLOSE:
+            engine.RequestQuit();
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+          case SDL_WINDOWEVENT_MINIMIZED:
+            if (!paused_) {
+              paused_ = true;
+              engine.NotifyPause(true);
+            }
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+          case SDL_WINDOWEVENT_RESTORED:
+            if (paused_) {
+              paused_ = false;
+              engine.NotifyPause(false);
+            }
+            break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_RESIZED:
+            UpdateSizes();
+            break;
+          default:
+            break;
+        }
+        break;
+      case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_F1 && e.key.repeat == 0) {
+          engine.debugLines().Toggle();
+          break;
+        }
+        input_.Handle(e);
+        break;
+      default:
+        input_.Handle(e);
+        break;
+    }
+  }
+  if (text_ != nullptr) text_->BeginFrame();
+}
+
+double WindowBackend::NextFrameDelta(runtime::Engine& engine) {
+  const auto now = std::chrono::steady_clock::now();
+  if (!started_) {
+    started_ = true;
+    last_ = now;
+    const int fps = engine.clock().targetFrameRate();
+    return fps > 0 ? 1.0 / fps : 1.0 / 60.0;
+  }
+  const double delta = std::chrono::duration<double>(now - last_).count();
+  last_ = now;
+  return delta;
+}
+
+void WindowBackend::Present(runtime::Engine& engine) {
+  if (engine.clock().vsync() != vsync_) {
+    vsync_ = engine.clock().vsync();
+    window_.SetVsync(vsync_);
+  }
+  window_.Swap();
+  const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  const double wait = limiter_.WaitTime(now, vsync_ ? 0 : engine.clock().targetFrameRate());
+  if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+}
+
+}  // namespace engine::render
