@@ -1,22 +1,101 @@
 #include "game/scenes.h"
 
 #include "engine/core/dont_destroy_on_load.h"
+#include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/runtime/engine.h"
+#include "game/audio/sound_bank.h"
+#include "game/audio/sound_manager.h"
+#include "game/audio/sound_object.h"
+#include "game/core/catalog.h"
+#include "game/core/data_manager.h"
 #include "game/core/enums.h"
+#include "game/core/game_manager.h"
+#include "game/core/game_options.h"
+#include "game/services/firebase_manager.h"
+#include "game/services/max_manager.h"
+#include "game/services/plugin_manager.h"
+#include "game/ui/scene_manager.h"
+#include "game/ui/screen_builders.h"
+#include "game/ui/ui_label.h"
+#include "game/ui/ui_rect.h"
 
 namespace game {
 
+using engine::core::Object;
+using engine::core::World;
+
+const std::vector<Minigame>& StandInMinigames() {
+  static const std::vector<Minigame> list = {Minigame::WackyRun};
+  return list;
+}
+
 namespace {
 
-// The loading scene holds the managers that live for the whole run.
-void BuildFormLoading(engine::core::World& world) {
-  engine::core::Object& managers = world.CreateObject("Managers");
+void ProvideOptions(World& world) {
+  if (world.Service<GameOptions>() != nullptr) return;
+  GameOptions& options = RunOptions();
+  if (auto* engine = world.Service<engine::runtime::Engine>()) options.noPlayer = engine->backend().headless();
+  world.Provide<GameOptions>(&options);
+}
+
+// The managers that live for the whole run, on one object kept through every scene load.
+GameManager& BuildManagers(World& world) {
+  Object& managers = world.CreateObject("Managers");
   managers.AddComponent<engine::core::DontDestroyOnLoad>();
   managers.AddComponent<Enums>();
+  Catalog catalog = LoadCatalog(CatalogDir(), [&world](const std::string& name) { return world.scenes().Has(name); });
+  GameManager& gm = managers.AddComponent<GameManager>(std::move(catalog));
+  gm.popup_SelectMiniGame = PopupSelectMiniGameTemplate();
+  managers.AddComponent<DataManager>();
+  SoundManager& sound = managers.AddComponent<SoundManager>();
+  sound.dataMusic = SoundBank::Sound("music", 0.5f, true);
+  Object& click = world.CreateObject("SoundClick", &managers);
+  SoundObject& clickSound = click.AddComponent<SoundObject>();
+  clickSound.listDataSound.push_back(SoundBank::Sound("click"));
+  sound.sound_Click = &clickSound;
+  managers.AddComponent<PluginManager>();
+  managers.AddComponent<FirebaseManager>();
+  managers.AddComponent<MaxManager>();
+  managers.AddComponent<AppOpenAdsManager>();
+  return gm;
+}
+
+void BuildLoadingScene(World& world) {
+  ProvideOptions(world);
+  GameManager* gm = GameManager::exists() ? nullptr : &BuildManagers(world);
+  SceneManager& sm = BuildSceneManager(world);
+  BuildFormLoading(world, sm, LoadFormLoadingContent(CatalogDir() + "/form_loading.json"));
+  Object& splash = world.CreateObject("SplashScreen", sm.loadingCanvas.get());
+  splash.AddComponent<UiRect>(glm::vec2(540, 960), glm::vec2(1080, 1920), glm::vec4(1.0f, 0.55f, 0.2f, 1.0f));
+  Object& splashText = world.CreateObject("SplashText", &splash);
+  splashText.AddComponent<UiRect>(glm::vec2(540, 960), glm::vec2(900, 160), glm::vec4(0.0f)).textSize = 110;
+  splashText.AddComponent<UiLabel>("POCKET PARTY");
+  if (gm != nullptr) {
+    gm->obj_SplashScreen = &splash;
+  } else {
+    splash.SetActive(false);
+  }
+}
+
+void BuildHomeScene(World& world) {
+  ProvideOptions(world);
+  SceneManager& sm = BuildSceneManager(world);
+  BuildFormHome(world, sm);
 }
 
 }  // namespace
 
-void RegisterScenes(engine::core::SceneRegistry& scenes) { scenes.Register("Form_Loading", BuildFormLoading); }
+void RegisterScenes(engine::core::SceneRegistry& scenes) {
+  scenes.Register("Form_Loading", BuildLoadingScene);
+  scenes.Register("Form_Home", BuildHomeScene);
+  for (Minigame m : StandInMinigames()) {
+    scenes.Register(MinigameSceneName(m), [m](World& world) {
+      ProvideOptions(world);
+      SceneManager& sm = BuildSceneManager(world);
+      BuildGameplayStandIn(world, sm, m);
+    });
+  }
+}
 
 }  // namespace game

@@ -1,10 +1,17 @@
 #pragma once
-// The table of the game's scenes by name.
+// The table of the game's scenes by name: the loading scene with the persistent managers, the
+// home screen, and one scene per minigame named "<value>_<Name>".
+#include <vector>
+
 #include "engine/core/scene.h"
+#include "game/core/enums.h"
 
 namespace game {
 
 inline constexpr const char* kFirstScene = "Form_Loading";
+
+// Minigames whose scene is a stand-in until the minigame itself lands.
+const std::vector<Minigame>& StandInMinigames();
 
 void RegisterScenes(engine::core::SceneRegistry& scenes);
 

@@ -1,0 +1,144 @@
+#include "game/audio/sound_bank.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <mutex>
+
+#include "engine/core/random.h"
+
+namespace game {
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr double kPi = 3.14159265358979323846;
+
+struct Synth {
+  std::vector<float> s;
+  void Silence(double seconds) { s.resize(s.size() + static_cast<std::size_t>(seconds * kRate), 0.0f); }
+  // A tone sliding from f0 to f1 with a short attack and an exponential decay.
+  void Tone(double f0, double f1, double seconds, double amp, double decay, bool square = false,
+            std::size_t at = SIZE_MAX) {
+    const std::size_t n = static_cast<std::size_t>(seconds * kRate);
+    if (at == SIZE_MAX) at = s.size();
+    if (s.size() < at + n) s.resize(at + n, 0.0f);
+    double phase = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const double t = static_cast<double>(i) / kRate;
+      const double f = f0 + (f1 - f0) * (t / seconds);
+      phase += 2.0 * kPi * f / kRate;
+      double v = square ? (std::sin(phase) >= 0 ? 1.0 : -1.0) * 0.5 : std::sin(phase);
+      const double env = std::min(1.0, t / 0.004) * std::exp(-decay * t);
+      s[at + i] += static_cast<float>(v * amp * env);
+    }
+  }
+  // Filtered noise: a low-pass of white noise, for splashes, bursts and whooshes.
+  void Noise(double seconds, double amp, double decay, double smooth, std::uint64_t seed, bool swell = false) {
+    engine::core::Random random(seed);
+    const std::size_t n = static_cast<std::size_t>(seconds * kRate);
+    const std::size_t at = s.size();
+    s.resize(at + n, 0.0f);
+    double y = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const double t = static_cast<double>(i) / kRate;
+      const double white = random.Range(-1.0f, 1.0f);
+      y += (white - y) * smooth;
+      double env = swell ? std::sin(kPi * t / seconds) : std::min(1.0, t / 0.003) * std::exp(-decay * t);
+      s[at + i] = static_cast<float>(y * amp * env);
+    }
+  }
+  std::shared_ptr<const SoundClip> Done(const std::string& name) {
+    for (float& v : s) v = std::clamp(v, -1.0f, 1.0f);
+    auto clip = std::make_shared<SoundClip>();
+    clip->name = name;
+    clip->sampleRate = kRate;
+    clip->samples = std::move(s);
+    return clip;
+  }
+};
+
+std::shared_ptr<const SoundClip> Make(const std::string& name) {
+  Synth x;
+  if (name == "click") {
+    x.Tone(1800, 1200, 0.04, 0.5, 90);
+  } else if (name == "hit") {
+    x.Tone(180, 60, 0.18, 0.8, 22);
+  } else if (name == "punch") {
+    x.Noise(0.12, 0.7, 30, 0.25, 11);
+    x.Tone(140, 50, 0.12, 0.6, 25, false, 0);
+  } else if (name == "splash") {
+    x.Noise(0.5, 0.6, 6, 0.5, 12);
+  } else if (name == "drown") {
+    for (int i = 0; i < 5; ++i) x.Tone(300 + 60 * i, 500 + 60 * i, 0.08, 0.35, 20);
+  } else if (name == "pop") {
+    x.Tone(900, 300, 0.07, 0.7, 45);
+  } else if (name == "bomb") {
+    x.Noise(0.7, 0.9, 5, 0.08, 13);
+    x.Tone(80, 30, 0.5, 0.7, 6, false, 0);
+  } else if (name == "coin") {
+    x.Tone(988, 988, 0.07, 0.45, 18, true);
+    x.Tone(1319, 1319, 0.22, 0.45, 12, true);
+  } else if (name == "countdown") {
+    x.Tone(880, 880, 0.09, 0.5, 25, true);
+  } else if (name == "win") {
+    const double notes[] = {523.25, 659.25, 783.99, 1046.5};
+    for (double f : notes) x.Tone(f, f, 0.14, 0.45, 8, true);
+    x.Tone(1046.5, 1046.5, 0.35, 0.45, 5, true);
+  } else if (name == "lose") {
+    const double notes[] = {392.0, 349.23, 311.13};
+    for (double f : notes) x.Tone(f, f * 0.98, 0.2, 0.45, 7, true);
+    x.Tone(261.63, 220.0, 0.45, 0.45, 4, true);
+  } else if (name == "whoosh") {
+    x.Noise(0.35, 0.5, 0, 0.12, 14, true);
+  } else if (name == "music") {
+    // Four bars of a bouncy bass and melody at 120 beats a minute; loops cleanly on the bar.
+    const double beat = 0.25;
+    const double bass[] = {130.81, 196.0, 174.61, 196.0};
+    const double melody[] = {523.25, 587.33, 659.25, 783.99, 659.25, 587.33, 523.25, 0,
+                             440.0,  523.25, 587.33, 659.25, 587.33, 523.25, 493.88, 0};
+    x.Silence(beat * 16);
+    for (int bar = 0; bar < 4; ++bar) {
+      for (int b = 0; b < 4; ++b) {
+        x.Tone(bass[bar], bass[bar], beat * 0.9, 0.25, 6, false, static_cast<std::size_t>((bar * 4 + b) * beat * kRate));
+      }
+    }
+    for (int i = 0; i < 16; ++i) {
+      if (melody[i] > 0) {
+        x.Tone(melody[i], melody[i], beat * 0.8, 0.18, 5, true, static_cast<std::size_t>(i * beat * kRate));
+      }
+    }
+  } else {
+    return nullptr;
+  }
+  return x.Done(name);
+}
+
+}  // namespace
+
+const std::vector<std::string>& SoundBank::Names() {
+  static const std::vector<std::string> names = {"click", "hit",       "punch", "splash", "drown",  "pop",  "bomb",
+                                                 "coin",  "countdown", "win",   "lose",   "whoosh", "music"};
+  return names;
+}
+
+std::shared_ptr<const SoundClip> SoundBank::Get(const std::string& name) {
+  static std::mutex mutex;
+  static std::map<std::string, std::shared_ptr<const SoundClip>> made;
+  std::lock_guard<std::mutex> lock(mutex);
+  auto it = made.find(name);
+  if (it != made.end()) return it->second;
+  auto clip = Make(name);
+  if (clip) made[name] = clip;
+  return clip;
+}
+
+Data_Sound SoundBank::Sound(const std::string& name, float volume, bool loop) {
+  Data_Sound d;
+  d.clip = Get(name);
+  d.volume = volume;
+  d.isLoop = loop;
+  return d;
+}
+
+}  // namespace game

@@ -1,0 +1,21 @@
+#pragma once
+// The game's sounds, made in code so the game is never silent and needs no sound files: short
+// synthesised effects and a music loop. Each clip is made once and shared.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/audio/data_sound.h"
+
+namespace game {
+
+class SoundBank {
+ public:
+  // "click", "hit", "punch", "splash", "drown", "pop", "bomb", "coin", "countdown", "win",
+  // "lose", "whoosh", "music". An unknown name gives null.
+  static std::shared_ptr<const SoundClip> Get(const std::string& name);
+  static const std::vector<std::string>& Names();
+  static Data_Sound Sound(const std::string& name, float volume = 1.0f, bool loop = false);
+};
+
+}  // namespace game

@@ -1,0 +1,52 @@
+#pragma once
+// SoundManager: the background music and the shared button click, and the bridge from the
+// game's sound sources to the mixer. Every volume is scaled by the player's settings in the
+// save record (volumeMusic for music, volumeSound for everything else, in percent), read when
+// a sound starts.
+#include "engine/core/handle.h"
+#include "game/audio/data_sound.h"
+#include "game/audio/sound_source.h"
+#include "game/core/singleton.h"
+
+namespace engine::core {
+class World;
+}
+
+namespace game {
+
+class SoundObject;
+
+class SoundManager : public Singleton<SoundManager> {
+ public:
+  engine::core::Handle<SoundSource> audioSource;
+  Data_Sound dataMusic;
+  engine::core::Handle<SoundObject> sound_Click;
+
+  // (Re)starts the music at the current music volume, once the save record is loaded.
+  void ReloadMusic();
+
+  // The click every button handler plays first.
+  static void PlayClick();
+
+  // The global pause of all audio; sounds started while it holds stay silent until it lifts.
+  static void SetGlobalPause(engine::core::World& world, bool paused);
+  static bool IsGlobalPaused(const engine::core::World& world);
+
+  // The mixer side of a source; -1 when no mixer plays (headless).
+  static int StartVoice(engine::core::World& world, const SoundSource& source);
+  static void StopVoice(engine::core::World& world, int voice);
+  static void PauseVoice(engine::core::World& world, int voice, bool paused);
+
+  // The record's settings, or nothing while no record is loaded.
+  static bool VolumesLoaded();
+  static float MusicScale();
+  static float SoundScale();
+
+ protected:
+  void OnCreate() override;
+
+ private:
+  bool globalPause_ = false;
+};
+
+}  // namespace game

@@ -1,0 +1,60 @@
+#pragma once
+// DataManager: holds the save record for the whole run, loads it once at start, reconciles its
+// per-minigame and per-skin lists with the catalogues by key, writes it under "GameSave", and is
+// the only way gold changes.
+//
+// A stored text that cannot be read is never overwritten: the run goes on with a fresh record in
+// memory (reconciled, so every screen can index it), one line says that progress will not be
+// saved, and SaveGame writes nothing until the program ends.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/core/catalog.h"
+#include "game/core/game_save.h"
+#include "game/core/singleton.h"
+
+namespace engine::platform {
+class Prefs;
+}
+
+namespace game {
+
+inline constexpr const char* kGameSaveKey = "GameSave";
+
+class DataManager : public Singleton<DataManager> {
+ public:
+  bool isLoaded = false;
+  // True after a stored record could not be read: nothing is written for the rest of the run.
+  bool isSaveBlocked = false;
+  std::shared_ptr<GameSave> gameSave = std::make_shared<GameSave>();
+  std::shared_ptr<GameSave> gameSave_BackUp;
+  std::vector<std::vector<int>> list_IDFull_ByColor;
+
+  void LoadData();
+  void SaveGame();
+  void ChangeGold(int amount, const std::string& nameEvent, bool isFirebase, bool isReloadTextGold);
+
+  // The two reconciliations, against the catalogue of the running GameManager.
+  void LoadListCharSkin();
+  void LoadListMinigame();
+
+  // The same against any catalogue, for tests and tools.
+  static void ReconcileSkins(GameSave& save, const Catalog& catalog, std::vector<std::vector<int>>& idFullByColor);
+  static void ReconcileMinigames(GameSave& save, const Catalog& catalog);
+
+  // Today's day number from the world's wall clock (the system's when none is provided).
+  std::int32_t Today() const;
+
+ protected:
+  void OnCreate() override;
+  void OnAppPause(bool paused) override { SaveGame(); }
+  void OnAppQuit() override { SaveGame(); }
+
+ private:
+  engine::platform::Prefs* prefs() const;
+  const Catalog& catalog() const;
+};
+
+}  // namespace game

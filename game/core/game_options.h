@@ -1,0 +1,31 @@
+#pragma once
+// Run-wide switches the command line sets, provided to the world as a service.
+#include <string>
+
+namespace engine::runtime {
+class Options;
+}
+
+namespace game {
+
+inline constexpr const char* kAppVersion = "1.0.0";
+
+struct GameOptions {
+  // The choices a person would make (the first session's character, the home screen's play
+  // button) are made by the autoplay policy.
+  bool autoplay = false;
+  // Nobody can press anything (a headless run): the first session's character choice is made
+  // by the autoplay policy even without --autoplay, so a run always reaches its first match.
+  bool noPlayer = false;
+
+  bool answersChoices() const { return autoplay || noPlayer; }
+};
+
+// The run's options, set from the command line. The loading scene provides them to its world
+// unless a test provided its own.
+GameOptions& RunOptions();
+
+// Adds --autoplay to the command line; the values land in RunOptions().
+void AddGameOptions(engine::runtime::Options& options);
+
+}  // namespace game

@@ -1,0 +1,43 @@
+#include "game/ui/popup_base.h"
+
+#include <algorithm>
+
+#include "engine/core/object.h"
+#include "engine/runtime/engine.h"
+#include "game/ui/scene_manager.h"
+
+namespace game {
+
+void PopupBase::Show() {
+  isOpened = true;
+  object().SetActive(true);
+  if (SceneManager* sm = SceneManager::ins()) sm->popupList.emplace_back(this);
+  if (hasCanvasGroup) {
+    canvasAlpha = 0.0f;
+    engine::time::StopRoutine(*this, fade_);
+    fade_ = engine::time::StartRoutine(*this, I_Fade(), "PopupBase.I_Fade");
+  }
+}
+
+void PopupBase::Close(bool showUIForm) {
+  isOpened = false;
+  if (OnClosed) {
+    auto action = std::move(OnClosed);
+    OnClosed = nullptr;
+    action();
+  }
+  object().SetActive(false);
+}
+
+engine::time::Routine PopupBase::I_Fade() {
+  const auto& clock = engine::runtime::ClockOf(*this);
+  const double start = clock.realTime();
+  for (;;) {
+    const double t = (clock.realTime() - start) / kFadeSeconds;
+    canvasAlpha = static_cast<float>(std::clamp(t, 0.0, 1.0));
+    if (t >= 1.0) co_return;
+    co_await engine::time::WaitNextFrame{};
+  }
+}
+
+}  // namespace game

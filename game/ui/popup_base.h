@@ -1,0 +1,36 @@
+#pragma once
+// PopupBase: every popup. Showing fades it in over 0.2 s of real time, so the fade also runs
+// while a popup has paused the game.
+#include <functional>
+
+#include "engine/core/component.h"
+#include "engine/time/routine.h"
+#include "game/core/enums.h"
+
+namespace game {
+
+class PopupBase : public engine::core::Component {
+ public:
+  static constexpr double kFadeSeconds = 0.2;
+
+  PopupUI idPopup = PopupUI::None;
+  // The popup's opacity as its canvas group holds it; without a canvas group there is no fade.
+  bool hasCanvasGroup = true;
+  float canvasAlpha = 1.0f;
+  bool isCloseByEscape = false;
+  bool isOpened = false;
+  std::function<void()> OnClosed;
+
+  virtual void Show();
+  virtual void Close(bool showUIForm = true);
+
+  // What the end-of-match and revive popups take before they show; others ignore them.
+  virtual void SetIsWin(bool isWin) {}
+  virtual void SetActionRevive(std::function<void()> action) {}
+
+ private:
+  engine::time::Routine I_Fade();
+  engine::time::RoutineHandle fade_;
+};
+
+}  // namespace game

@@ -1,0 +1,30 @@
+#pragma once
+// The screens of each scene, built in code: the screen manager with its canvases, blocker,
+// waiting overlay and counters; the loading screen; the stand-in home screen; the stand-in
+// gameplay screen; and the roulette popup's template.
+#include "engine/core/scene.h"
+#include "game/core/enums.h"
+
+namespace engine::core {
+class World;
+}
+
+namespace game {
+
+class SceneManager;
+
+// What the loading screen's authored fields hold (assets/catalog/form_loading.json).
+struct FormLoadingContent {
+  int idSkinFull_1 = -1, idSkinFull_2 = -1;
+  int idSkinBody_1 = 0, idSkinBody_2 = 0;
+  float speedLoading = 0.33f;
+};
+FormLoadingContent LoadFormLoadingContent(const std::string& path);
+
+SceneManager& BuildSceneManager(engine::core::World& world);
+void BuildFormLoading(engine::core::World& world, SceneManager& sm, const FormLoadingContent& content);
+void BuildFormHome(engine::core::World& world, SceneManager& sm);
+void BuildGameplayStandIn(engine::core::World& world, SceneManager& sm, Minigame minigame);
+engine::core::Template PopupSelectMiniGameTemplate();
+
+}  // namespace game
