@@ -6,7 +6,10 @@
 #include <optional>
 #include <string>
 
+#include "engine/audio/audio.h"
 #include "engine/core/random.h"
+#include "engine/haptics/vibration.h"
+#include "engine/input/text_input.h"
 #include "engine/platform/data_dir.h"
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
@@ -15,7 +18,6 @@
 #include "engine/render/render_options.h"
 #include "engine/render/window.h"
 #include "engine/render/window_backend.h"
-#include "engine/input/text_input.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/options.h"
 #include "game/scenes.h"
@@ -76,12 +78,16 @@ int main(int argc, char** argv) {
     }
   }
 
+  engine::haptics::Vibration vibration(!flags.headless);
+
   std::unique_ptr<Prefs> prefs = OpenPrefs(dataDir);
   engine::runtime::Engine engine;
+  engine.world().Provide<engine::haptics::Vibration>(&vibration);
   engine.world().Provide<Prefs>(prefs.get());
   engine::input::TextInput textInput;
   engine.world().Provide<engine::input::TextInput>(&textInput);
   engine::render::Graphics graphics(engine, window.get(), renderFlags.width, renderFlags.height);
+  engine::audio::Audio audio(engine, !flags.headless);
   if (window) {
     engine.SetBackend(
         std::make_unique<engine::render::WindowBackend>(*window, graphics.screen(), engine.pointer(), &textInput));

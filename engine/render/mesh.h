@@ -50,7 +50,7 @@ Mesh Box();
 // Diameter 1.
 Mesh Sphere(int segments = 16, int rings = 10);
 // Along y: diameter 1, total height 2 (the round ends included), like a standing character.
-Mesh Capsule(int segments = 14, int ringsPerCap = 4);
+Mesh Capsule(int segments = 16, int ringsPerCap = 4);
 // Along y: diameter 1, height 2, with caps.
 Mesh Cylinder(int segments = 16);
 // Base of diameter 1 at y = -0.5, tip at y = +0.5.

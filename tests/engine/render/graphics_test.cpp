@@ -1,0 +1,95 @@
+// The graphics services in a headless engine: what the game sees without a window.
+#include <gtest/gtest.h>
+
+#include "engine/core/object.h"
+#include "engine/render/frame_limiter.h"
+#include "engine/render/graphics.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_options.h"
+#include "engine/platform/log.h"
+#include "engine/runtime/harness.h"
+
+namespace engine::render {
+namespace {
+
+TEST(GraphicsTest, SceneLookGoesBackToDefaultsOnEveryLoad) {
+  runtime::Harness h;
+  Graphics g(h.engine(), nullptr);
+  const RenderSettings defaults;
+  h.LoadScene("match", [](core::World& w) {
+    auto* s = w.Service<RenderSettings>();
+    s->SetFog(true, {1, 0, 0});
+    s->skyColor = {0, 0, 0};
+  });
+  EXPECT_TRUE(g.settings().fog.enabled);
+  g.shake().Shake(1.0f, 5.0f);
+  h.LoadScene("home", [](core::World&) {});
+  EXPECT_FALSE(g.settings().fog.enabled) << "a match's fog must not leak into the next scene";
+  EXPECT_EQ(g.settings().skyColor, defaults.skyColor);
+  EXPECT_FALSE(g.shake().isShaking());
+}
+
+TEST(GraphicsTest, HeadlessRenderingDrawsNothingButKeepsTheFrameClean) {
+  runtime::Harness h;
+  Graphics g(h.engine(), nullptr, 300, 500);
+  EXPECT_TRUE(g.headless());
+  EXPECT_FALSE(g.renderer().hasDevice());
+  EXPECT_EQ(g.screen().width, 300);
+  h.engine().debugLines().SetEnabled(true);
+  h.engine().debugLines().Add({0, 0, 0}, {1, 1, 1}, {1, 0, 0, 1});
+  h.LoadScene("s", [](core::World& w) {
+    w.CreateObject("Box").AddComponent<MeshRenderer>(primitives::SharedBox(), Material::Lit({1, 0, 0, 1}));
+  });
+  EXPECT_EQ(g.registry().meshes.size(), 1u);
+  h.Step();
+  EXPECT_TRUE(h.engine().debugLines().lines().empty()) << "cleared every frame";
+  std::vector<std::uint8_t> pixels;
+  int w = 0;
+  int hgt = 0;
+  EXPECT_FALSE(g.renderer().ReadPixels(pixels, w, hgt));
+}
+
+TEST(GraphicsTest, HeadlessScreenshotIsReportedNotFaked) {
+  platform::LogCapture log;
+  runtime::Harness h;
+  Graphics g(h.engine(), nullptr);
+  g.renderer().ScheduleScreenshot("/tmp/never.png", 0.1, true);
+  h.AdvanceGame(0.05);
+  EXPECT_FALSE(h.engine().quitRequested());
+  h.AdvanceGame(0.1);
+  EXPECT_TRUE(log.Contains("Lỗi Screenshot:"));
+  EXPECT_TRUE(h.engine().quitRequested()) << "--quit-after-screenshot still ends the run";
+}
+
+TEST(FrameLimiterTest, HoldsThePaceWithoutCatchingUp) {
+  FrameLimiter l;
+  const double p = 1.0 / 50.0;
+  EXPECT_NEAR(l.WaitTime(0.0, 50), p, 1e-12);
+  EXPECT_NEAR(l.WaitTime(p + 0.005, 50), p - 0.005, 1e-12) << "a quick frame waits out its period";
+  // A frame far too late starts the next at once and does not make the following ones hurry.
+  EXPECT_EQ(l.WaitTime(1.0, 50), 0.0);
+  EXPECT_NEAR(l.WaitTime(1.001, 50), p - 0.001, 1e-12);
+  EXPECT_EQ(l.WaitTime(2.0, 0), 0.0) << "no target, no limit";
+}
+
+TEST(RenderOptionsTest, WindowSizes) {
+  struct Case {
+    const char* text;
+    bool ok;
+    int w, h;
+  };
+  for (const Case& c : {Case{"540x960", true, 540, 960}, {"1080X1920", true, 1080, 1920}, {"0x10", false, 0, 0},
+                        {"540", false, 0, 0}, {"x960", false, 0, 0}, {"540x960x2", false, 0, 0}, {"-5x5", false, 0, 0},
+                        {"99999x5", false, 0, 0}}) {
+    int w = 0;
+    int h = 0;
+    EXPECT_EQ(ParseWindowSize(c.text, w, h), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(w, c.w);
+      EXPECT_EQ(h, c.h);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace engine::render
