@@ -1,0 +1,82 @@
+#pragma once
+// What the user interface asks the 2D pass to draw in a frame: a flat list of commands in
+// painting order (first is bottom-most), all in screen pixels with the origin at the bottom left.
+// Widgets only ever fill this list; one place (ui_renderer.cpp) hands it to the renderer, so every
+// piece of UI logic runs and is tested without a graphics context.
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace engine::render {
+class Texture;
+}
+
+namespace engine::ui {
+
+using TexturePtr = std::shared_ptr<const render::Texture>;
+
+// A picture or a part of one (texture coordinates, v up).
+struct Sprite {
+  TexturePtr texture;
+  glm::vec4 uv{0.0f, 0.0f, 1.0f, 1.0f};  // u0, v0, u1, v1
+  explicit operator bool() const { return texture != nullptr; }
+};
+
+enum class FillMethod : std::uint8_t { None, Horizontal, Vertical, Radial };
+// Where a fill starts: Horizontal left/right, Vertical bottom/top, Radial from the top, going
+// clockwise unless `fillClockwise` is false.
+enum class FillOrigin : std::uint8_t { Left, Right, Bottom, Top };
+enum class HAlign : std::uint8_t { Left, Center, Right };
+enum class VAlign : std::uint8_t { Bottom, Middle, Top };
+
+struct DrawCommand {
+  enum class Kind : std::uint8_t { Quad, Text };
+  Kind kind = Kind::Quad;
+
+  // The rectangle as its bottom-left corner and its two edges (rotation and scale included).
+  glm::vec2 origin{0.0f};
+  glm::vec2 edgeX{0.0f};
+  glm::vec2 edgeY{0.0f};
+  // Colour with the opacity of every enclosing canvas group already multiplied in.
+  glm::vec4 color{1.0f};
+
+  // Quad.
+  Sprite sprite;
+  float cornerRadius = 0.0f;  // pixels
+  FillMethod fill = FillMethod::None;
+  FillOrigin fillOrigin = FillOrigin::Left;
+  bool fillClockwise = true;
+  float fillAmount = 1.0f;
+
+  // Text: valid until the list is rebuilt.
+  std::string_view text;
+  float fontSize = 0.0f;  // pixels
+  HAlign hAlign = HAlign::Center;
+  VAlign vAlign = VAlign::Middle;
+  bool wrap = false;
+  float outlineWidth = 0.0f;  // pixels
+  glm::vec4 outlineColor{0.0f, 0.0f, 0.0f, 1.0f};
+
+  // Drawing outside this screen box is cut off (a scroll view's viewport).
+  bool clipped = false;
+  glm::vec2 clipMin{0.0f};
+  glm::vec2 clipMax{0.0f};
+
+  glm::vec2 size() const { return {glm::length(edgeX), glm::length(edgeY)}; }
+  glm::vec2 center() const { return origin + 0.5f * (edgeX + edgeY); }
+};
+
+class DrawList {
+ public:
+  void Clear() { commands_.clear(); }
+  DrawCommand& Add() { return commands_.emplace_back(); }
+  const std::vector<DrawCommand>& commands() const { return commands_; }
+  std::size_t size() const { return commands_.size(); }
+
+ private:
+  std::vector<DrawCommand> commands_;
+};
+
+}  // namespace engine::ui
