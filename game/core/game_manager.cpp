@@ -32,7 +32,7 @@ void GameManager::OnCreate() {
 }
 
 void GameManager::OnStart() {
-  if (isDuplicate() || startupBegun_) return;
+  if (isDuplicate() || startupBegun_ || !isStartupEnabled) return;
   startupBegun_ = true;
   engine::time::StartRoutine(*this, I_StartGame(), "GameManager.I_StartGame");
 }

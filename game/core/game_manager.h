@@ -56,6 +56,10 @@ class GameManager : public Singleton<GameManager> {
   // Session clock: whole seconds of real time since the last free-skin offer.
   int timeOffer = 999;
 
+  // Runs the start-up sequence at the first frame; tools and tests that bring the managers into
+  // a scene of their own switch it off.
+  bool isStartupEnabled = true;
+
   bool isStartupDone() const { return startupDone_; }
 
  protected:
