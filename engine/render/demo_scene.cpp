@@ -107,30 +107,33 @@ core::Object& BuildDemoCharacter(core::World& world, const glm::vec3& position, 
   root.SetLocalPosition(position);
   root.SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
   core::Object& shadow = world.CreateObject("Shadow", &root);
-  shadow.AddComponent<BlobShadow>().radius = 0.65f;
+  BlobShadow& blob = shadow.AddComponent<BlobShadow>();
+  blob.radius = 0.7f;
+  blob.opacity = 0.45f;
 
   core::Object& body = world.CreateObject("Body", &root);
   body.SetLocalPosition({0.0f, 0.62f, 0.0f});
   body.SetLocalScale({0.85f, 0.42f, 0.75f});
-  AddMesh(body, primitives::SharedCapsule(), Material::Lit(color));
+  AddMesh(body, primitives::SharedLowCapsule(), Material::Lit(color));
 
+  static const MeshPtr headMesh = std::make_shared<const Mesh>(primitives::Sphere(12, 8));
   core::Object& head = world.CreateObject("Head", &root);
   head.SetLocalPosition({0.0f, 1.45f, 0.0f});
   head.SetLocalScale(glm::vec3(0.95f));
-  AddMesh(head, primitives::SharedSphere(), Material::Lit({1.0f, 0.86f, 0.72f, 1.0f}));
+  AddMesh(head, headMesh, Material::Lit({1.0f, 0.86f, 0.72f, 1.0f}));
   for (float side : {-1.0f, 1.0f}) {
     core::Object& eye = world.CreateObject("Eye", &head);
     eye.SetLocalPosition({0.16f * side, 0.06f, 0.44f});
     eye.SetLocalScale({0.12f, 0.17f, 0.08f});
-    AddMesh(eye, primitives::SharedSphere(), Material::Unlit({0.1f, 0.08f, 0.12f, 1.0f}));
+    AddMesh(eye, primitives::SharedLowSphere(), Material::Unlit({0.1f, 0.08f, 0.12f, 1.0f}));
     core::Object& hand = world.CreateObject("Hand", &root);
     hand.SetLocalPosition({0.5f * side, 0.6f, 0.05f});
     hand.SetLocalScale(glm::vec3(0.26f));
-    AddMesh(hand, primitives::SharedSphere(), Material::Lit(color * glm::vec4(0.85f, 0.85f, 0.85f, 1.0f)));
+    AddMesh(hand, primitives::SharedLowSphere(), Material::Lit(color * glm::vec4(0.85f, 0.85f, 0.85f, 1.0f)));
     core::Object& foot = world.CreateObject("Foot", &root);
     foot.SetLocalPosition({0.2f * side, 0.1f, 0.08f});
     foot.SetLocalScale({0.26f, 0.2f, 0.34f});
-    AddMesh(foot, primitives::SharedSphere(), Material::Lit({0.25f, 0.22f, 0.3f, 1.0f}));
+    AddMesh(foot, primitives::SharedLowSphere(), Material::Lit({0.25f, 0.22f, 0.3f, 1.0f}));
   }
   return root;
 }
@@ -138,21 +141,21 @@ core::Object& BuildDemoCharacter(core::World& world, const glm::vec3& position, 
 void BuildRenderDemo(core::World& world, const DemoSceneOptions& options) {
   if (auto* settings = world.Service<RenderSettings>()) {
     settings->SetFog(true, kDemoFogColor);
-    settings->fog.start = 18.0f;
-    settings->fog.end = 48.0f;
+    settings->fog.start = 24.0f;
+    settings->fog.end = 60.0f;
   }
 
   core::Object& cam = world.CreateObject("Main Camera");
   cam.SetTag(Camera::kMainTag);
-  cam.SetLocalPosition({0.0f, 7.0f, -10.5f});
-  cam.LookAt({0.0f, 0.8f, 3.0f});
+  cam.SetLocalPosition({0.0f, 6.2f, -8.5f});
+  cam.LookAt({0.0f, 0.8f, 3.5f});
   cam.AddComponent<Camera>().fieldOfView = 55.0f;
 
   core::Object& floor = world.CreateObject("Floor");
   floor.SetLocalPosition({0.0f, 0.0f, 10.0f});
   floor.SetLocalScale({36.0f, 1.0f, 64.0f});
   auto tiles = Texture::Checker(64, 2, {0.56f, 0.86f, 0.66f, 1.0f}, {0.74f, 0.95f, 0.80f, 1.0f});
-  tiles->smooth = true;
+  tiles->smooth = false;
   Material floorMat = Material::Lit(glm::vec4(1.0f), tiles);
   floorMat.tiling = {18.0f, 32.0f};
   AddMesh(floor, primitives::SharedPlane(), floorMat);
@@ -161,7 +164,7 @@ void BuildRenderDemo(core::World& world, const DemoSceneOptions& options) {
   const MeshPtr box = options.roundedBoxes ? primitives::SharedRoundedBox() : primitives::SharedBox();
   for (int i = 0; i < options.boxes; ++i) {
     const float a = static_cast<float>(i) * 2.39996f;  // golden angle
-    const float radius = 3.6f + 2.2f * std::sqrt(static_cast<float>(i));
+    const float radius = 3.4f + 1.9f * std::sqrt(static_cast<float>(i));
     const float size = 0.8f + 0.5f * static_cast<float>((i * 7) % 5) / 4.0f;
     core::Object& b = world.CreateObject("Box " + std::to_string(i));
     // Kept out of the camera's face: boxes that would land right in front of it go behind.
@@ -197,7 +200,7 @@ void BuildRenderDemo(core::World& world, const DemoSceneOptions& options) {
   ps.startColor = {1.0f, 0.3f, 0.6f, 1.0f};
   ps.startColorAlt = {0.3f, 0.8f, 1.0f, 1.0f};
   ps.sizeAtEnd = 0.6f;
-  ps.texture = Texture::SoftCircle(32, 0.7f);
+  ps.texture = Texture::SoftCircle(32, 0.85f);
   confetti.AddComponent<ParticleSystem>(ps);
 
   world.CreateObject("Demo").AddComponent<DemoDirector>(std::move(characters), options.ui);

@@ -281,6 +281,14 @@ MeshPtr SharedRoundedBox() {
   static const MeshPtr mesh = Cached([] { return RoundedBox(); });
   return mesh;
 }
+MeshPtr SharedLowSphere() {
+  static const MeshPtr mesh = Cached([] { return Sphere(8, 6); });
+  return mesh;
+}
+MeshPtr SharedLowCapsule() {
+  static const MeshPtr mesh = Cached([] { return Capsule(12, 3); });
+  return mesh;
+}
 MeshPtr SharedDisc() {
   static const MeshPtr mesh = Cached([] { return Disc(); });
   return mesh;

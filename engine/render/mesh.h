@@ -70,6 +70,10 @@ MeshPtr SharedPlane();
 MeshPtr SharedRoundedBox();
 // A flat disc of diameter 1 on x-z facing +y, for blob shadows.
 MeshPtr SharedDisc();
+// Coarser copies for the small parts of characters (eyes, hands, feet) and crowds: on a software
+// rasteriser every triangle costs on the thread that draws.
+MeshPtr SharedLowSphere();
+MeshPtr SharedLowCapsule();
 
 }  // namespace primitives
 
