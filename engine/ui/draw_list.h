@@ -1,8 +1,8 @@
 #pragma once
 // What the user interface asks the 2D pass to draw in a frame: a flat list of commands in
 // painting order (first is bottom-most), all in screen pixels with the origin at the bottom left.
-// Widgets only ever fill this list; one place (ui_renderer.cpp) hands it to the renderer, so every
-// piece of UI logic runs and is tested without a graphics context.
+// Widgets only ever fill this list; one place (ui_renderer.cpp) hands it to the renderer's 2D
+// canvas, so every piece of UI logic runs and is tested without a graphics context.
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
@@ -17,16 +17,16 @@ namespace engine::ui {
 
 using TexturePtr = std::shared_ptr<const render::Texture>;
 
-// A picture or a part of one (texture coordinates, v up).
+// A picture or a part of one.
 struct Sprite {
   TexturePtr texture;
-  glm::vec4 uv{0.0f, 0.0f, 1.0f, 1.0f};  // u0, v0, u1, v1
+  glm::vec4 uv{0.0f, 0.0f, 1.0f, 1.0f};  // u0, v0, u1, v1 with v from the image's top row
   explicit operator bool() const { return texture != nullptr; }
 };
 
 enum class FillMethod : std::uint8_t { None, Horizontal, Vertical, Radial };
-// Where a fill starts: Horizontal left/right, Vertical bottom/top, Radial from the top, going
-// clockwise unless `fillClockwise` is false.
+// Where a fill starts: Horizontal left/right, Vertical bottom/top; Radial from the middle of
+// that edge, going clockwise unless `fillClockwise` is false.
 enum class FillOrigin : std::uint8_t { Left, Right, Bottom, Top };
 enum class HAlign : std::uint8_t { Left, Center, Right };
 enum class VAlign : std::uint8_t { Bottom, Middle, Top };

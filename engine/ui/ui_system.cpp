@@ -4,10 +4,15 @@
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/input/text_input.h"
 #include "engine/platform/log.h"
+#include "engine/render/canvas.h"
+#include "engine/render/screen.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_renderer.h"
 
 namespace engine::ui {
 
@@ -38,11 +43,18 @@ glm::vec2 UiSystem::screenSize() const {
     const glm::vec2 s = screenSource_();
     if (s.x > 0.0f && s.y > 0.0f) return s;
   }
+  if (const auto* screen = engine_.world().Service<render::Screen>()) {
+    if (screen->width > 0 && screen->height > 0) return screen->size();
+  }
   return screen_;
 }
 
 float UiSystem::MeasureText(std::string_view text, float pixelSize) const {
   if (measure_) return measure_(text, pixelSize);
+  if (auto* canvas = engine_.world().Service<render::Canvas>()) {
+    const float w = ui::MeasureText(*canvas, text, pixelSize);
+    if (w > 0.0f || text.empty()) return w;
+  }
   // Without the renderer's font: an average glyph is about half as wide as it is tall.
   std::size_t glyphs = 0;
   for (unsigned char c : text) glyphs += (c & 0xC0) != 0x80;
@@ -292,11 +304,38 @@ void UiSystem::Frame(runtime::Engine& engine) {
   TypeText(engine);
 }
 
-void UiSystem::TypeText(runtime::Engine&) {}
+void UiSystem::TypeText(runtime::Engine& engine) {
+  auto* text = engine.world().Service<input::TextInput>();
+  if (text == nullptr) return;
+  auto* field = dynamic_cast<InputField*>(focused_.get());
+  // The platform's text input (and a phone's keyboard) is on exactly while a field has focus.
+  text->SetActive(field != nullptr);
+  if (field == nullptr) return;
+  for (const input::TextInput::Event& e : text->events()) {
+    switch (e.kind) {
+      case input::TextInput::Event::Kind::Text:
+        field->Type(e.text);
+        break;
+      case input::TextInput::Event::Kind::Backspace:
+        field->Backspace();
+        break;
+      case input::TextInput::Event::Kind::Enter:
+        field->Submit();
+        break;
+    }
+    // A handler may have moved the focus or removed the field.
+    if (focused_.get() != field) break;
+  }
+  text->SetActive(dynamic_cast<InputField*>(focused_.get()) != nullptr);
+}
 
-void UiSystem::Render(runtime::Engine&) {
+void UiSystem::LateFrame(runtime::Engine& engine) {
   BuildDrawList();
-  if (submit_) submit_(list_);
+  if (submit_) {
+    submit_(list_);
+  } else if (auto* canvas = engine.world().Service<render::Canvas>(); canvas != nullptr && canvas->collecting()) {
+    Submit(list_, *canvas);
+  }
 }
 
 }  // namespace engine::ui

@@ -3,11 +3,17 @@
 // pointer and typed text to widgets, and hands the frame's draw list to the 2D pass.
 //
 // In the frame (engine/runtime/engine.h) it works in two stages:
-//   Frame   layout, then the pointer events of this frame (press, drag, release, click) and the
-//           typed text for the focused field. Handlers therefore run after the every-frame hooks
-//           and routines of the frame the pointer went down in, and before the tweens, so a
-//           press animation starts at once. Add the UI system before the tween system.
-//   Render  layout again (tweens and hooks moved things), then the draw list, then the renderer.
+//   Frame      layout, then the pointer events of this frame (press, drag, release, click) and
+//              the typed text for the focused field. Handlers therefore run after the every-frame
+//              hooks and routines of the frame the pointer went down in, and before the tweens if
+//              the UI system was added first, so a press animation starts at once.
+//   LateFrame  layout again (tweens and hooks moved things), then the draw list, handed to the
+//              renderer's 2D canvas. Late rather than at Render so the list is in the canvas
+//              before the renderer draws it, whichever system was added first.
+//
+// The window size comes from the renderer's Screen and the drawing goes to its Canvas when the
+// world provides them (engine/render/graphics.h); otherwise from SetScreenSize and nowhere.
+// Typed text comes from the world's engine::input::TextInput, switched on while a field has focus.
 //
 // Hit testing walks the drawing order backwards: the top-most graphic that takes the pointer wins
 // and nothing under it is asked, whether or not a widget is on it. The blocker (image.h) takes
@@ -41,14 +47,14 @@ class UiSystem final : public runtime::System {
   void SetScreenSource(std::function<glm::vec2()> source) { screenSource_ = std::move(source); }
   glm::vec2 screenSize() const;
 
-  // Where the draw list goes in the Render stage (the 2D pass); none in headless runs.
+  // Where the draw list goes instead of the renderer's canvas (tests, benchmarks).
   void SetSubmitter(std::function<void(const DrawList&)> submit) { submit_ = std::move(submit); }
   // Optional: the width in pixels of a text at a pixel size, for caret placement.
   void SetTextMeasurer(std::function<float(std::string_view, float)> measure) { measure_ = std::move(measure); }
   float MeasureText(std::string_view text, float pixelSize) const;
 
   void Frame(runtime::Engine& engine) override;
-  void Render(runtime::Engine& engine) override;
+  void LateFrame(runtime::Engine& engine) override;
 
   // Lays every canvas out now (positions and the hit list); for code and tests that need the
   // geometry before the next frame.
