@@ -48,17 +48,18 @@ struct Synth {
       s[at + i] = static_cast<float>(y * amp * env);
     }
   }
-  std::shared_ptr<const SoundClip> Done(const std::string& name) {
+  engine::audio::ClipPtr Done(const std::string& name) {
     for (float& v : s) v = std::clamp(v, -1.0f, 1.0f);
-    auto clip = std::make_shared<SoundClip>();
+    auto clip = std::make_shared<engine::audio::AudioClip>();
     clip->name = name;
     clip->sampleRate = kRate;
+    clip->channels = 1;
     clip->samples = std::move(s);
     return clip;
   }
 };
 
-std::shared_ptr<const SoundClip> Make(const std::string& name) {
+engine::audio::ClipPtr Make(const std::string& name) {
   Synth x;
   if (name == "click") {
     x.Tone(1800, 1200, 0.04, 0.5, 90);
@@ -122,9 +123,9 @@ const std::vector<std::string>& SoundBank::Names() {
   return names;
 }
 
-std::shared_ptr<const SoundClip> SoundBank::Get(const std::string& name) {
+engine::audio::ClipPtr SoundBank::Get(const std::string& name) {
   static std::mutex mutex;
-  static std::map<std::string, std::shared_ptr<const SoundClip>> made;
+  static std::map<std::string, engine::audio::ClipPtr> made;
   std::lock_guard<std::mutex> lock(mutex);
   auto it = made.find(name);
   if (it != made.end()) return it->second;

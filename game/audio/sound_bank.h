@@ -13,7 +13,7 @@ class SoundBank {
  public:
   // "click", "hit", "punch", "splash", "drown", "pop", "bomb", "coin", "countdown", "win",
   // "lose", "whoosh", "music". An unknown name gives null.
-  static std::shared_ptr<const SoundClip> Get(const std::string& name);
+  static engine::audio::ClipPtr Get(const std::string& name);
   static const std::vector<std::string>& Names();
   static Data_Sound Sound(const std::string& name, float volume = 1.0f, bool loop = false);
 };

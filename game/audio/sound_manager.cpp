@@ -1,5 +1,6 @@
 #include "game/audio/sound_manager.h"
 
+#include "engine/audio/mixer.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "game/audio/sound_object.h"
@@ -10,8 +11,8 @@ namespace game {
 void SoundManager::OnCreate() {
   Singleton<SoundManager>::OnCreate();
   if (isDuplicate()) return;
-  if (!audioSource) audioSource = object().GetComponent<SoundSource>();
-  if (!audioSource) audioSource = &object().AddComponent<SoundSource>();
+  if (!audioSource) audioSource = object().GetComponent<engine::audio::AudioSource>();
+  if (!audioSource) audioSource = &object().AddComponent<engine::audio::AudioSource>();
 }
 
 bool SoundManager::VolumesLoaded() {
@@ -28,12 +29,12 @@ float SoundManager::SoundScale() {
 }
 
 void SoundManager::ReloadMusic() {
-  SoundSource* source = audioSource.get();
+  engine::audio::AudioSource* source = audioSource.get();
   if (source == nullptr || dataMusic.clip == nullptr || !VolumesLoaded()) return;
   source->clip = dataMusic.clip;
-  source->volume = dataMusic.volume * MusicScale();
-  source->pitch = dataMusic.pitch;
-  source->loop = dataMusic.isLoop;
+  source->SetVolume(dataMusic.volume * MusicScale());
+  source->SetPitch(dataMusic.pitch);
+  source->SetLoop(dataMusic.isLoop);
   source->Play();
 }
 
@@ -43,13 +44,12 @@ void SoundManager::PlayClick() {
 }
 
 void SoundManager::SetGlobalPause(engine::core::World& world, bool paused) {
-  if (exists()) ins()->globalPause_ = paused;
+  if (auto* mixer = world.Service<engine::audio::Mixer>()) mixer->SetGlobalPause(paused);
 }
 
-bool SoundManager::IsGlobalPaused(const engine::core::World& world) { return exists() && ins()->globalPause_; }
-
-int SoundManager::StartVoice(engine::core::World& world, const SoundSource& source) { return -1; }
-void SoundManager::StopVoice(engine::core::World& world, int voice) {}
-void SoundManager::PauseVoice(engine::core::World& world, int voice, bool paused) {}
+bool SoundManager::IsGlobalPaused(const engine::core::World& world) {
+  const auto* mixer = world.Service<engine::audio::Mixer>();
+  return mixer != nullptr && mixer->globalPause();
+}
 
 }  // namespace game

@@ -5,7 +5,7 @@
 // a sound starts.
 #include "engine/core/handle.h"
 #include "game/audio/data_sound.h"
-#include "game/audio/sound_source.h"
+#include "engine/audio/audio_source.h"
 #include "game/core/singleton.h"
 
 namespace engine::core {
@@ -18,7 +18,7 @@ class SoundObject;
 
 class SoundManager : public Singleton<SoundManager> {
  public:
-  engine::core::Handle<SoundSource> audioSource;
+  engine::core::Handle<engine::audio::AudioSource> audioSource;
   Data_Sound dataMusic;
   engine::core::Handle<SoundObject> sound_Click;
 
@@ -32,11 +32,6 @@ class SoundManager : public Singleton<SoundManager> {
   static void SetGlobalPause(engine::core::World& world, bool paused);
   static bool IsGlobalPaused(const engine::core::World& world);
 
-  // The mixer side of a source; -1 when no mixer plays (headless).
-  static int StartVoice(engine::core::World& world, const SoundSource& source);
-  static void StopVoice(engine::core::World& world, int voice);
-  static void PauseVoice(engine::core::World& world, int voice, bool paused);
-
   // The record's settings, or nothing while no record is loaded.
   static bool VolumesLoaded();
   static float MusicScale();
@@ -44,9 +39,6 @@ class SoundManager : public Singleton<SoundManager> {
 
  protected:
   void OnCreate() override;
-
- private:
-  bool globalPause_ = false;
 };
 
 }  // namespace game

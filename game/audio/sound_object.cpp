@@ -8,9 +8,11 @@
 namespace game {
 
 namespace {
-engine::core::Handle<SoundSource> SourceOn(engine::core::Object& o) {
-  if (SoundSource* s = o.GetComponent<SoundSource>()) return s;
-  return &o.AddComponent<SoundSource>();
+using engine::audio::AudioSource;
+
+engine::core::Handle<AudioSource> SourceOn(engine::core::Object& o) {
+  if (AudioSource* s = o.GetComponent<AudioSource>()) return s;
+  return &o.AddComponent<AudioSource>();
 }
 }  // namespace
 
@@ -22,26 +24,27 @@ bool SoundObject::Usable(int index) const {
 }
 
 void SoundObject::PlaySound(int index, float pitch) {
-  SoundSource* source = audioSource.get();
+  AudioSource* source = audioSource.get();
   if (source == nullptr || !Usable(index)) return;
   const Data_Sound& d = listDataSound[static_cast<std::size_t>(index)];
   source->clip = d.clip;
-  source->volume = d.volume * SoundManager::SoundScale();
-  source->pitch = pitch >= 0.0f ? pitch : d.pitch;
-  source->loop = d.isLoop;
-  source->Play(d.delay);
+  source->SetVolume(d.volume * SoundManager::SoundScale());
+  source->SetPitch(pitch >= 0.0f ? pitch : d.pitch);
+  source->SetLoop(d.isLoop);
+  // The entry's own delay is the source's delayed start, in mixer time.
+  source->PlayDelayed(d.delay);
 }
 
 void SoundObject::OnEnable() {
   if (playRandom && !listDataSound.empty()) {
     id = engine::core::Random::Shared().Range(0, static_cast<int>(listDataSound.size()));
   }
-  if (SoundSource* source = audioSource.get(); source != nullptr && Usable(id)) {
+  if (AudioSource* source = audioSource.get(); source != nullptr && Usable(id)) {
     const Data_Sound& d = listDataSound[static_cast<std::size_t>(id)];
     source->clip = d.clip;
-    source->volume = d.volume * SoundManager::SoundScale();
-    source->pitch = d.pitch;
-    source->loop = d.isLoop;
+    source->SetVolume(d.volume * SoundManager::SoundScale());
+    source->SetPitch(d.pitch);
+    source->SetLoop(d.isLoop);
   }
   if (!playOnAwake) return;
   if (delay > 0.0f) {
@@ -52,37 +55,37 @@ void SoundObject::OnEnable() {
 }
 
 void SoundObject::Pause() {
-  if (SoundSource* s = audioSource.get()) s->Pause();
+  if (AudioSource* s = audioSource.get()) s->Pause();
 }
 void SoundObject::UnPause() {
-  if (SoundSource* s = audioSource.get()) s->UnPause();
+  if (AudioSource* s = audioSource.get()) s->UnPause();
 }
 void SoundObject::Enable() {
-  if (SoundSource* s = audioSource.get()) s->SetSourceEnabled(true);
+  if (AudioSource* s = audioSource.get()) s->SetEnabled(true);
 }
 void SoundObject::Disable() {
-  if (SoundSource* s = audioSource.get()) s->SetSourceEnabled(false);
+  if (AudioSource* s = audioSource.get()) s->SetEnabled(false);
 }
 
 void SoundObject_Controll::OnCreate() { audioSource = SourceOn(object()); }
 
 void SoundObject_Controll::PlaySound(const Data_Sound* d) {
-  SoundSource* source = audioSource.get();
+  AudioSource* source = audioSource.get();
   if (source == nullptr) return;
   if (d == nullptr || d->clip == nullptr || !SoundManager::VolumesLoaded()) {
     source->Stop();
     return;
   }
   source->clip = d->clip;
-  source->volume = (volume > 0.0f ? volume : d->volume) * SoundManager::SoundScale();
+  source->SetVolume((volume > 0.0f ? volume : d->volume) * SoundManager::SoundScale());
   delayView = d->delay;
-  source->pitch = d->pitch;
-  source->loop = d->isLoop;
-  source->Play(delayView);
+  source->SetPitch(d->pitch);
+  source->SetLoop(d->isLoop);
+  source->PlayDelayed(delayView);
 }
 
 void SoundObject_Controll::StopSound() {
-  if (SoundSource* s = audioSource.get()) s->Stop();
+  if (AudioSource* s = audioSource.get()) s->Stop();
 }
 
 }  // namespace game

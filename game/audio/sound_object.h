@@ -8,7 +8,7 @@
 
 #include "engine/core/handle.h"
 #include "game/audio/data_sound.h"
-#include "game/audio/sound_source.h"
+#include "engine/audio/audio_source.h"
 
 namespace game {
 
@@ -19,7 +19,7 @@ class SoundObject : public engine::core::Component {
   bool playOnAwake = false;
   bool playRandom = false;
   std::vector<Data_Sound> listDataSound;
-  engine::core::Handle<SoundSource> audioSource;
+  engine::core::Handle<engine::audio::AudioSource> audioSource;
 
   // Plays entry `id`; a negative pitch keeps the entry's own.
   void PlaySound(int id, float pitch = -1.0f);
@@ -38,7 +38,7 @@ class SoundObject : public engine::core::Component {
 
 class SoundObject_Controll : public engine::core::Component {
  public:
-  engine::core::Handle<SoundSource> audioSource;
+  engine::core::Handle<engine::audio::AudioSource> audioSource;
   float volume = -1.0f;
   float delayView = 0.0f;
 
