@@ -138,9 +138,6 @@ class ModelChar : public engine::core::Component, public engine::anim::AnimEvent
   void Attach(const CharSkin_Component& component);
   void RefreshArrow();
   void RemoveAttached();
-
-  // Authored face indices, restored on creation.
-  int faceDefaults_[4] = {0, -1, 0, 7};
 };
 
 }  // namespace game
