@@ -20,6 +20,7 @@
 #include "engine/render/window_backend.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/options.h"
+#include "game/core/game_options.h"
 #include "game/scenes.h"
 
 namespace {
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
   engine::runtime::AddEngineOptions(options, flags);
   engine::render::RenderOptions renderFlags;
   engine::render::AddRenderOptions(options, renderFlags);
+  game::AddGameOptions(options);
 
   std::string error;
   if (!options.Parse(argc, argv, error)) {

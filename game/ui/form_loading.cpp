@@ -48,6 +48,9 @@ void Form_Loading::OnFrame() {
   if (gm == nullptr || !gm->isFormLoading_Proccess) return;
   fillAmountProcess += speedLoading * static_cast<float>(engine::runtime::ClockOf(*this).deltaTime());
   img_ProccessLoading = std::min(fillAmountProcess, 1.0f);
+  if (engine::core::Object* bar = obj_ProccessLoading.get()) {
+    if (auto* rect = bar->GetComponent<UiRect>()) rect->fill = img_ProccessLoading;
+  }
 }
 
 bool Form_Loading::isFreeMode() const {

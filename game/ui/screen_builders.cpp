@@ -10,6 +10,7 @@
 #include "game/ui/form_loading.h"
 #include "game/ui/popup_select_minigame.h"
 #include "game/ui/scene_manager.h"
+#include "game/ui/screen_painter.h"
 #include "game/ui/ui_label.h"
 #include "game/ui/ui_rect.h"
 
@@ -73,6 +74,7 @@ FormLoadingContent LoadFormLoadingContent(const std::string& path) {
 SceneManager& BuildSceneManager(World& w) {
   Object& root = w.CreateObject("SceneManager");
   SceneManager& sm = root.AddComponent<SceneManager>();
+  root.AddComponent<ScreenPainter>();
   // Layers in drawing order: forms, the loading layer, popups, then the overlays above all.
   sm.formCanvas = &w.CreateObject("FormCanvas", &root);
   sm.loadingCanvas = &w.CreateObject("LoadingCanvas", &root);
@@ -116,6 +118,7 @@ void BuildFormLoading(World& w, SceneManager& sm, const FormLoadingContent& cont
   Object& bar = Rect(w, "ProccessLoading", &formObj, {540, 420}, {760, 56}, kGreen, UiShape::Bar);
   bar.GetComponent<UiRect>()->fill = 0.0f;
   form.obj_ProccessLoading = &bar;
+  Label(w, "LoadingText", &bar, {540, 500}, "Loading...", 44, kInk);
 
   const glm::vec2 spots[3] = {{220, 900}, {540, 900}, {860, 900}};
   Object* chars[3];
@@ -164,6 +167,9 @@ void BuildFormLoading(World& w, SceneManager& sm, const FormLoadingContent& cont
 
   sm.form_Loading = &form;
   sm.formCurrent = &form;
+  // Start-up shows no counters.
+  sm.obj_Gold->SetActive(false);
+  sm.obj_Cup->SetActive(false);
 }
 
 void BuildFormHome(World& w, SceneManager& sm) {
