@@ -1,0 +1,410 @@
+#include "engine/nav/nav_mesh.h"
+
+#include <DetourCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/nav/nav_mesh_state.h"
+#include "engine/platform/log.h"
+
+namespace engine::nav {
+
+namespace log = engine::platform::log;
+using detail::MeshState;
+using detail::RecastPtr;
+
+namespace {
+
+constexpr int kMaxTilesTotal = 1 << 14;
+constexpr int kMaxQueryNodes = 4096;
+constexpr int kMaxPathPolys = 512;
+constexpr int kObstacleRetries = 32;
+
+bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+int NextPow2(int v) {
+  int p = 1;
+  while (p < v) p <<= 1;
+  return p;
+}
+
+int Log2(int v) {
+  int r = 0;
+  while ((1 << (r + 1)) <= v) ++r;
+  return r;
+}
+
+// Geometry bounds; false if there is nothing finite to build from.
+bool GeometryBounds(const NavGeometry& g, glm::vec3& lo, glm::vec3& hi) {
+  lo = glm::vec3(1e30f);
+  hi = glm::vec3(-1e30f);
+  bool any = false;
+  for (const NavBox& b : g.boxes) {
+    const glm::mat3 r = glm::mat3_cast(b.rotation);
+    const glm::vec3 e =
+        glm::abs(r[0]) * b.halfExtents.x + glm::abs(r[1]) * b.halfExtents.y + glm::abs(r[2]) * b.halfExtents.z;
+    if (!Finite(b.center) || !Finite(e)) continue;
+    lo = glm::min(lo, b.center - e);
+    hi = glm::max(hi, b.center + e);
+    any = true;
+  }
+  for (const NavTriangles& m : g.meshes) {
+    for (const glm::vec3& v : m.vertices) {
+      if (!Finite(v)) continue;
+      lo = glm::min(lo, v);
+      hi = glm::max(hi, v);
+      any = true;
+    }
+  }
+  return any;
+}
+
+// Drops what cannot be voxelised (sizes that are not numbers), so one bad piece costs only itself.
+NavGeometry Sanitised(const NavGeometry& g, int& dropped) {
+  NavGeometry out;
+  dropped = 0;
+  for (const NavBox& b : g.boxes) {
+    const glm::quat& q = b.rotation;
+    if (Finite(b.center) && Finite(b.halfExtents) && std::isfinite(q.x + q.y + q.z + q.w) && glm::length(q) > 0.0f) {
+      NavBox copy = b;
+      copy.halfExtents = glm::abs(b.halfExtents);
+      copy.rotation = glm::normalize(q);
+      out.boxes.push_back(copy);
+    } else {
+      ++dropped;
+    }
+  }
+  for (const NavTriangles& m : g.meshes) {
+    bool ok = std::all_of(m.vertices.begin(), m.vertices.end(), [](const glm::vec3& v) { return Finite(v); });
+    if (ok) {
+      out.meshes.push_back(m);
+    } else {
+      ++dropped;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+NavMesh::NavMesh() = default;
+NavMesh::~NavMesh() = default;
+
+bool NavMesh::isBuilt() const { return state_ != nullptr; }
+
+void NavMesh::Clear() {
+  state_.reset();
+  obstacles_.clear();
+  freeIds_.clear();
+  pending_ = false;
+}
+
+bool NavMesh::Build(const NavGeometry& input, const NavMeshSettings& wanted) {
+  int dropped = 0;
+  const NavGeometry geometry = Sanitised(input, dropped);
+  if (dropped > 0)
+    log::Failure("NavMesh.Build", fmt::format("{} pieces of geometry are not numbers; left out", dropped));
+  glm::vec3 lo;
+  glm::vec3 hi;
+  if (!GeometryBounds(geometry, lo, hi)) {
+    Clear();
+    return true;  // nothing walkable: no mesh, and nothing went wrong
+  }
+
+  NavMeshSettings s = wanted;
+  auto positive = [](float v, float fallback) { return std::isfinite(v) && v > 0.0f ? v : fallback; };
+  s.agentRadius = std::isfinite(s.agentRadius) ? std::max(0.0f, s.agentRadius) : 0.5f;
+  s.agentHeight = positive(s.agentHeight, 2.0f);
+  s.maxStep = std::isfinite(s.maxStep) ? std::max(0.0f, s.maxStep) : 0.4f;
+  s.maxSlope = std::isfinite(s.maxSlope) ? std::clamp(s.maxSlope, 0.0f, 89.0f) : 45.0f;
+  s.cellSize = positive(s.cellSize, std::max(0.05f, s.agentRadius * 0.5f));
+  s.cellHeight = positive(s.cellHeight, s.cellSize * 0.5f);
+  const float cs = s.cellSize;
+  const float ch = s.cellHeight;
+
+  detail::TileConfig cfg;
+  rcConfig& rc = cfg.rc;
+  rc.cs = cs;
+  rc.ch = ch;
+  rc.walkableSlopeAngle = s.maxSlope;
+  rc.walkableHeight = std::max(3, static_cast<int>(std::ceil(s.agentHeight / ch)));
+  rc.walkableClimb = static_cast<int>(std::floor(s.maxStep / ch));
+  rc.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cs));
+  rc.borderSize = rc.walkableRadius + 3;
+  // A layer's side must fit in a byte, border included.
+  s.tileSize = std::clamp(s.tileSize, 16, 255 - 2 * rc.borderSize);
+  if (s.tileSize < 16) {
+    log::Failure("NavMesh.Build", "the agent radius is too large for the cell size");
+    return false;
+  }
+  rc.tileSize = s.tileSize;
+  rc.width = rc.tileSize + 2 * rc.borderSize;
+  rc.height = rc.width;
+  rc.maxEdgeLen = static_cast<int>(12.0f / cs);
+  rc.maxSimplificationError = 1.3f;
+  rc.minRegionArea = 8 * 8;
+  rc.mergeRegionArea = 20 * 20;
+  rc.maxVertsPerPoly = 6;
+  cfg.walkableCos = std::cos(glm::radians(s.maxSlope));
+  // Below the lowest geometry so that no span starts under zero.
+  cfg.origin[0] = lo.x;
+  cfg.origin[1] = lo.y - ch;
+  cfg.origin[2] = lo.z;
+  cfg.maxY = hi.y + s.agentHeight;
+  if ((cfg.maxY - cfg.origin[1]) / ch >= static_cast<float>(RC_SPAN_MAX_HEIGHT)) {
+    log::Failure("NavMesh.Build",
+                 fmt::format("the geometry is {} units tall, too tall for cells {} high", hi.y - lo.y, ch));
+    return false;
+  }
+
+  const float tileWorld = static_cast<float>(rc.tileSize) * cs;
+  const int tw = std::max(1, static_cast<int>(std::ceil((hi.x - lo.x) / tileWorld)));
+  const int th = std::max(1, static_cast<int>(std::ceil((hi.z - lo.z) / tileWorld)));
+  if (static_cast<long long>(tw) * th * detail::kMaxLayersPerTile > kMaxTilesTotal) {
+    log::Failure("NavMesh.Build",
+                 fmt::format("{} x {} tiles of {} units are too many; use larger cells", tw, th, tileWorld));
+    return false;
+  }
+
+  auto state = std::make_unique<MeshState>();
+  state->tileWorldSize = tileWorld;
+  state->filter.setIncludeFlags(detail::kWalkFlag);
+  state->filter.setExcludeFlags(0);
+
+  dtTileCacheParams tcp{};
+  tcp.orig[0] = cfg.origin[0];
+  tcp.orig[1] = cfg.origin[1];
+  tcp.orig[2] = cfg.origin[2];
+  tcp.cs = cs;
+  tcp.ch = ch;
+  tcp.width = rc.tileSize;
+  tcp.height = rc.tileSize;
+  tcp.walkableHeight = s.agentHeight;
+  tcp.walkableRadius = s.agentRadius;
+  tcp.walkableClimb = s.maxStep;
+  tcp.maxSimplificationError = rc.maxSimplificationError;
+  tcp.maxTiles = tw * th * detail::kMaxLayersPerTile;
+  tcp.maxObstacles = std::max(16, s.maxObstacles);
+  state->tileCache.reset(dtAllocTileCache());
+  if (!state->tileCache ||
+      dtStatusFailed(state->tileCache->init(&tcp, &state->alloc, &state->compressor, &state->process))) {
+    log::Failure("NavMesh.Build", "the tile cache could not be set up");
+    return false;
+  }
+
+  dtNavMeshParams nmp{};
+  nmp.orig[0] = cfg.origin[0];
+  nmp.orig[1] = cfg.origin[1];
+  nmp.orig[2] = cfg.origin[2];
+  nmp.tileWidth = tileWorld;
+  nmp.tileHeight = tileWorld;
+  const int tileBits = std::min(Log2(NextPow2(tw * th * detail::kMaxLayersPerTile)), 14);
+  nmp.maxTiles = 1 << tileBits;
+  nmp.maxPolys = 1 << (22 - tileBits);
+  state->navMesh.reset(dtAllocNavMesh());
+  if (!state->navMesh || dtStatusFailed(state->navMesh->init(&nmp))) {
+    log::Failure("NavMesh.Build", "the navigation mesh could not be set up");
+    return false;
+  }
+
+  for (int ty = 0; ty < th; ++ty) {
+    for (int tx = 0; tx < tw; ++tx) {
+      if (!detail::BuildTileLayers(geometry, cfg, tx, ty, *state)) {
+        log::Failure("NavMesh.Build", fmt::format("tile ({}, {}) failed; the previous mesh stays", tx, ty));
+        return false;
+      }
+    }
+  }
+  for (int ty = 0; ty < th; ++ty) {
+    for (int tx = 0; tx < tw; ++tx) {
+      const dtStatus st = state->tileCache->buildNavMeshTilesAt(tx, ty, state->navMesh.get());
+      if (dtStatusFailed(st)) {
+        log::Failure("NavMesh.Build", fmt::format("polygons of tile ({}, {}) failed (status {:#x})", tx, ty, st));
+        return false;
+      }
+    }
+  }
+
+  state->query.reset(dtAllocNavMeshQuery());
+  if (!state->query || dtStatusFailed(state->query->init(state->navMesh.get(), kMaxQueryNodes))) {
+    log::Failure("NavMesh.Build", "the path query could not be set up");
+    return false;
+  }
+
+  Clear();
+  state_ = std::move(state);
+  settings_ = s;
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Obstacles
+
+NavMesh::ObstacleId NavMesh::AddBoxObstacle(const glm::vec3& center, const glm::vec3& halfExtents, float yaw) {
+  if (state_ == nullptr) return 0;
+  if (!Finite(center) || !Finite(halfExtents) || !std::isfinite(yaw)) {
+    log::Failure("NavMesh.AddObstacle", "position, size or angle is not a number");
+    return 0;
+  }
+  // Grown by the agent radius; reaching down a step so a box resting on the floor carves it.
+  glm::vec3 half = glm::abs(halfExtents) + glm::vec3(settings_.agentRadius, 0.0f, settings_.agentRadius);
+  glm::vec3 mid = center;
+  const float reach = settings_.maxStep + settings_.cellHeight;
+  half.y += reach * 0.5f;
+  mid.y -= reach * 0.5f;
+
+  // The tile cache follows an obstacle into at most a few tiles: cut large ones into pieces of
+  // half a tile along their own axes.
+  const float piece = state_->tileWorldSize * 0.5f;
+  const int nx = std::clamp(static_cast<int>(std::ceil(2.0f * half.x / piece)), 1, 64);
+  const int nz = std::clamp(static_cast<int>(std::ceil(2.0f * half.z / piece)), 1, 64);
+  const glm::vec3 ax(std::cos(yaw), 0.0f, -std::sin(yaw));  // the box's x axis on the ground
+  const glm::vec3 az(std::sin(yaw), 0.0f, std::cos(yaw));   // and its z axis
+  const glm::vec3 pieceHalf(half.x / static_cast<float>(nx), half.y, half.z / static_cast<float>(nz));
+
+  std::vector<std::uint32_t> refs;
+  dtTileCache& tc = *state_->tileCache;
+  for (int i = 0; i < nx; ++i) {
+    for (int k = 0; k < nz; ++k) {
+      const float u = -half.x + pieceHalf.x * static_cast<float>(2 * i + 1);
+      const float w = -half.z + pieceHalf.z * static_cast<float>(2 * k + 1);
+      const glm::vec3 c = mid + ax * u + az * w;
+      dtObstacleRef ref = 0;
+      dtStatus st = tc.addBoxObstacle(&c.x, &pieceHalf.x, yaw, &ref);
+      // The request queue is short: let it drain and try again.
+      for (int tries = 0; dtStatusDetail(st, DT_BUFFER_TOO_SMALL) && tries < kObstacleRetries; ++tries) {
+        tc.update(0.0f, state_->navMesh.get());
+        st = tc.addBoxObstacle(&c.x, &pieceHalf.x, yaw, &ref);
+      }
+      if (dtStatusFailed(st)) {
+        log::Failure("NavMesh.AddObstacle", fmt::format("no room for another obstacle (status {:#x})", st));
+        for (std::uint32_t r : refs) tc.removeObstacle(r);
+        return 0;
+      }
+      refs.push_back(ref);
+    }
+  }
+  pending_ = true;
+  ObstacleId id;
+  if (!freeIds_.empty()) {
+    id = freeIds_.back();
+    freeIds_.pop_back();
+    obstacles_[id - 1] = std::move(refs);
+  } else {
+    obstacles_.push_back(std::move(refs));
+    id = static_cast<ObstacleId>(obstacles_.size());
+  }
+  return id;
+}
+
+void NavMesh::RemoveObstacle(ObstacleId id) {
+  if (state_ == nullptr || id == 0 || id > obstacles_.size() || obstacles_[id - 1].empty()) return;
+  dtTileCache& tc = *state_->tileCache;
+  for (std::uint32_t ref : obstacles_[id - 1]) {
+    dtStatus st = tc.removeObstacle(ref);
+    for (int tries = 0; dtStatusDetail(st, DT_BUFFER_TOO_SMALL) && tries < kObstacleRetries; ++tries) {
+      tc.update(0.0f, state_->navMesh.get());
+      st = tc.removeObstacle(ref);
+    }
+  }
+  obstacles_[id - 1].clear();
+  freeIds_.push_back(id);
+  pending_ = true;
+}
+
+bool NavMesh::UpdateObstacles() {
+  if (state_ == nullptr) return false;
+  dtTileCache& tc = *state_->tileCache;
+  if (!pending_) return false;
+  bool upToDate = false;
+  // One tile per call; a change seldom touches more than a handful.
+  for (int i = 0; i < 1024 && !upToDate; ++i) {
+    const dtStatus st = tc.update(0.0f, state_->navMesh.get(), &upToDate);
+    if (dtStatusFailed(st)) {
+      log::Failure("NavMesh.UpdateObstacles", fmt::format("a tile could not be rebuilt (status {:#x})", st));
+    }
+  }
+  pending_ = !upToDate;
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Queries
+
+std::optional<glm::vec3> NavMesh::NearestPoint(const glm::vec3& p, const glm::vec3& halfExtents) const {
+  if (state_ == nullptr || !Finite(p) || !Finite(halfExtents)) return std::nullopt;
+  dtPolyRef ref = 0;
+  glm::vec3 nearest(0.0f);
+  const glm::vec3 ext = glm::abs(halfExtents);
+  if (dtStatusFailed(state_->query->findNearestPoly(&p.x, &ext.x, &state_->filter, &ref, &nearest.x)) || ref == 0) {
+    return std::nullopt;
+  }
+  return nearest;
+}
+
+bool NavMesh::FindPath(const glm::vec3& from, const glm::vec3& to, const glm::vec3& halfExtents,
+                       std::vector<glm::vec3>& corners) const {
+  corners.clear();
+  if (state_ == nullptr || !Finite(from) || !Finite(to) || !Finite(halfExtents)) return false;
+  const dtNavMeshQuery& q = *state_->query;
+  const glm::vec3 ext = glm::abs(halfExtents);
+  dtPolyRef startRef = 0;
+  dtPolyRef endRef = 0;
+  glm::vec3 start(0.0f);
+  glm::vec3 end(0.0f);
+  q.findNearestPoly(&from.x, &ext.x, &state_->filter, &startRef, &start.x);
+  q.findNearestPoly(&to.x, &ext.x, &state_->filter, &endRef, &end.x);
+  if (startRef == 0 || endRef == 0) return false;
+  dtPolyRef path[kMaxPathPolys];
+  int npath = 0;
+  if (dtStatusFailed(q.findPath(startRef, endRef, &start.x, &end.x, &state_->filter, path, &npath, kMaxPathPolys)) ||
+      npath == 0) {
+    return false;
+  }
+  if (path[npath - 1] != endRef) q.closestPointOnPoly(path[npath - 1], &end.x, &end.x, nullptr);
+  std::vector<float> straight(kMaxPathPolys * 3);
+  int n = 0;
+  if (dtStatusFailed(
+          q.findStraightPath(&start.x, &end.x, path, npath, straight.data(), nullptr, nullptr, &n, kMaxPathPolys))) {
+    return false;
+  }
+  for (int i = 0; i < n; ++i) corners.emplace_back(straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]);
+  return n > 0;
+}
+
+int NavMesh::polygonCount() const {
+  if (state_ == nullptr) return 0;
+  const dtNavMesh& nm = *state_->navMesh;
+  int count = 0;
+  for (int i = 0; i < nm.getMaxTiles(); ++i) {
+    const dtMeshTile* tile = nm.getTile(i);
+    if (tile != nullptr && tile->header != nullptr) count += tile->header->polyCount;
+  }
+  return count;
+}
+
+void NavMesh::DrawDebug(core::DebugLines& lines, const glm::vec4& color) const {
+  if (state_ == nullptr || !lines.enabled()) return;
+  const dtNavMesh& nm = *state_->navMesh;
+  const glm::vec3 lift(0.0f, 0.05f, 0.0f);
+  for (int i = 0; i < nm.getMaxTiles(); ++i) {
+    const dtMeshTile* tile = nm.getTile(i);
+    if (tile == nullptr || tile->header == nullptr) continue;
+    for (int p = 0; p < tile->header->polyCount; ++p) {
+      const dtPoly& poly = tile->polys[p];
+      if (poly.getType() == DT_POLYTYPE_OFFMESH_CONNECTION) continue;
+      for (int j = 0; j < poly.vertCount; ++j) {
+        // An edge shared inside the tile is drawn once, by the polygon with the lower index.
+        const unsigned short nei = poly.neis[j];
+        if (nei != 0 && (nei & DT_EXT_LINK) == 0 && static_cast<int>(nei) - 1 < p) continue;
+        const float* a = &tile->verts[poly.verts[j] * 3];
+        const float* b = &tile->verts[poly.verts[(j + 1) % poly.vertCount] * 3];
+        lines.Add(glm::vec3(a[0], a[1], a[2]) + lift, glm::vec3(b[0], b[1], b[2]) + lift, color);
+      }
+    }
+  }
+}
+
+}  // namespace engine::nav

@@ -1,0 +1,100 @@
+#pragma once
+// Inside engine/nav only: the Detour objects of a built mesh and the tile cache's helpers. The
+// members are declared in the order they depend on each other, so they are freed in reverse.
+#include <DetourTileCacheBuilder.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "engine/nav/nav_geometry.h"
+#include "engine/nav/recast_ptr.h"
+
+namespace engine::nav::detail {
+
+inline constexpr unsigned short kWalkFlag = 1;
+inline constexpr int kMaxLayersPerTile = 8;
+
+// Scratch memory for rebuilding one tile: handed out in order and dropped all at once when the
+// next tile starts; requests past the block come from the heap and go at the same moment.
+class ScratchAlloc final : public dtTileCacheAlloc {
+ public:
+  explicit ScratchAlloc(std::size_t capacity) : buffer_(capacity) {}
+  ~ScratchAlloc() override { reset(); }
+  void reset() override {
+    top_ = 0;
+    for (void* p : overflow_) std::free(p);
+    overflow_.clear();
+  }
+  void* alloc(const std::size_t size) override {
+    const std::size_t rounded = (size + 15) & ~std::size_t{15};
+    if (top_ + rounded <= buffer_.size()) {
+      void* p = buffer_.data() + top_;
+      top_ += rounded;
+      return p;
+    }
+    void* p = std::malloc(rounded);
+    if (p != nullptr) overflow_.push_back(p);
+    return p;
+  }
+  void free(void*) override {}
+
+ private:
+  std::vector<unsigned char> buffer_;
+  std::size_t top_ = 0;
+  std::vector<void*> overflow_;
+};
+
+// Layers are kept as they are: memory is cheaper here than a compressor.
+struct Uncompressed final : dtTileCacheCompressor {
+  int maxCompressedSize(const int bufferSize) override { return bufferSize; }
+  dtStatus compress(const unsigned char* buffer, const int bufferSize, unsigned char* compressed,
+                    const int maxCompressedSize, int* compressedSize) override {
+    if (bufferSize > maxCompressedSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
+    std::memcpy(compressed, buffer, static_cast<std::size_t>(bufferSize));
+    *compressedSize = bufferSize;
+    return DT_SUCCESS;
+  }
+  dtStatus decompress(const unsigned char* compressed, const int compressedSize, unsigned char* buffer,
+                      const int maxBufferSize, int* bufferSize) override {
+    if (compressedSize > maxBufferSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
+    std::memcpy(buffer, compressed, static_cast<std::size_t>(compressedSize));
+    *bufferSize = compressedSize;
+    return DT_SUCCESS;
+  }
+};
+
+// Every walkable polygon gets the walk flag the queries look for.
+struct MarkWalkable final : dtTileCacheMeshProcess {
+  void process(dtNavMeshCreateParams* params, unsigned char* polyAreas, unsigned short* polyFlags) override;
+};
+
+struct MeshState {
+  ScratchAlloc alloc{512 * 1024};
+  Uncompressed compressor;
+  MarkWalkable process;
+  RecastPtr<dtNavMesh> navMesh;
+  RecastPtr<dtTileCache> tileCache;
+  RecastPtr<dtNavMeshQuery> query;
+  dtQueryFilter filter;
+  float tileWorldSize = 0.0f;
+};
+
+// The agents' crowd of a Navigation, on its mesh.
+struct CrowdState {
+  RecastPtr<dtCrowd> crowd;
+};
+
+// What every tile of one build shares.
+struct TileConfig {
+  rcConfig rc{};                // width and height include the border on both sides
+  float origin[3] = {0, 0, 0};  // the corner of tile (0, 0)
+  float maxY = 0.0f;
+  float walkableCos = 0.0f;  // cosine of the steepest walkable slope
+};
+
+// Voxelises tile (tx, ty) of `geometry` and hands its layers to the tile cache; false (logged)
+// if Recast failed (nav_tile_builder.cpp).
+bool BuildTileLayers(const NavGeometry& geometry, const TileConfig& config, int tx, int ty, MeshState& state);
+
+}  // namespace engine::nav::detail
