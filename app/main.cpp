@@ -20,6 +20,9 @@
 #include "engine/render/window_backend.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/options.h"
+#include "engine/tween/tween_system.h"
+#include "engine/ui/gallery_scene.h"
+#include "engine/ui/ui_system.h"
 #include "game/core/game_options.h"
 #include "game/scenes.h"
 
@@ -90,6 +93,9 @@ int main(int argc, char** argv) {
   engine.world().Provide<engine::input::TextInput>(&textInput);
   engine::render::Graphics graphics(engine, window.get(), renderFlags.width, renderFlags.height);
   engine::audio::Audio audio(engine, !flags.headless);
+  // The user interface before the tweens, so a button's handlers start their tweens in the same frame.
+  engine::ui::UiSystem ui(engine);
+  engine::tween::TweenSystem tweens(engine);
   if (window) {
     engine.SetBackend(
         std::make_unique<engine::render::WindowBackend>(*window, graphics.screen(), engine.pointer(), &textInput));
@@ -104,6 +110,7 @@ int main(int argc, char** argv) {
   game::RegisterScenes(engine.world().scenes());
   engine.world().scenes().Register(engine::render::kRenderDemoScene,
                                    [](engine::core::World& world) { engine::render::BuildRenderDemo(world); });
+  engine.world().scenes().Register(engine::ui::kGalleryScene, engine::ui::BuildGallery);
   const std::string first = flags.scene.empty() ? game::kFirstScene : flags.scene;
   if (!engine.world().LoadSceneNow(first) && first != game::kFirstScene) {
     engine.world().LoadSceneNow(game::kFirstScene);
