@@ -4,12 +4,27 @@
 
 #include "engine/anim/animator.h"
 #include "engine/anim/reach_solver.h"
+#include "engine/core/world.h"
 
 namespace engine::anim {
 
 AnimationSystem::AnimationSystem(runtime::Engine& engine) : engine_(engine) {
-  engine_.world().Provide<AnimationSystem>(this);
+  core::World& world = engine_.world();
+  world.Provide<AnimationSystem>(this);
   engine_.AddSystem(*this);
+  // Animators enabled before the system existed join now.
+  std::vector<Animator*> animators;
+  std::vector<ReachSolver*> solvers;
+  for (std::size_t i = 0; i < world.rootCount(); ++i) {
+    world.root(i).GetComponentsInChildren(animators);
+    world.root(i).GetComponentsInChildren(solvers);
+  }
+  for (Animator* a : animators) {
+    if (a->isActiveAndEnabled()) Add(a);
+  }
+  for (ReachSolver* s : solvers) {
+    if (s->isActiveAndEnabled()) Add(s);
+  }
 }
 
 AnimationSystem::~AnimationSystem() {

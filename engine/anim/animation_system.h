@@ -14,7 +14,8 @@ class ReachSolver;
 
 class AnimationSystem final : public runtime::System {
  public:
-  // Joins the engine's frame and becomes the world's animation service; leaves both when destroyed.
+  // Joins the engine's frame and becomes the world's animation service (taking in the animators
+  // already enabled); leaves both when destroyed.
   explicit AnimationSystem(runtime::Engine& engine);
   ~AnimationSystem() override;
   AnimationSystem(const AnimationSystem&) = delete;

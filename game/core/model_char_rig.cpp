@@ -61,7 +61,7 @@ struct FaceBuilder {
   }
   // A row of dots along a parabola: y = y0 + bend * x², x in [-half, half].
   void Arc(Object& parent, float y0, float half, float bend, float dot, const glm::vec4& color) {
-    constexpr int kDots = 7;
+    constexpr int kDots = 9;
     for (int i = 0; i < kDots; ++i) {
       const float x = -half + 2.0f * half * static_cast<float>(i) / (kDots - 1);
       Shape(parent, fmt::format("dot{}", i), prim::SharedSphere(), color, {x, y0 + bend * x * x, 0.245f},
@@ -143,7 +143,7 @@ void BuildFace(Object& head, ModelChar& model) {
   {
     const float my = -0.085f;
     Object& frown = fb.Entry("Mouth_Frown");
-    fb.Arc(frown, my - 0.004f, 0.05f, -9.0f, 0.022f, kInk);
+    fb.Arc(frown, my - 0.004f, 0.055f, -9.0f, 0.027f, kInk);
     model.list_Mounth.emplace_back(&frown);
 
     Object& grimace = fb.Entry("Mouth_Grimace");
@@ -172,20 +172,22 @@ void BuildFace(Object& head, ModelChar& model) {
     model.list_Mounth.emplace_back(&teeth);
 
     Object& tongue = fb.Entry("Mouth_Tongue");
-    fb.Arc(tongue, my - 0.004f, 0.05f, 9.0f, 0.022f, kInk);
+    fb.Arc(tongue, my - 0.004f, 0.055f, 9.0f, 0.027f, kInk);
     Shape(tongue, "tongue", prim::SharedSphere(), kTongue, {0.015f, my - 0.02f, 0.245f}, {0.04f, 0.04f, 0.015f});
     model.list_Mounth.emplace_back(&tongue);
 
     Object& smile = fb.Entry("Mouth_Smile");
-    fb.Arc(smile, my - 0.006f, 0.05f, 9.0f, 0.022f, kInk);
+    fb.Arc(smile, my - 0.006f, 0.055f, 9.0f, 0.027f, kInk);
     model.list_Mounth.emplace_back(&smile);
   }
 }
 
-// A limb segment in the body's colour: a thin capsule from the bone down to the next one.
+// A limb segment in the body's colour: a thin capsule from the bone down to the next one, a bit
+// longer than the bone so that the joints never show a gap.
 void Limb(Object& bone, float length, float thickness, ModelChar& model) {
+  const float reach = length + thickness * 0.6f;
   auto& r = Shape(bone, "mesh_Limb", prim::SharedCapsule(), kBodyDefault, {0.0f, -length * 0.5f, 0.0f},
-                  {thickness, length * 0.5f, thickness});
+                  {thickness, reach * 0.5f, thickness});
   model.meshBody.emplace_back(&r);
 }
 
@@ -214,7 +216,7 @@ void BuildRig(Object& animRoot, ModelChar& model) {
 
   for (int s = -1; s <= 1; s += 2) {
     const std::string side = s < 0 ? "L_" : "R_";
-    Object& shoulder = Node(spine2, side + "Shoulder", {s * 0.25f, 0.08f, 0.0f});
+    Object& shoulder = Node(spine2, side + "Shoulder", {s * 0.3f, 0.08f, 0.0f});
     Object& arm = Node(shoulder, side + "Arm");
     Object& fore = Node(arm, side + "ForeArm", {0.0f, -0.13f, 0.0f});
     Object& hand = Node(fore, side + "Hand", {0.0f, -0.12f, 0.0f});

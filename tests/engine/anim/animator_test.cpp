@@ -272,3 +272,22 @@ TEST(AnimatorJson, MalformedControllersNameTheField) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AnimationSystemTest, AnimatorsEnabledBeforeTheSystemExistedArePlayed) {
+  engine::runtime::Harness harness;
+  Animator* animator = nullptr;
+  harness.LoadScene("late", [&](engine::core::World& world) {
+    Object& root = world.CreateObject("Model");
+    world.CreateObject("Arm", &root);
+    animator = &root.AddComponent<Animator>(TestController());
+  });
+  harness.Step();
+  AnimationSystem system(harness.engine());
+  animator->SetFloat("F_Speed", 1.0f);
+  harness.Step();
+  EXPECT_TRUE(animator->IsInState("Run"));
+}
+
+}  // namespace
