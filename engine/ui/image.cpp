@@ -22,9 +22,24 @@ void Image::Emit(DrawList& list, const DrawContext& ctx) const {
   if (bottomEdge > 0.0f) {
     const glm::vec4 edge =
         edgeColor.a > 0.0f ? edgeColor : glm::vec4(glm::vec3(color_) * kEdgeDarkening, color_.a);
+    face.min.y = std::min(face.max.y, face.min.y + bottomEdge);
     DrawCommand& e = AddQuad(list, ctx, r, edge);
     e.cornerRadius = radius;
-    face.min.y = std::min(face.max.y, face.min.y + bottomEdge);
+    if (e.color.a < 0.999f) {
+      // See-through: the face must not blend over the edge a second time, so the edge keeps to
+      // the strip below the face (opaque, it lies under the whole face and rounds its corners).
+      const glm::vec2 a(ctx.toScreen * glm::vec4(r.min, 0.0f, 1.0f));
+      const glm::vec2 b(ctx.toScreen * glm::vec4(r.max.x, face.min.y, 0.0f, 1.0f));
+      glm::vec2 lo = glm::min(a, b);
+      glm::vec2 hi = glm::max(a, b);
+      if (e.clipped) {
+        lo = glm::max(lo, e.clipMin);
+        hi = glm::max(lo, glm::min(hi, e.clipMax));
+      }
+      e.clipped = true;
+      e.clipMin = lo;
+      e.clipMax = hi;
+    }
   }
   DrawCommand& c = AddQuad(list, ctx, face, color_);
   c.sprite = sprite;

@@ -1,0 +1,164 @@
+// Draws the widget gallery in a real (hidden) window and looks at probe pixels taken where the
+// widgets are laid out. Needs a display: `make test` provides a virtual one; without any display
+// the test is skipped, not failed. POCKET_KEEP_SCREENSHOTS=1 keeps the picture in the temp folder.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/object.h"
+#include "engine/render/graphics.h"
+#include "engine/render/screenshot.h"
+#include "engine/render/window.h"
+#include "engine/render/window_backend.h"
+#include "engine/runtime/engine.h"
+#include "engine/tween/tween_system.h"
+#include "engine/ui/gallery_scene.h"
+#include "engine/ui/ui_system.h"
+#include "engine/ui/widgets.h"
+
+namespace engine::ui {
+namespace {
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;  // rows from the top
+  // (x, y) with y from the bottom, as the game counts pixels.
+  glm::vec3 At(glm::vec2 p) const {
+    const int x = std::clamp(static_cast<int>(p.x), 0, width - 1);
+    const int y = std::clamp(static_cast<int>(p.y), 0, height - 1);
+    const std::size_t i = (static_cast<std::size_t>(height - 1 - y) * width + x) * 4;
+    return glm::vec3(rgba[i], rgba[i + 1], rgba[i + 2]) / 255.0f;
+  }
+  int Count(const Rect& box, const std::function<bool(glm::vec3)>& pred) const {
+    int n = 0;
+    for (int y = static_cast<int>(box.min.y); y < static_cast<int>(box.max.y); ++y) {
+      for (int x = static_cast<int>(box.min.x); x < static_cast<int>(box.max.x); ++x) n += pred(At({x, y})) ? 1 : 0;
+    }
+    return n;
+  }
+};
+
+class GalleryRender : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+      GTEST_SKIP() << "no display; run under xvfb-run (make test does)";
+    }
+    std::string error;
+    window_ = render::Window::Open({kWidth, kHeight, "gallery test", true}, error);
+    ASSERT_TRUE(window_) << error;
+    graphics_ = std::make_unique<render::Graphics>(engine_, window_.get());
+    ASSERT_TRUE(graphics_->renderer().hasDevice());
+    ui_ = std::make_unique<UiSystem>(engine_);
+    tweens_ = std::make_unique<tween::TweenSystem>(engine_);
+    engine_.SetBackend(std::make_unique<render::WindowBackend>(*window_, graphics_->screen(), engine_.pointer()));
+    engine_.world().scenes().Register(kGalleryScene, BuildGallery);
+    ASSERT_TRUE(engine_.world().LoadSceneNow(kGalleryScene));
+  }
+  void TearDown() override {
+    tweens_.reset();
+    ui_.reset();
+    graphics_.reset();
+  }
+
+  Rect Box(const char* name) {
+    core::Object* o = engine_.world().FindObject(name);
+    EXPECT_NE(o, nullptr) << name;
+    return o != nullptr ? o->GetComponent<RectTransform>()->ScreenBounds() : Rect{};
+  }
+  glm::vec3 Probe(const Picture& pic, glm::vec2 p) { return pic.At(p); }
+
+  static constexpr int kWidth = 540;
+  static constexpr int kHeight = 960;
+  std::unique_ptr<render::Window> window_;
+  runtime::Engine engine_;
+  std::unique_ptr<render::Graphics> graphics_;
+  std::unique_ptr<UiSystem> ui_;
+  std::unique_ptr<tween::TweenSystem> tweens_;
+};
+
+void ExpectColor(glm::vec3 seen, glm::vec3 want, const char* what, float tolerance = 0.08f) {
+  EXPECT_LT(glm::length(seen - want), tolerance)
+      << what << ": saw " << seen.r << " " << seen.g << " " << seen.b << ", wanted " << want.r << " " << want.g << " "
+      << want.b;
+}
+
+TEST_F(GalleryRender, ProbePixelsShowEveryKindOfWidget) {
+  for (int i = 0; i < 150; ++i) engine_.RunFrame(1.0 / 60.0);  // entrance animations done
+  Picture pic;
+  ASSERT_TRUE(graphics_->renderer().ReadPixels(pic.rgba, pic.width, pic.height));
+  ASSERT_EQ(pic.width, kWidth);
+  if (std::getenv("POCKET_KEEP_SCREENSHOTS") != nullptr) {
+    const auto file = std::filesystem::temp_directory_path() / "pocket_ui_gallery.png";
+    render::ScreenshotWriter::WritePng(file.string(), pic.width, pic.height, pic.rgba);
+  }
+  const glm::vec3 soft(look::kSoftBackground);
+
+  ExpectColor(pic.At({3, kHeight * 0.5f}), soft, "background");
+  ExpectColor(pic.At({3, kHeight - 3}), glm::vec3(look::kBlue), "header");
+
+  // A button: its face, and the darker strip along its bottom.
+  const Rect play = Box("Play");
+  ExpectColor(pic.At({play.min.x + 14, play.center().y + 12}), glm::vec3(look::kGreen), "button face");
+  ExpectColor(pic.At({play.center().x - 80, play.min.y + 2}), glm::vec3(look::kGreen) * 0.72f, "button edge");
+  const Rect unequip = Box("Unequip");
+  ExpectColor(pic.At({unequip.min.x + 14, unequip.center().y + 12}), glm::vec3(look::kRed * Button::kDisabledTint),
+              "greyed button");
+
+  // Fills: 70 % of the bar, half the column, 65 % of the dial clockwise from the top.
+  const Rect bar = Box("Bar track");
+  const float barY = bar.center().y + 0.3f * (bar.max.y - bar.center().y);
+  ExpectColor(pic.At({bar.min.x + 0.35f * (bar.max.x - bar.min.x), barY}), glm::vec3(look::kGreen), "bar filled");
+  ExpectColor(pic.At({bar.min.x + 0.85f * (bar.max.x - bar.min.x), barY}), glm::vec3(look::kTrack), "bar empty");
+  const Rect column = Box("Column track");
+  ExpectColor(pic.At({column.center().x, column.min.y + 0.25f * (column.max.y - column.min.y)}),
+              glm::vec3(look::kBlue), "column filled");
+  ExpectColor(pic.At({column.center().x, column.min.y + 0.75f * (column.max.y - column.min.y)}),
+              glm::vec3(look::kTrack), "column empty");
+  const Rect dial = Box("Timer back");
+  const float r = 0.5f * (dial.max.x - dial.min.x);
+  ExpectColor(pic.At(dial.center() + glm::vec2(0.7f * r, 0.0f)), glm::vec3(look::kRed), "dial at 3 o'clock");
+  ExpectColor(pic.At(dial.center() + glm::vec2(-0.5f * r, -0.5f * r)), glm::vec3(look::kRed), "dial at 7 o'clock");
+  ExpectColor(pic.At(dial.center() + glm::vec2(-0.5f * r, 0.5f * r)), glm::vec3(look::kTrack), "dial at 11 o'clock");
+
+  // The scroll view cuts its cards off at the viewport's edge.
+  const Rect port = Box("Viewport");
+  ExpectColor(pic.At({port.max.x - 4, port.center().y + 20}), glm::vec3(look::kGreen), "card inside the viewport");
+  ExpectColor(pic.At({port.max.x + 3, port.center().y + 20}), soft, "card cut off");
+
+  // A group at 45 % opacity over the background.
+  const Rect faded = Box("Faded button");
+  ExpectColor(pic.At({faded.min.x + 14, faded.center().y + 12}), glm::mix(soft, glm::vec3(look::kBlue), 0.45f),
+              "faded group", 0.1f);
+
+  // Text: white fill and a dark outline in the title, and the CJK label drawn.
+  const Rect title = Box("Title");
+  EXPECT_GT(pic.Count(title, [](glm::vec3 c) { return glm::length(c - glm::vec3(1.0f)) < 0.15f; }), 400);
+  EXPECT_GT(pic.Count(title, [](glm::vec3 c) { return glm::length(c - glm::vec3(look::kOutline)) < 0.2f; }), 200);
+  const Rect unlock = Box("Unlock");
+  const Rect label{{unlock.min.x, unlock.min.y + 8}, {unlock.max.x, unlock.max.y}};
+  EXPECT_GT(pic.Count(label, [](glm::vec3 c) { return glm::length(c - glm::vec3(1.0f)) < 0.15f; }), 60)
+      << "no CJK glyphs drawn on the unlock button";
+}
+
+TEST_F(GalleryRender, APopupOpensOverEverythingWithItsBackdrop) {
+  for (int i = 0; i < 10; ++i) engine_.RunFrame(1.0 / 60.0);
+  const Rect play = Box("Play");
+  engine_.pointer().Push({input::PointerEvent::Kind::Down, play.center()});
+  engine_.RunFrame(1.0 / 60.0);
+  engine_.pointer().Push({input::PointerEvent::Kind::Up, play.center()});
+  for (int i = 0; i < 40; ++i) engine_.RunFrame(1.0 / 60.0);
+  ASSERT_NE(engine_.world().FindObject("Popup"), nullptr);
+  Picture pic;
+  ASSERT_TRUE(graphics_->renderer().ReadPixels(pic.rgba, pic.width, pic.height));
+  // The backdrop darkens the page to 40 % of its colour; the panel is drawn on top of it.
+  ExpectColor(pic.At({3, kHeight * 0.5f}), glm::vec3(look::kSoftBackground) * 0.4f, "dimmed background");
+  ExpectColor(pic.At({3, kHeight - 3}), glm::vec3(look::kBlue) * 0.4f, "dimmed header");
+  const Rect panel = Box("Panel");
+  ExpectColor(pic.At({panel.min.x + 30, panel.center().y}), glm::vec3(look::kPanel), "popup panel");
+}
+
+}  // namespace
+}  // namespace engine::ui
