@@ -18,8 +18,6 @@
 #include "game/services/plugin_manager.h"
 #include "game/ui/scene_manager.h"
 #include "game/ui/screen_builders.h"
-#include "game/ui/ui_label.h"
-#include "game/ui/ui_rect.h"
 
 namespace game {
 
@@ -67,11 +65,7 @@ void BuildLoadingScene(World& world) {
   GameManager* gm = GameManager::exists() ? nullptr : &BuildManagers(world);
   SceneManager& sm = BuildSceneManager(world);
   BuildFormLoading(world, sm, LoadFormLoadingContent(CatalogDir() + "/form_loading.json"));
-  Object& splash = world.CreateObject("SplashScreen", sm.loadingCanvas.get());
-  splash.AddComponent<UiRect>(glm::vec2(540, 960), glm::vec2(1080, 1920), glm::vec4(1.0f, 0.55f, 0.2f, 1.0f));
-  Object& splashText = world.CreateObject("SplashText", &splash);
-  splashText.AddComponent<UiRect>(glm::vec2(540, 960), glm::vec2(900, 160), glm::vec4(0.0f)).textSize = 110;
-  splashText.AddComponent<UiLabel>("POCKET PARTY");
+  Object& splash = BuildSplash(world, sm);
   if (gm != nullptr) {
     gm->obj_SplashScreen = &splash;
   } else {

@@ -1,13 +1,18 @@
 #pragma once
 // The autoplay policy's hand: it taps a button through the pointer, as a person's finger would,
 // so a scripted run goes through the same hit tests and input blocks.
+#include <glm/glm.hpp>
+
 #include "engine/core/handle.h"
 #include "engine/time/routine.h"
-#include "game/ui/ui_rect.h"
+#include "engine/ui/button.h"
 
 namespace game {
 
+// The button's centre on the screen, laid out as of now.
+glm::vec2 ButtonScreenCenter(const engine::ui::Button& button);
+
 // Presses at the button's centre, waits a frame and releases. A missing button is skipped.
-engine::time::Routine TapButton(engine::core::Handle<UiButton> button);
+engine::time::Routine TapButton(engine::core::Handle<engine::ui::Button> button);
 
 }  // namespace game

@@ -4,13 +4,13 @@
 #include "engine/core/handle.h"
 #include "engine/time/routine.h"
 #include "game/ui/form_base.h"
-#include "game/ui/ui_rect.h"
+#include "engine/ui/button.h"
 
 namespace game {
 
 class Form_Home : public FormBase {
  public:
-  engine::core::Handle<UiButton> btn_Play;
+  engine::core::Handle<engine::ui::Button> btn_Play;
 
   void Show() override;
   void Btn_Play();

@@ -39,18 +39,15 @@ void SetActive(const engine::core::Handle<engine::core::Object>& o, bool active)
 void Form_Loading::OnCreate() {
   idForm = FormUI::Form_Loading;
   fillAmountProcess = 0.0f;
-  img_ProccessLoading = 0.0f;
-  if (UiLabel* v = txt_Version.get()) v->text = std::string("v") + kAppVersion;
+  if (engine::ui::Image* bar = img_ProccessLoading.get()) bar->SetFillAmount(0.0f);
+  if (engine::ui::Text* v = txt_Version.get()) v->SetText(std::string("v") + kAppVersion);
 }
 
 void Form_Loading::OnFrame() {
   GameManager* gm = GameManager::exists() ? GameManager::ins() : nullptr;
   if (gm == nullptr || !gm->isFormLoading_Proccess) return;
   fillAmountProcess += speedLoading * static_cast<float>(engine::runtime::ClockOf(*this).deltaTime());
-  img_ProccessLoading = std::min(fillAmountProcess, 1.0f);
-  if (engine::core::Object* bar = obj_ProccessLoading.get()) {
-    if (auto* rect = bar->GetComponent<UiRect>()) rect->fill = img_ProccessLoading;
-  }
+  if (engine::ui::Image* bar = img_ProccessLoading.get()) bar->SetFillAmount(std::min(fillAmountProcess, 1.0f));
 }
 
 bool Form_Loading::isFreeMode() const {
@@ -70,11 +67,11 @@ void Form_Loading::Show() {
   twn_SelectCharacter = true;
   SetActive(obj_ProccessLoading, false);
   if (isFreeMode()) {
-    if (CharPreview* m = listModelChar[1].get()) {
+    if (CharFigure* m = listModelChar[1].get()) {
       m->idSkin_Full = -1;
       m->idSkin_Body = idSkinBody_1;
     }
-    if (CharPreview* m = listModelChar[2].get()) {
+    if (CharFigure* m = listModelChar[2].get()) {
       m->idSkin_Full = -1;
       m->idSkin_Body = idSkinBody_2;
     }
@@ -83,12 +80,12 @@ void Form_Loading::Show() {
     SetActive(obj_BtnAds_Char1, false);
     SetActive(obj_BtnAds_Char2, false);
   } else {
-    if (CharPreview* m = listModelChar[1].get()) m->idSkin_Full = idSkinFull_1;
-    if (CharPreview* m = listModelChar[2].get()) m->idSkin_Full = idSkinFull_2;
+    if (CharFigure* m = listModelChar[1].get()) m->idSkin_Full = idSkinFull_1;
+    if (CharFigure* m = listModelChar[2].get()) m->idSkin_Full = idSkinFull_2;
     if (FirebaseManager* fb = FirebaseManager::ins()) fb->ads_reward_offer("UnlockSkinFull_FirstOpen", "");
   }
   for (auto& m : listModelChar) {
-    if (CharPreview* model = m.get()) model->WearSkinByIDCur(true);
+    if (CharFigure* model = m.get()) model->WearSkinByIDCur(true);
   }
   engine::time::Timer::Schedule(*this, 0.8, [this] {
     SetCharsShown(true);

@@ -8,10 +8,11 @@
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
 #include "engine/time/routine.h"
-#include "game/ui/char_preview.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/ui/char_figure.h"
 #include "game/ui/form_base.h"
-#include "game/ui/ui_rect.h"
-#include "game/ui/ui_label.h"
 
 namespace game {
 
@@ -19,9 +20,8 @@ class Form_Loading : public FormBase {
  public:
   float speedLoading = 0.33f;
   float fillAmountProcess = 0.0f;
-  // The bar's image fill, 0..1.
-  float img_ProccessLoading = 0.0f;
-  engine::core::Handle<UiLabel> txt_Version;
+  engine::core::Handle<engine::ui::Image> img_ProccessLoading;
+  engine::core::Handle<engine::ui::Text> txt_Version;
   int idSkinFull_1 = -1, idSkinFull_2 = -1;
   int idSkinBody_1 = 0, idSkinBody_2 = 0;
   engine::core::Handle<engine::core::Object> obj_ProccessLoading;
@@ -32,10 +32,10 @@ class Form_Loading : public FormBase {
   bool isSkin2Unlock = false, isSkin3Unlock = false;
   engine::core::Handle<engine::core::Object> obj_Char1, obj_Char2, obj_Char3;
   engine::core::Handle<engine::core::Object> obj_SelectChar1, obj_SelectChar2, obj_SelectChar3;
-  std::array<engine::core::Handle<CharPreview>, 3> listModelChar;
+  std::array<engine::core::Handle<CharFigure>, 3> listModelChar;
   // The buttons bound to Btn_ClickToChar(0..2) and Btn_Play, for the autoplay policy's taps.
-  std::array<engine::core::Handle<UiButton>, 3> btn_Char;
-  engine::core::Handle<UiButton> btn_Play;
+  std::array<engine::core::Handle<engine::ui::Button>, 3> btn_Char;
+  engine::core::Handle<engine::ui::Button> btn_Play;
 
   void Show() override;
   void Btn_ClickToChar(int idChar);

@@ -12,8 +12,8 @@ void PopupBase::Show() {
   isOpened = true;
   object().SetActive(true);
   if (SceneManager* sm = SceneManager::ins()) sm->popupList.emplace_back(this);
-  if (hasCanvasGroup) {
-    canvasAlpha = 0.0f;
+  if (engine::ui::CanvasGroup* group = canvasGroup.get()) {
+    group->SetAlpha(0.0f);
     engine::time::StopRoutine(*this, fade_);
     fade_ = engine::time::StartRoutine(*this, I_Fade(), "PopupBase.I_Fade");
   }
@@ -34,7 +34,7 @@ engine::time::Routine PopupBase::I_Fade() {
   const double start = clock.realTime();
   for (;;) {
     const double t = (clock.realTime() - start) / kFadeSeconds;
-    canvasAlpha = static_cast<float>(std::clamp(t, 0.0, 1.0));
+    if (engine::ui::CanvasGroup* group = canvasGroup.get()) group->SetAlpha(static_cast<float>(std::clamp(t, 0.0, 1.0)));
     if (t >= 1.0) co_return;
     co_await engine::time::WaitNextFrame{};
   }

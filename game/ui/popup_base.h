@@ -4,6 +4,8 @@
 #include <functional>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/ui/canvas.h"
 #include "engine/time/routine.h"
 #include "game/core/enums.h"
 
@@ -14,9 +16,8 @@ class PopupBase : public engine::core::Component {
   static constexpr double kFadeSeconds = 0.2;
 
   PopupUI idPopup = PopupUI::None;
-  // The popup's opacity as its canvas group holds it; without a canvas group there is no fade.
-  bool hasCanvasGroup = true;
-  float canvasAlpha = 1.0f;
+  // Fades the popup in; optional.
+  engine::core::Handle<engine::ui::CanvasGroup> canvasGroup;
   bool isCloseByEscape = false;
   bool isOpened = false;
   std::function<void()> OnClosed;

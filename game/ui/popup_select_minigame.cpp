@@ -42,11 +42,11 @@ void Popup_SelectMiniGame::Active(const Data_Minigame& nextMinigame, std::functi
 }
 
 void Popup_SelectMiniGame::ShowEntry(const Data_Minigame& d) {
-  if (UiThumbnail* img = imgMainGame.get()) {
+  if (MinigameThumbnailImage* img = imgMainGame.get()) {
     img->thumbnail = d.imgThumbnail;
     img->minigame = d.minigame;
   }
-  if (UiLabel* name = txtGameName.get()) name->text = d.nameDisplay;
+  if (engine::ui::Text* name = txtGameName.get()) name->SetText(d.nameDisplay);
 }
 
 engine::time::Routine Popup_SelectMiniGame::I_Active(Data_Minigame next, std::function<void()> OnComplete) {

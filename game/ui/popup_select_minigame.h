@@ -11,21 +11,15 @@
 #include "engine/time/routine.h"
 #include "game/core/data_minigame.h"
 #include "game/ui/popup_base.h"
-#include "game/ui/ui_label.h"
+#include "engine/ui/text.h"
+#include "game/ui/minigame_thumbnail.h"
 
 namespace game {
 
-// The picture the roulette shows: the thumbnail of one minigame.
-class UiThumbnail : public engine::core::Component {
- public:
-  MinigameThumbnail thumbnail;
-  Minigame minigame = Minigame::None;
-};
-
 class Popup_SelectMiniGame : public PopupBase {
  public:
-  engine::core::Handle<UiThumbnail> imgMainGame;
-  engine::core::Handle<UiLabel> txtGameName;
+  engine::core::Handle<MinigameThumbnailImage> imgMainGame;
+  engine::core::Handle<engine::ui::Text> txtGameName;
   std::vector<engine::core::Handle<engine::core::Object>> listStarDifficulty;
   engine::core::Handle<engine::core::Object> frame_container;
   engine::core::Handle<engine::core::Object> gameImg_container;

@@ -17,7 +17,7 @@
 #include "game/ui/form_loading.h"
 #include "game/ui/popup_base.h"
 #include "game/ui/popup_select_minigame.h"
-#include "game/ui/ui_label.h"
+#include "engine/ui/text.h"
 
 namespace game {
 
@@ -35,8 +35,8 @@ void SceneManager::OnStart() {
   if (GameManager::ins()->isFormLoading_Proccess && formCurrent) formCurrent->Show();
   DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr;
   if (dm != nullptr && dm->gameSave) {
-    if (txt_UIMoney) txt_UIMoney->text = std::to_string(dm->gameSave->gold);
-    if (obj_CupTxt) obj_CupTxt->text = std::to_string(dm->gameSave->amountWinAll);
+    if (txt_UIMoney) txt_UIMoney->SetText(std::to_string(dm->gameSave->gold));
+    if (obj_CupTxt) obj_CupTxt->SetText(std::to_string(dm->gameSave->amountWinAll));
   }
 }
 
@@ -286,7 +286,7 @@ bool SceneManager::IsOpenPopUp() const {
 // Gold counter
 
 void SceneManager::SetGoldText(int gold) {
-  if (UiLabel* t = txt_UIMoney.get()) t->text = std::to_string(gold);
+  if (engine::ui::Text* t = txt_UIMoney.get()) t->SetText(std::to_string(gold));
 }
 
 int SceneManager::GemStep(int gem) {
@@ -308,7 +308,7 @@ int SceneManager::GemStep(int gem) {
   return gem / 20;
 }
 
-void SceneManager::OpenTweenGem(engine::core::Handle<UiLabel> txt_gem, int currentGold,
+void SceneManager::OpenTweenGem(engine::core::Handle<engine::ui::Text> txt_gem, int currentGold,
                                 std::function<void()> _call_back_tween_gem) {
   txt_UIMoney = txt_gem;
   if (coroutineTweenGem && engine::time::Routines::Of(*this)->IsRunning(coroutineTweenGem)) {
@@ -316,7 +316,7 @@ void SceneManager::OpenTweenGem(engine::core::Handle<UiLabel> txt_gem, int curre
     SetGoldText(currentGold);
   }
   int shown = 0;
-  if (UiLabel* t = txt_UIMoney.get()) shown = std::atoi(t->text.c_str());
+  if (engine::ui::Text* t = txt_UIMoney.get()) shown = std::atoi(t->text().c_str());
   DataManager* dm = DataManager::ins();
   const int gold = dm != nullptr && dm->gameSave ? dm->gameSave->gold : shown;
   coroutineTweenGem =
@@ -330,31 +330,31 @@ Routine SceneManager::I_TweenGem(int gem, std::function<void()> callback) {
     return dm != nullptr && dm->gameSave ? dm->gameSave->gold : 0;
   };
   if (txt_UIMoney) {
-    int shown = std::atoi(txt_UIMoney->text.c_str());
+    int shown = std::atoi(txt_UIMoney->text().c_str());
     const int step = GemStep(gem);
     if (gem > 0) {
       while (gold() > shown) {
         shown += step;
-        if (UiLabel* t = txt_UIMoney.get()) {
-          t->text = std::to_string(shown);
-          t->color = {0.5f, 1.0f, 0.5f, 1.0f};
+        if (engine::ui::Text* t = txt_UIMoney.get()) {
+          t->SetText(std::to_string(shown));
+          t->SetColor({0.5f, 1.0f, 0.5f, 1.0f});
         }
         co_await WaitSeconds(0.02);
       }
     } else if (gem < 0) {
       while (gold() < shown) {
         shown += step;
-        if (UiLabel* t = txt_UIMoney.get()) {
-          t->text = std::to_string(shown);
-          t->color = {1.0f, 0.5f, 0.5f, 1.0f};
+        if (engine::ui::Text* t = txt_UIMoney.get()) {
+          t->SetText(std::to_string(shown));
+          t->SetColor({1.0f, 0.5f, 0.5f, 1.0f});
         }
         co_await WaitSeconds(0.02);
       }
     }
   }
-  if (UiLabel* t = txt_UIMoney.get()) {
-    t->text = std::to_string(gold());
-    t->color = glm::vec4(1.0f);
+  if (engine::ui::Text* t = txt_UIMoney.get()) {
+    t->SetText(std::to_string(gold()));
+    t->SetColor(glm::vec4(1.0f));
   }
   co_await WaitSeconds(0.3);
   if (call_back_tween_gem) {

@@ -29,7 +29,11 @@ namespace game {
 class FormBase;
 class Form_Loading;
 class PopupBase;
-class UiLabel;
+}  // namespace game
+namespace engine::ui {
+class Text;
+}
+namespace game {
 struct Data_Minigame;
 
 class SceneManager : public engine::core::Component {
@@ -62,11 +66,11 @@ class SceneManager : public engine::core::Component {
   engine::core::Handle<FormBase> formCurrent;
 
   engine::core::Handle<engine::core::Object> obj_Gold;
-  engine::core::Handle<UiLabel> txt_UIMoney;
+  engine::core::Handle<engine::ui::Text> txt_UIMoney;
   engine::time::RoutineHandle coroutineTweenGem;
   std::function<void()> call_back_tween_gem;
   engine::core::Handle<engine::core::Object> iconGold;
-  engine::core::Handle<UiLabel> obj_CupTxt;
+  engine::core::Handle<engine::ui::Text> obj_CupTxt;
   engine::core::Handle<engine::core::Object> obj_Cup;
 
   // --- form changes ---
@@ -97,7 +101,7 @@ class SceneManager : public engine::core::Component {
   bool IsOpenPopUp() const;
 
   // --- gold counter ---
-  void OpenTweenGem(engine::core::Handle<UiLabel> txt_gem, int currentGold, std::function<void()> _call_back_tween_gem);
+  void OpenTweenGem(engine::core::Handle<engine::ui::Text> txt_gem, int currentGold, std::function<void()> _call_back_tween_gem);
   // The counter's step for a difference of `gem` (count up above 0, down otherwise).
   static int GemStep(int gem);
   void SetGoldText(int gold);

@@ -4,44 +4,65 @@
 #include "engine/core/world.h"
 #include "engine/platform/json.h"
 #include "engine/platform/log.h"
+#include "engine/ui/widgets.h"
 #include "game/core/game_manager.h"
+#include "game/ui/char_figure.h"
 #include "game/ui/form_gameplay_standin.h"
 #include "game/ui/form_home.h"
 #include "game/ui/form_loading.h"
+#include "game/ui/minigame_thumbnail.h"
 #include "game/ui/popup_select_minigame.h"
 #include "game/ui/scene_manager.h"
-#include "game/ui/screen_painter.h"
-#include "game/ui/ui_label.h"
-#include "game/ui/ui_rect.h"
 
 namespace game {
 
 using engine::core::Object;
 using engine::core::World;
+namespace ui = engine::ui;
+namespace widgets = engine::ui::widgets;
+namespace look = engine::ui::look;
 
 namespace {
 
-const glm::vec4 kWhite{1.0f};
+// Layouts below are written in reference pixels of the whole 1080 x 1920 screen, origin bottom
+// left; every object is anchored at its parent's centre, so a position is an offset from the
+// parent's centre.
+constexpr glm::vec2 kMid{540.0f, 960.0f};
 const glm::vec4 kSky{0.62f, 0.85f, 1.0f, 1.0f};
-const glm::vec4 kGreen{0.35f, 0.8f, 0.35f, 1.0f};
-const glm::vec4 kOrange{1.0f, 0.6f, 0.15f, 1.0f};
-const glm::vec4 kInk{0.15f, 0.18f, 0.3f, 1.0f};
 
-Object& Rect(World& w, const char* name, Object* parent, glm::vec2 c, glm::vec2 s, glm::vec4 color,
-             UiShape shape = UiShape::Rect) {
-  Object& o = w.CreateObject(name, parent);
-  o.AddComponent<UiRect>(c, s, color, shape);
-  return o;
+template <class T>
+T& At(T& c, glm::vec2 at, glm::vec2 parentAt = kMid) {
+  c.object().template GetComponent<ui::RectTransform>()->SetAnchoredPosition(at - parentAt);
+  return c;
 }
 
-UiLabel& Label(World& w, const char* name, Object* parent, glm::vec2 c, const std::string& text, float size,
-               glm::vec4 color = kWhite) {
-  Object& o = Rect(w, name, parent, c, {size * 8.0f, size * 1.4f}, glm::vec4(0.0f));
-  o.GetComponent<UiRect>()->textSize = size;
-  UiLabel& l = o.AddComponent<UiLabel>(text);
-  l.color = color;
-  return l;
+ui::Image& FullScreen(Object& parent, const char* name, glm::vec4 color) {
+  ui::Image& img = widgets::CreateImage(parent, name, color, glm::vec2(0.0f));
+  img.object().GetComponent<ui::RectTransform>()->Stretch();
+  return img;
 }
+
+ui::Text& Title(Object& parent, const char* name, const std::string& text, float size, glm::vec2 at,
+                glm::vec2 parentAt = kMid, glm::vec4 color = look::kWhite) {
+  ui::Text& t = widgets::CreateText(parent, name, text, size, color, {1000.0f, size * 1.5f});
+  t.raycastTarget = false;
+  if (color == look::kWhite) {
+    t.outlineWidth = size * 0.07f;
+    t.outlineColor = look::kOutline;
+  }
+  return At(t, at, parentAt);
+}
+
+// The display characters' play button shows with the first character.
+class FollowActive : public engine::core::Component {
+ public:
+  engine::core::Handle<Object> target, follower;
+
+ protected:
+  void OnFrame() override {
+    if (target && follower && follower->activeSelf() != target->activeSelf()) follower->SetActive(target->activeSelf());
+  }
+};
 
 }  // namespace
 
@@ -74,72 +95,100 @@ FormLoadingContent LoadFormLoadingContent(const std::string& path) {
 SceneManager& BuildSceneManager(World& w) {
   Object& root = w.CreateObject("SceneManager");
   SceneManager& sm = root.AddComponent<SceneManager>();
-  root.AddComponent<ScreenPainter>();
   // Layers in drawing order: forms, the loading layer, popups, then the overlays above all.
-  sm.formCanvas = &w.CreateObject("FormCanvas", &root);
-  sm.loadingCanvas = &w.CreateObject("LoadingCanvas", &root);
-  sm.popupCanvas = &w.CreateObject("PopupCanvas", &root);
-  Object& counters = w.CreateObject("Counters", &root);
-  Object& gold = Rect(w, "Gold", &counters, {880, 1820}, {320, 90}, {0.0f, 0.0f, 0.0f, 0.35f});
-  Rect(w, "GoldIcon", &gold, {760, 1820}, {64, 64}, {1.0f, 0.82f, 0.2f, 1.0f}, UiShape::Circle);
-  sm.obj_Gold = &gold;
-  sm.iconGold = gold.FindChild("GoldIcon");
-  sm.txt_UIMoney = &Label(w, "GoldText", &gold, {900, 1820}, "0", 48);
-  Object& cup = Rect(w, "Cup", &counters, {200, 1820}, {240, 90}, {0.0f, 0.0f, 0.0f, 0.35f});
-  Rect(w, "CupIcon", &cup, {130, 1820}, {60, 60}, {1.0f, 0.75f, 0.1f, 1.0f}, UiShape::Star);
-  sm.obj_Cup = &cup;
-  sm.obj_CupTxt = &Label(w, "CupText", &cup, {225, 1820}, "0", 48);
-  Object& waiting = Rect(w, "WaittingAds", &root, {540, 960}, {1080, 1920}, {0.0f, 0.0f, 0.0f, 0.6f});
-  Label(w, "WaittingText", &waiting, {540, 960}, "Loading ad...", 56);
-  waiting.SetActive(false);
-  sm.obj_WaittingAds = &waiting;
-  Object& offline = Rect(w, "RewardAdsNotAvailable", &root, {540, 700}, {800, 120}, {0.1f, 0.1f, 0.1f, 0.85f});
-  Label(w, "Text", &offline, {540, 700}, "Still offline", 44);
-  offline.SetActive(false);
-  sm.obj_RewardAdsNotAvailable = &offline;
-  // Transparent: it only swallows touches.
-  Object& blocker = Rect(w, "BlockInput", &root, {540, 960}, {1080, 1920}, glm::vec4(0.0f));
-  blocker.SetActive(false);
-  sm.obj_BlockInput = &blocker;
+  sm.formCanvas = &widgets::CreateCanvas(w, "FormCanvas", 0).object();
+  sm.loadingCanvas = &widgets::CreateCanvas(w, "LoadingCanvas", 10).object();
+  sm.popupCanvas = &widgets::CreateCanvas(w, "PopupCanvas", 20).object();
+  Object& overlay = widgets::CreateCanvas(w, "OverlayCanvas", 30).object();
+
+  ui::Image& gold = At(widgets::CreateImage(overlay, "Gold", {0, 0, 0, 0.35f}, {320, 90}, 45), {880, 1820});
+  gold.raycastTarget = false;
+  sm.obj_Gold = &gold.object();
+  sm.iconGold = &At(widgets::CreateImage(gold.object(), "GoldIcon", look::kYellow, {64, 64}, 32), {760, 1820}, {880, 1820})
+                     .object();
+  sm.txt_UIMoney = &Title(gold.object(), "GoldText", "0", 48, {900, 1820}, {880, 1820});
+  ui::Image& cup = At(widgets::CreateImage(overlay, "Cup", {0, 0, 0, 0.35f}, {240, 90}, 45), {200, 1820});
+  cup.raycastTarget = false;
+  sm.obj_Cup = &cup.object();
+  At(widgets::CreateImage(cup.object(), "CupIcon", look::kOrange, {60, 60}, 12), {130, 1820}, {200, 1820});
+  sm.obj_CupTxt = &Title(cup.object(), "CupText", "0", 48, {225, 1820}, {200, 1820});
+
+  ui::Image& waiting = FullScreen(overlay, "WaittingAds", {0, 0, 0, 0.6f});
+  Title(waiting.object(), "Text", "Loading ad...", 56, kMid);
+  waiting.object().SetActive(false);
+  sm.obj_WaittingAds = &waiting.object();
+  ui::Image& offline = At(widgets::CreateImage(overlay, "RewardAdsNotAvailable", {0.1f, 0.1f, 0.1f, 0.85f}, {800, 120}, 36),
+                          {540, 700});
+  Title(offline.object(), "Text", "Still offline", 44, {540, 700}, {540, 700});
+  offline.object().SetActive(false);
+  sm.obj_RewardAdsNotAvailable = &offline.object();
+  // Last, so it lies over everything and takes every touch while it is up.
+  ui::Blocker& blocker = widgets::CreateBlocker(overlay);
+  blocker.object().SetActive(false);
+  sm.obj_BlockInput = &blocker.object();
   return sm;
 }
 
 void BuildFormLoading(World& w, SceneManager& sm, const FormLoadingContent& content) {
-  Object& formObj = Rect(w, "Form_Loading", sm.formCanvas.get(), {540, 960}, {1080, 1920}, kSky);
+  ui::Image& background = FullScreen(*sm.formCanvas, "Form_Loading", kSky);
+  Object& formObj = background.object();
   Form_Loading& form = formObj.AddComponent<Form_Loading>();
   form.speedLoading = content.speedLoading;
   form.idSkinFull_1 = content.idSkinFull_1;
   form.idSkinFull_2 = content.idSkinFull_2;
   form.idSkinBody_1 = content.idSkinBody_1;
   form.idSkinBody_2 = content.idSkinBody_2;
-  Rect(w, "Logo", &formObj, {540, 1500}, {760, 260}, kOrange);
-  Label(w, "LogoText", &formObj, {540, 1500}, "POCKET PARTY", 96);
-  form.txt_Version = &Label(w, "Version", &formObj, {540, 80}, "", 36, kInk);
-  Object& bar = Rect(w, "ProccessLoading", &formObj, {540, 420}, {760, 56}, kGreen, UiShape::Bar);
-  bar.GetComponent<UiRect>()->fill = 0.0f;
-  form.obj_ProccessLoading = &bar;
-  Label(w, "LoadingText", &bar, {540, 500}, "Loading...", 44, kInk);
+
+  ui::Image& logo = At(widgets::CreateImage(formObj, "Logo", look::kOrange, {760, 260}, look::kPanelRadius), {540, 1500});
+  logo.bottomEdge = 18;
+  Title(logo.object(), "Text", "POCKET PARTY", 96, {540, 1510}, {540, 1500});
+  form.txt_Version = &Title(formObj, "Version", "", 36, {540, 80}, kMid, look::kInk);
+
+  ui::RectTransform& bar = At(widgets::CreateRect(formObj, "ProccessLoading", {760, 56}), {540, 420});
+  form.obj_ProccessLoading = &bar.object();
+  ui::Image& track = widgets::CreateImage(bar.object(), "Track", look::kTrack, {0, 0}, 28);
+  track.object().GetComponent<ui::RectTransform>()->Stretch();
+  ui::Image& fill = widgets::CreateImage(bar.object(), "Fill", look::kGreen, {0, 0}, 28);
+  fill.object().GetComponent<ui::RectTransform>()->Stretch();
+  fill.fillMethod = ui::FillMethod::Horizontal;
+  fill.SetFillAmount(0.0f);
+  form.img_ProccessLoading = &fill;
+  Title(bar.object(), "LoadingText", "Loading...", 44, {540, 500}, {540, 420}, look::kInk);
 
   const glm::vec2 spots[3] = {{220, 900}, {540, 900}, {860, 900}};
   Object* chars[3];
   Object* marks[3];
+  Form_Loading* f = &form;
   for (int i = 0; i < 3; ++i) {
     const std::string n = std::to_string(i + 1);
-    Object& c = Rect(w, ("Char" + n).c_str(), &formObj, spots[i], {280, 460}, {1, 1, 1, 0.55f});
-    chars[i] = &c;
-    Object& mark = Rect(w, ("SelectChar" + n).c_str(), &c, spots[i] - glm::vec2(0, 270), {120, 40}, kGreen);
-    mark.SetActive(false);
-    marks[i] = &mark;
-    Object& model = Rect(w, ("Model" + n).c_str(), &c, spots[i] + glm::vec2(0, 20), {200, 380}, kWhite, UiShape::Figure);
-    form.listModelChar[static_cast<std::size_t>(i)] = &model.AddComponent<CharPreview>();
-    Form_Loading* f = &form;
-    form.btn_Char[static_cast<std::size_t>(i)] = &c.AddComponent<UiButton>([f, i] { f->Btn_ClickToChar(i); });
-    c.SetActive(false);
+    ui::Image& card = At(widgets::CreateImage(formObj, "Char" + n, {1, 1, 1, 0.55f}, {280, 460}, 36), spots[i]);
+    card.bottomEdge = 10;
+    card.edgeColor = {0.55f, 0.75f, 0.9f, 1.0f};
+    auto& button = card.object().AddComponent<ui::Button>();
+    button.targetGraphic = &card;
+    button.onClick.AddListener([f, i] { f->Btn_ClickToChar(i); });
+    form.btn_Char[static_cast<std::size_t>(i)] = &button;
+    chars[i] = &card.object();
+    ui::RectTransform& model = At(widgets::CreateRect(card.object(), "Model" + n, {200, 380}), spots[i] + glm::vec2(0, 20),
+                                  spots[i]);
+    CharFigure& figure = model.object().AddComponent<CharFigure>();
+    figure.raycastTarget = false;
+    form.listModelChar[static_cast<std::size_t>(i)] = &figure;
+    ui::Image& mark = At(widgets::CreateImage(card.object(), "SelectChar" + n, look::kGreen, {140, 40}, 20),
+                         spots[i] - glm::vec2(0, 270), spots[i]);
+    mark.raycastTarget = false;
+    mark.object().SetActive(false);
+    marks[i] = &mark.object();
+    card.object().SetActive(false);
   }
   for (int i = 0; i < 2; ++i) {
-    Object& badge = Rect(w, i == 0 ? "BtnAds_Char1" : "BtnAds_Char2", chars[i + 1], spots[i + 1] + glm::vec2(90, 190),
-                         {90, 60}, kOrange);
-    (i == 0 ? form.obj_BtnAds_Char1 : form.obj_BtnAds_Char2) = &badge;
+    const glm::vec2 at = spots[i + 1] + glm::vec2(90, 190);
+    ui::Image& badge = At(widgets::CreateImage(*chars[i + 1], i == 0 ? "BtnAds_Char1" : "BtnAds_Char2", look::kOrange,
+                                               {100, 64}, 20),
+                          at, spots[i + 1]);
+    badge.raycastTarget = false;
+    Title(badge.object(), "Text", "AD", 40, at, at);
+    (i == 0 ? form.obj_BtnAds_Char1 : form.obj_BtnAds_Char2) = &badge.object();
   }
   form.obj_Char1 = chars[0];
   form.obj_Char2 = chars[1];
@@ -147,23 +196,13 @@ void BuildFormLoading(World& w, SceneManager& sm, const FormLoadingContent& cont
   form.obj_SelectChar1 = marks[0];
   form.obj_SelectChar2 = marks[1];
   form.obj_SelectChar3 = marks[2];
-  // The play button belongs to the choice: it shows with the first character.
-  Object& play = Rect(w, "BtnPlay", chars[0], {540, 420}, {420, 140}, kGreen);
-  Label(w, "Text", &play, {540, 420}, "PLAY", 60);
-  Form_Loading* f = &form;
-  form.btn_Play = &play.AddComponent<UiButton>([f] { f->Btn_Play(); });
-  play.SetParent(&formObj, false);
-  play.SetActive(false);
-  // Shown with the characters: the play button follows the first character's visibility.
-  struct FollowChar : engine::core::Component {
-    engine::core::Handle<Object> target, follower;
-    void OnFrame() override {
-      if (target && follower) follower->SetActive(target->activeSelf());
-    }
-  };
-  auto& follow = formObj.AddComponent<FollowChar>();
+  ui::Button& play = At(widgets::CreateButton(formObj, "BtnPlay", "PLAY", look::kGreen, {420, 150}), {540, 420});
+  play.onClick.AddListener([f] { f->Btn_Play(); });
+  form.btn_Play = &play;
+  play.object().SetActive(false);
+  auto& follow = formObj.AddComponent<FollowActive>();
   follow.target = chars[0];
-  follow.follower = &play;
+  follow.follower = &play.object();
 
   sm.form_Loading = &form;
   sm.formCurrent = &form;
@@ -172,24 +211,32 @@ void BuildFormLoading(World& w, SceneManager& sm, const FormLoadingContent& cont
   sm.obj_Cup->SetActive(false);
 }
 
+engine::core::Object& BuildSplash(World& w, SceneManager& sm) {
+  ui::Image& splash = FullScreen(*sm.loadingCanvas, "SplashScreen", {1.0f, 0.55f, 0.2f, 1.0f});
+  Title(splash.object(), "Text", "POCKET PARTY", 110, kMid);
+  return splash.object();
+}
+
 void BuildFormHome(World& w, SceneManager& sm) {
-  Object& formObj = Rect(w, "Form_Home", sm.formCanvas.get(), {540, 960}, {1080, 1920}, {0.75f, 0.9f, 0.7f, 1.0f});
+  ui::Image& background = FullScreen(*sm.formCanvas, "Form_Home", {0.75f, 0.9f, 0.7f, 1.0f});
+  Object& formObj = background.object();
   Form_Home& form = formObj.AddComponent<Form_Home>();
-  Label(w, "Title", &formObj, {540, 1400}, "HOME", 96, kInk);
-  Object& play = Rect(w, "BtnPlay", &formObj, {540, 500}, {520, 170}, kGreen);
-  Label(w, "Text", &play, {540, 500}, "PLAY", 72);
+  Title(formObj, "Title", "HOME", 96, {540, 1400});
+  ui::Button& play = At(widgets::CreateButton(formObj, "BtnPlay", "PLAY", look::kGreen, {520, 170}), {540, 500});
   Form_Home* f = &form;
-  form.btn_Play = &play.AddComponent<UiButton>([f] { f->Btn_Play(); });
+  play.onClick.AddListener([f] { f->Btn_Play(); });
+  form.btn_Play = &play;
   sm.formHome = &form;
   sm.formCurrent = &form;
 }
 
 void BuildGameplayStandIn(World& w, SceneManager& sm, Minigame minigame) {
-  Object& formObj = Rect(w, "Form_Gameplay", sm.formCanvas.get(), {540, 960}, {1080, 1920}, {0.95f, 0.92f, 0.8f, 1.0f});
+  ui::Image& background = FullScreen(*sm.formCanvas, "Form_Gameplay", {0.95f, 0.92f, 0.8f, 1.0f});
+  Object& formObj = background.object();
   Form_GameplayStandIn& form = formObj.AddComponent<Form_GameplayStandIn>();
   form.minigameCur = minigame;
-  Label(w, "Title", &formObj, {540, 1100}, std::string(MinigameName(minigame)), 80, kInk);
-  Label(w, "Note", &formObj, {540, 950}, "match stand-in", 44, kInk);
+  Title(formObj, "Title", std::string(MinigameName(minigame)), 80, {540, 1100});
+  Title(formObj, "Note", "match stand-in", 44, {540, 950}, kMid, look::kInk);
   sm.formGameplay = &form;
   sm.formCurrent = &form;
 }
@@ -198,23 +245,27 @@ engine::core::Template PopupSelectMiniGameTemplate() {
   engine::core::Template t;
   t.name = "Popup_SelectMiniGame";
   t.build = [](Object& root) {
-    World& w = root.world();
     root.SetName("Popup_SelectMiniGame");
-    root.AddComponent<UiRect>(glm::vec2(540, 960), glm::vec2(1080, 1920), glm::vec4(0, 0, 0, 0.6f));
+    root.AddComponent<ui::RectTransform>().Stretch();
     Popup_SelectMiniGame& p = root.AddComponent<Popup_SelectMiniGame>();
     p.idPopup = PopupUI::Popup_SelectMiniGame;
-    Rect(w, "Panel", &root, {540, 1000}, {900, 1100}, {1.0f, 0.97f, 0.9f, 1.0f});
-    Label(w, "Title", &root, {540, 1440}, "NEXT GAME", 72, kInk);
-    Object& frame = Rect(w, "Frame", &root, {540, 1060}, {700, 520}, kOrange);
-    p.frame_container = &frame;
-    Object& img = Rect(w, "ImgMainGame", &frame, {540, 1060}, {660, 480}, kWhite, UiShape::Thumbnail);
-    p.imgMainGame = &img.AddComponent<UiThumbnail>();
-    p.gameImg_container = &img;
-    p.txtGameName = &Label(w, "TxtGameName", &root, {540, 700}, "", 64, kInk);
+    ui::CanvasGroup& group = widgets::CreatePopup(root, "Popup", {900, 1100});
+    p.canvasGroup = &group;
+    Object& panel = *group.object().FindChild("Panel");
+    Title(panel, "Title", "NEXT GAME", 72, {540, 1440}, kMid, look::kInk);
+    ui::Image& frame = At(widgets::CreateImage(panel, "Frame", look::kOrange, {700, 520}, 40), {540, 1060});
+    p.frame_container = &frame.object();
+    ui::RectTransform& img = widgets::CreateRect(frame.object(), "ImgMainGame", {660, 480});
+    auto& thumbnail = img.object().AddComponent<MinigameThumbnailImage>();
+    thumbnail.raycastTarget = false;
+    p.imgMainGame = &thumbnail;
+    p.gameImg_container = &img.object();
+    p.txtGameName = &Title(panel, "TxtGameName", "", 64, {540, 700}, kMid, look::kInk);
     for (int k = 0; k < 5; ++k) {
-      Object& star = Rect(w, ("Star" + std::to_string(k)).c_str(), &root, {300.0f + 120.0f * k, 560}, {96, 96},
-                          {1.0f, 0.78f, 0.1f, 1.0f}, UiShape::Star);
-      p.listStarDifficulty.emplace_back(&star);
+      ui::Image& star = At(widgets::CreateImage(panel, "Star" + std::to_string(k), look::kYellow, {96, 96}, 48),
+                           {300.0f + 120.0f * k, 560});
+      star.bottomEdge = 10;
+      p.listStarDifficulty.emplace_back(&star.object());
     }
   };
   return t;

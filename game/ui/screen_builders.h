@@ -23,6 +23,8 @@ FormLoadingContent LoadFormLoadingContent(const std::string& path);
 
 SceneManager& BuildSceneManager(engine::core::World& world);
 void BuildFormLoading(engine::core::World& world, SceneManager& sm, const FormLoadingContent& content);
+// The splash screen on the loading layer.
+engine::core::Object& BuildSplash(engine::core::World& world, SceneManager& sm);
 void BuildFormHome(engine::core::World& world, SceneManager& sm);
 void BuildGameplayStandIn(engine::core::World& world, SceneManager& sm, Minigame minigame);
 engine::core::Template PopupSelectMiniGameTemplate();

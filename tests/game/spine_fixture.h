@@ -16,6 +16,7 @@
 #include "engine/platform/prefs.h"
 #include "engine/runtime/harness.h"
 #include "engine/time/wall_clock.h"
+#include "engine/ui/ui_system.h"
 #include "game/audio/sound_bank.h"
 #include "game/audio/sound_manager.h"
 #include "game/audio/sound_object.h"
@@ -160,6 +161,7 @@ struct GameRun {
   std::unique_ptr<engine::platform::Prefs> prefs;
   game::GameOptions options;
   engine::runtime::Harness harness;
+  engine::ui::UiSystem ui{harness.engine()};
   game::GameManager* gm = nullptr;
   game::DataManager* dm = nullptr;
   FakePlugin* plugin = nullptr;

@@ -7,7 +7,8 @@
 #include "game/scenes.h"
 #include "game/ui/form_loading.h"
 #include "game/ui/popup_select_minigame.h"
-#include "game/ui/ui_label.h"
+#include "engine/ui/text.h"
+#include "game/ui/autoplay.h"
 #include "tests/game/spine_fixture.h"
 
 namespace {
@@ -85,9 +86,9 @@ TEST_F(NavigationTest, APauseFreezesTimedBlocksButNotRealTimeFades) {
   EXPECT_TRUE(Blocked());
   game::PopupBase* popup = sm->ShowPopup_SelectMiniGame();
   ASSERT_NE(popup, nullptr);
-  EXPECT_FLOAT_EQ(popup->canvasAlpha, 0.0f);
+  EXPECT_FLOAT_EQ(popup->canvasGroup->alpha, 0.0f);
   run.harness.AdvanceReal(0.25);
-  EXPECT_FLOAT_EQ(popup->canvasAlpha, 1.0f);
+  EXPECT_FLOAT_EQ(popup->canvasGroup->alpha, 1.0f);
   sm->isPause = false;
   EXPECT_NEAR(UntilUnblocked(5.0), 1.0, 0.05);
 }
@@ -149,26 +150,26 @@ TEST_F(NavigationTest, TheGoldCounterStepsByTheTableAndEndsOnTheExactValue) {
   std::vector<int> shown;
   sm->OpenTweenGem(sm->txt_UIMoney, 900, [&] { done = true; });
   for (int i = 0; i < 200 && !done; ++i) {
-    shown.push_back(std::atoi(sm->txt_UIMoney->text.c_str()));
+    shown.push_back(std::atoi(sm->txt_UIMoney->text().c_str()));
     run.harness.Step();
   }
   EXPECT_TRUE(done);
   EXPECT_NE(std::find(shown.begin(), shown.end(), 1002), shown.end());
-  EXPECT_EQ(sm->txt_UIMoney->text, "1000");
-  EXPECT_EQ(sm->txt_UIMoney->color, glm::vec4(1.0f));
+  EXPECT_EQ(sm->txt_UIMoney->text(), "1000");
+  EXPECT_EQ(sm->txt_UIMoney->color(), glm::vec4(1.0f));
 
   run.dm->ChangeGold(-300, "Test", false, false);
   done = false;
   sm->OpenTweenGem(sm->txt_UIMoney, 1000, [&] { done = true; });
   run.harness.Step();
-  EXPECT_EQ(sm->txt_UIMoney->text, "980");
-  EXPECT_EQ(sm->txt_UIMoney->color, glm::vec4(1.0f, 0.5f, 0.5f, 1.0f));
+  EXPECT_EQ(sm->txt_UIMoney->text(), "980");
+  EXPECT_EQ(sm->txt_UIMoney->color(), glm::vec4(1.0f, 0.5f, 0.5f, 1.0f));
   // Cut short by a new animation: the counter jumps to the given value and goes on from there.
   run.dm->ChangeGold(50, "Test", false, false);
   sm->OpenTweenGem(sm->txt_UIMoney, 700, nullptr);
-  EXPECT_EQ(sm->txt_UIMoney->text, "702");  // from 700, its first step of 2 taken at once
+  EXPECT_EQ(sm->txt_UIMoney->text(), "702");  // from 700, its first step of 2 taken at once
   run.harness.AdvanceGame(3.0);
-  EXPECT_EQ(sm->txt_UIMoney->text, "750");
+  EXPECT_EQ(sm->txt_UIMoney->text(), "750");
   EXPECT_TRUE(done);  // the first callback stays stored and runs at the end
 }
 
@@ -180,13 +181,13 @@ TEST_F(NavigationTest, TheRouletteFlicksForThreeSecondsThenLandsAndCallsBack) {
   const double start = run.harness.clock().gameTime();
   LogCapture logs;
   roulette->Active(snake, [&] { completedAt = run.harness.clock().gameTime() - start; });
-  EXPECT_EQ(roulette->txtGameName->text, "WackyRun");
+  EXPECT_EQ(roulette->txtGameName->text(), "WackyRun");
   run.harness.AdvanceGame(3.05);
   EXPECT_FALSE(roulette->isSpinning());
   EXPECT_TRUE(logs.Contains("a = false"));
   EXPECT_NEAR(roulette->flicks(), 14, 1);
   run.harness.Step(2);
-  EXPECT_EQ(roulette->txtGameName->text, "SnakeBlock");
+  EXPECT_EQ(roulette->txtGameName->text(), "SnakeBlock");
   EXPECT_EQ(roulette->imgMainGame->minigame, game::Minigame::SnakeBlock);
   // Paused, it stops where it is.
   sm->isPause = true;
@@ -315,7 +316,7 @@ TEST_F(ChoiceTest, TheAutoplayPolicyTapsThroughThePointer) {
 TEST_F(ChoiceTest, ButtonsIgnoreTapsWhileInputIsBlocked) {
   ShowChoice();
   sm->BlockInput(true);
-  const glm::vec2 at = Form().btn_Play->ScreenCenter();
+  const glm::vec2 at = game::ButtonScreenCenter(*Form().btn_Play);
   run.harness.Press(at.x, at.y);
   run.harness.Step();
   run.harness.Release();
