@@ -90,8 +90,8 @@ void BuildFace(Object& head, ModelChar& model) {
     Object& shut = fb.Entry("Eye_Shut");
     for (int s = -1; s <= 1; s += 2) {
       // ">" on the left eye and "<" on the right, pointing at the nose.
-      Shape(shut, "a", prim::SharedBox(), kInk, {s * ex, 0.045f, 0.243f}, {0.085f, 0.02f, 0.02f}, {0, 0, s * -25.0f});
-      Shape(shut, "b", prim::SharedBox(), kInk, {s * ex, 0.01f, 0.243f}, {0.085f, 0.02f, 0.02f}, {0, 0, s * 25.0f});
+      Shape(shut, "a", prim::SharedBox(), kInk, {s * ex, 0.045f, 0.243f}, {0.085f, 0.02f, 0.02f}, {0, 0, s * 25.0f});
+      Shape(shut, "b", prim::SharedBox(), kInk, {s * ex, 0.01f, 0.243f}, {0.085f, 0.02f, 0.02f}, {0, 0, s * -25.0f});
     }
     model.list_Eye.emplace_back(&shut);
   }

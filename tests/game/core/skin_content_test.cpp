@@ -1,0 +1,76 @@
+// The shipped skin catalogues: enough outfits and accessories, colours that bots can rely on,
+// and parts that load and sit on real bones of the character.
+#include <gtest/gtest.h>
+
+#include "engine/platform/log.h"
+#include "game/core/catalog.h"
+#include "game/core/skins_parts.h"
+
+namespace {
+
+TEST(SkinContent, CataloguesAreLargeEnoughAndTheirPartsLoad) {
+  engine::platform::LogCapture capture;
+  game::Catalog c = game::LoadCatalog(game::CatalogDir(), [](const std::string&) { return true; });
+  const std::string dir = game::CatalogDir();
+  EXPECT_EQ(game::LoadSkinParts(c.arrayDataSkin_Full, dir + "/skins_full.json"), 0);
+  EXPECT_EQ(game::LoadSkinParts(c.arrayDataSkin_Hair, dir + "/skins_hair.json"), 0);
+  EXPECT_EQ(game::LoadSkinParts(c.arrayDataSkin_Hand, dir + "/skins_hand.json"), 0);
+  EXPECT_EQ(game::LoadSkinParts(c.arrayDataSkin_Body, dir + "/skins_body.json"), 0);
+  EXPECT_FALSE(capture.Contains("Lỗi LoadSkinParts"));
+
+  EXPECT_GE(c.listColorsChar.size(), 12u);
+  EXPECT_GE(c.arrayDataSkin_Full.size(), 8u);
+  EXPECT_GE(c.arrayDataSkin_Hair.size(), 12u);
+  EXPECT_GE(c.arrayDataSkin_Hand.size(), 8u);
+  EXPECT_GE(c.arrayDataSkin_Body.size(), 12u);
+
+  // Bots wear body k for palette colour k, so body k must be painted in colour k.
+  for (std::size_t k = 0; k < c.listColorsChar.size() && k < c.arrayDataSkin_Body.size(); ++k) {
+    EXPECT_EQ(c.arrayDataSkin_Body[k].idColor, static_cast<int>(k)) << c.arrayDataSkin_Body[k].keyID;
+  }
+  int textured = 0;
+  for (const auto& body : c.arrayDataSkin_Body) {
+    if (body.texure_Skin.empty()) continue;
+    ++textured;
+    EXPECT_NE(game::SkinTexture(body.texure_Skin), nullptr) << body.keyID;
+  }
+  EXPECT_GE(textured, 2);
+
+  // Every outfit and accessory brings something to wear, on a bone the model has.
+  for (const auto* list : {&c.arrayDataSkin_Full, &c.arrayDataSkin_Hair, &c.arrayDataSkin_Hand}) {
+    for (const auto& skin : *list) {
+      ASSERT_FALSE(skin.listComponent.empty()) << skin.keyID;
+      for (const auto& part : skin.listComponent) {
+        EXPECT_NE(part.skeleton, game::CharSkin_Skeleton::None) << skin.keyID;
+        EXPECT_TRUE(static_cast<bool>(part.obj_3D)) << skin.keyID;
+      }
+    }
+  }
+}
+
+TEST(SkinContent, MalformedPartsNameTheSkinAndField) {
+  using engine::platform::Json;
+  struct Case {
+    const char* json;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {R"([{"skeleton": "Tail", "parts": []}])", "listComponent[0].skeleton: unknown bone 'Tail'"},
+      {R"([{"skeleton": "Head", "parts": [{"shape": "torus"}]}])",
+       "listComponent[0].parts[0].shape: unknown shape 'torus'"},
+      {R"([{"skeleton": "Head", "pos": [0, 1]}])", "listComponent[0].pos: expected 3 numbers"},
+      {R"([{"skeleton": "Head", "parts": [{"color": "red"}]}])", "listComponent[0].parts[0].color: not a colour"},
+  };
+  for (const Case& c : cases) {
+    std::vector<game::CharSkin_Component> out;
+    std::string problem;
+    EXPECT_FALSE(game::ReadSkinComponents(Json::parse(c.json), "Hair_X", out, problem)) << c.json;
+    EXPECT_EQ(problem, c.problem);
+    EXPECT_TRUE(out.empty());
+  }
+  engine::platform::LogCapture capture;
+  EXPECT_EQ(game::SkinTexture("plaid/#ff0000/#00ff00"), nullptr);
+  EXPECT_TRUE(capture.Contains("Lỗi SkinTexture:unknown body texture 'plaid/#ff0000/#00ff00'"));
+}
+
+}  // namespace
