@@ -78,7 +78,6 @@ int main(int argc, char** argv) {
     window = engine::render::Window::Open({renderFlags.width, renderFlags.height}, windowError);
     if (!window) {
       log::Failure("Window", windowError);
-      std::fprintf(stderr, "%s: %s\n", kAppName, windowError.c_str());
       return 1;
     }
   }

@@ -44,7 +44,7 @@ class TimedBackend final : public engine::runtime::Backend {
   std::unique_ptr<engine::runtime::Backend> inner_;
 };
 
-const DemoSceneOptions kBusy{std::getenv("B") ? std::atoi(std::getenv("B")) : 300, std::getenv("C") ? std::atoi(std::getenv("C")) : 10, false, true};
+const DemoSceneOptions kBusy{300, 10, false, true};
 
 void RunScene(benchmark::State& state, bool window, const DemoSceneOptions& scene, bool clearOnly) {
   engine::platform::log::SetStderrLevel(engine::platform::LogLevel::Warning);

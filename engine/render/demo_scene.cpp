@@ -186,14 +186,14 @@ void BuildRenderDemo(core::World& world, const DemoSceneOptions& options) {
   core::Object& confetti = world.CreateObject("Confetti");
   confetti.SetLocalPosition({0.0f, 2.6f, 2.0f});
   ParticleSettings ps;
-  ps.duration = 1.6f;
+  ps.duration = 1.3f;
   ps.looping = true;
   ps.playOnEnable = true;
   ps.bursts = {{0.0f, 70}};
   ps.shape = ParticleSettings::Shape::Cone;
   ps.coneAngle = 45.0f;
   ps.speed = {4.0f, 7.5f};
-  ps.lifetime = {1.0f, 1.5f};
+  ps.lifetime = {0.9f, 1.2f};
   ps.size = {0.25f, 0.42f};
   ps.gravity = {0.0f, -7.0f, 0.0f};
   ps.drag = 0.6f;

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/platform/log.h"
 
@@ -17,6 +18,17 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
   const char* hint = " Without a display, run with --headless, or under a virtual display: xvfb-run -a pocket-party ...";
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("cannot open a window (") + SDL_GetError() + ")." + hint;
+    return nullptr;
+  }
+  // With no display SDL quietly falls back to drawing off screen: a window nobody can see or
+  // touch. That is only right when asked for by name (SDL_VIDEODRIVER=offscreen).
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  const bool invisible = driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  if (invisible && (asked == nullptr || std::strcmp(asked, driver) != 0)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    error = "cannot open a window: no display found (DISPLAY and WAYLAND_DISPLAY are unset or unusable).";
+    error += hint;
     return nullptr;
   }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

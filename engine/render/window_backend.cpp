@@ -12,6 +12,8 @@ namespace engine::render {
 WindowBackend::WindowBackend(Window& window, Screen& screen, input::Pointer& pointer, input::TextInput* text)
     : window_(window), screen_(screen), input_(pointer, text), text_(text) {
   UpdateSizes();
+  // SDL starts with text input on; it stays off until a text field asks for it.
+  SDL_StopTextInput();
 }
 
 void WindowBackend::UpdateSizes() {

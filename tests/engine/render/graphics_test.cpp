@@ -5,6 +5,7 @@
 #include "engine/render/frame_limiter.h"
 #include "engine/render/graphics.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/screenshot.h"
 #include "engine/render/render_options.h"
 #include "engine/platform/log.h"
 #include "engine/runtime/harness.h"
@@ -59,6 +60,55 @@ TEST(GraphicsTest, HeadlessScreenshotIsReportedNotFaked) {
   h.AdvanceGame(0.1);
   EXPECT_TRUE(log.Contains("Lỗi Screenshot:"));
   EXPECT_TRUE(h.engine().quitRequested()) << "--quit-after-screenshot still ends the run";
+}
+
+TEST(GraphicsTest, BlobShadowLiesOnTheGroundAndFadesWithHeight) {
+  runtime::Harness h;
+  Graphics g(h.engine(), nullptr);
+  BlobShadow* shadow = nullptr;
+  h.LoadScene("s", [&](core::World& w) {
+    core::Object& o = w.CreateObject("Char");
+    o.SetPosition({2, 0, 3});
+    shadow = &o.AddComponent<BlobShadow>();
+  });
+  glm::vec3 c;
+  float size = 0.0f;
+  float low = 0.0f;
+  ASSERT_TRUE(shadow->Placement(c, size, low));
+  EXPECT_NEAR(c.x, 2.0f, 1e-6);
+  EXPECT_NEAR(c.z, 3.0f, 1e-6);
+  EXPECT_NEAR(low, shadow->opacity, 1e-6);
+  shadow->object().SetPosition({2, 3, 3});
+  float high = 0.0f;
+  ASSERT_TRUE(shadow->Placement(c, size, high));
+  EXPECT_LT(high, low);
+  EXPECT_NEAR(c.y, 0.02f, 1e-6) << "still on the ground";
+  shadow->object().SetPosition({2, 10, 3});
+  EXPECT_FALSE(shadow->Placement(c, size, high)) << "too high to cast one";
+  // A ground probe (the physics ray) decides where the ground is; no ground, no shadow.
+  g.groundProbe() = [](const glm::vec3& p, float& y) {
+    y = 8.5f;
+    return p.x > 0.0f;
+  };
+  ASSERT_TRUE(shadow->Placement(c, size, high));
+  EXPECT_NEAR(c.y, 8.52f, 1e-5);
+  shadow->object().SetPosition({-2, 10, 3});
+  EXPECT_FALSE(shadow->Placement(c, size, high));
+}
+
+TEST(TextureTest, PngRoundTripAndMissingFile) {
+  platform::LogCapture log;
+  const std::string path = ::testing::TempDir() + "pocket_texture_test.png";
+  std::vector<std::uint8_t> rgba = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 255, 10, 20, 30, 40};
+  ASSERT_TRUE(ScreenshotWriter::WritePng(path, 2, 2, rgba));
+  const auto tex = Texture::LoadPng(path);
+  ASSERT_TRUE(tex);
+  EXPECT_EQ(tex->width(), 2);
+  EXPECT_EQ(tex->pixels(), rgba) << "rows from the top, as written";
+  EXPECT_FALSE(Texture::LoadPng("/no/such/image.png"));
+  EXPECT_TRUE(log.Contains("Lỗi LoadTexture:/no/such/image.png"));
+  EXPECT_FALSE(ScreenshotWriter::WritePng("/no/such/dir/x.png", 2, 2, rgba));
+  EXPECT_TRUE(log.Contains("Lỗi Screenshot:"));
 }
 
 TEST(FrameLimiterTest, HoldsThePaceWithoutCatchingUp) {

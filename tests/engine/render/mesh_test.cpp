@@ -41,7 +41,9 @@ TEST(MeshTest, PrimitivesFaceOutwardWithUnitNormalsAndUnitSize) {
       if (glm::length(face) < 1e-9f) continue;
       EXPECT_GE(glm::dot(face, a.normal + b.normal + d.normal), 0.0f) << c.name << " triangle " << t / 3;
       const glm::vec3 centroid = (a.position + b.position + d.position) / 3.0f;
-      if (c.closed) EXPECT_GT(glm::dot(face, centroid), 0.0f) << c.name << " triangle " << t / 3 << " faces inward";
+      if (c.closed) {
+        EXPECT_GT(glm::dot(face, centroid), 0.0f) << c.name << " triangle " << t / 3 << " faces inward";
+      }
     }
   }
 }
