@@ -13,6 +13,7 @@
 #include "game/core/enums.h"
 #include "game/core/game_manager.h"
 #include "game/core/game_options.h"
+#include "game/core/skins_parts.h"
 #include "game/services/firebase_manager.h"
 #include "game/services/max_manager.h"
 #include "game/services/plugin_manager.h"
@@ -44,6 +45,10 @@ GameManager& BuildManagers(World& world) {
   managers.AddComponent<engine::core::DontDestroyOnLoad>();
   managers.AddComponent<Enums>();
   Catalog catalog = LoadCatalog(CatalogDir(), [&world](const std::string& name) { return world.scenes().Has(name); });
+  LoadSkinParts(catalog.arrayDataSkin_Full, CatalogDir() + "/skins_full.json");
+  LoadSkinParts(catalog.arrayDataSkin_Hair, CatalogDir() + "/skins_hair.json");
+  LoadSkinParts(catalog.arrayDataSkin_Hand, CatalogDir() + "/skins_hand.json");
+  LoadSkinParts(catalog.arrayDataSkin_Body, CatalogDir() + "/skins_body.json");
   GameManager& gm = managers.AddComponent<GameManager>(std::move(catalog));
   gm.popup_SelectMiniGame = PopupSelectMiniGameTemplate();
   managers.AddComponent<DataManager>();

@@ -28,7 +28,26 @@ void GameManager::OnCreate() {
     engine->clock().SetTargetFrameRate(Constants::FRAME_RATE);
   }
   SetSplash(true);
+  modelCharSources.arrayDataSkin_Full = &catalog.arrayDataSkin_Full;
+  modelCharSources.arrayDataSkin_Hair = &catalog.arrayDataSkin_Hair;
+  modelCharSources.arrayDataSkin_Hand = &catalog.arrayDataSkin_Hand;
+  modelCharSources.arrayDataSkin_Body = &catalog.arrayDataSkin_Body;
+  modelCharSources.listColorsChar = &catalog.listColorsChar;
+  modelCharSources.wornInSave = [] {
+    DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr;
+    if (dm == nullptr || !dm->gameSave) return WornSkins{};
+    const GameSave& s = *dm->gameSave;
+    return WornSkins{s.idSkin_Full, s.idSkin_Hair, s.idSkin_Hand, s.idSkin_Body};
+  };
+  modelCharSources.minigameCur = [] { return Minigame::None; };
+  world().Provide<ModelCharSources>(&modelCharSources);
   engine::time::StartRoutine(*this, I_SessionClock(), "GameManager.I_SessionClock");
+}
+
+void GameManager::OnDestroy() {
+  if (!isDuplicate() && world().Service<ModelCharSources>() == &modelCharSources) {
+    world().Provide<ModelCharSources>(nullptr);
+  }
 }
 
 void GameManager::OnStart() {

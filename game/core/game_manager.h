@@ -21,6 +21,7 @@
 #include "engine/core/scene.h"
 #include "engine/time/routine.h"
 #include "game/core/catalog.h"
+#include "game/core/model_char.h"
 #include "game/core/singleton.h"
 
 namespace game {
@@ -56,6 +57,10 @@ class GameManager : public Singleton<GameManager> {
   // Session clock: whole seconds of real time since the last free-skin offer.
   int timeOffer = 999;
 
+  // What every character model reads (catalogues, palette, the saved skins), provided to the
+  // world while this manager lives.
+  ModelCharSources modelCharSources;
+
   // Runs the start-up sequence at the first frame; tools and tests that bring the managers into
   // a scene of their own switch it off.
   bool isStartupEnabled = true;
@@ -65,6 +70,7 @@ class GameManager : public Singleton<GameManager> {
  protected:
   void OnCreate() override;
   void OnStart() override;
+  void OnDestroy() override;
 
  private:
   engine::time::Routine I_SessionClock();

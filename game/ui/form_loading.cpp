@@ -67,11 +67,11 @@ void Form_Loading::Show() {
   twn_SelectCharacter = true;
   SetActive(obj_ProccessLoading, false);
   if (isFreeMode()) {
-    if (CharFigure* m = listModelChar[1].get()) {
+    if (ModelChar* m = listModelChar[1].get()) {
       m->idSkin_Full = -1;
       m->idSkin_Body = idSkinBody_1;
     }
-    if (CharFigure* m = listModelChar[2].get()) {
+    if (ModelChar* m = listModelChar[2].get()) {
       m->idSkin_Full = -1;
       m->idSkin_Body = idSkinBody_2;
     }
@@ -80,12 +80,12 @@ void Form_Loading::Show() {
     SetActive(obj_BtnAds_Char1, false);
     SetActive(obj_BtnAds_Char2, false);
   } else {
-    if (CharFigure* m = listModelChar[1].get()) m->idSkin_Full = idSkinFull_1;
-    if (CharFigure* m = listModelChar[2].get()) m->idSkin_Full = idSkinFull_2;
+    if (ModelChar* m = listModelChar[1].get()) m->idSkin_Full = idSkinFull_1;
+    if (ModelChar* m = listModelChar[2].get()) m->idSkin_Full = idSkinFull_2;
     if (FirebaseManager* fb = FirebaseManager::ins()) fb->ads_reward_offer("UnlockSkinFull_FirstOpen", "");
   }
   for (auto& m : listModelChar) {
-    if (CharFigure* model = m.get()) model->WearSkinByIDCur(true);
+    if (ModelChar* model = m.get()) model->WearSkinByIDCur(true);
   }
   engine::time::Timer::Schedule(*this, 0.8, [this] {
     SetCharsShown(true);

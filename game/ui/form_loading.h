@@ -11,7 +11,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/ui/char_figure.h"
+#include "game/core/model_char.h"
 #include "game/ui/form_base.h"
 
 namespace game {
@@ -32,7 +32,7 @@ class Form_Loading : public FormBase {
   bool isSkin2Unlock = false, isSkin3Unlock = false;
   engine::core::Handle<engine::core::Object> obj_Char1, obj_Char2, obj_Char3;
   engine::core::Handle<engine::core::Object> obj_SelectChar1, obj_SelectChar2, obj_SelectChar3;
-  std::array<engine::core::Handle<CharFigure>, 3> listModelChar;
+  std::array<engine::core::Handle<ModelChar>, 3> listModelChar;
   // The buttons bound to Btn_ClickToChar(0..2) and Btn_Play, for the autoplay policy's taps.
   std::array<engine::core::Handle<engine::ui::Button>, 3> btn_Char;
   engine::core::Handle<engine::ui::Button> btn_Play;

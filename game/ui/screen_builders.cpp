@@ -6,7 +6,10 @@
 #include "engine/platform/log.h"
 #include "engine/ui/widgets.h"
 #include "game/core/game_manager.h"
-#include "game/ui/char_figure.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_settings.h"
+#include "game/core/model_char.h"
+#include "game/core/model_char_rig.h"
 #include "game/ui/form_gameplay_standin.h"
 #include "game/ui/form_home.h"
 #include "game/ui/form_loading.h"
@@ -130,7 +133,18 @@ SceneManager& BuildSceneManager(World& w) {
 }
 
 void BuildFormLoading(World& w, SceneManager& sm, const FormLoadingContent& content) {
-  ui::Image& background = FullScreen(*sm.formCanvas, "Form_Loading", kSky);
+  // The three display characters stand in the 3D scene behind the canvas; the form's own
+  // background is clear so they show through, and the sky is the scene's background.
+  if (auto* settings = w.Service<engine::render::RenderSettings>()) {
+    settings->skyColor = glm::vec3(kSky);
+    settings->SetFog(false, settings->skyColor);
+  }
+  Object& cam = w.CreateObject("Main Camera");
+  cam.SetTag(engine::render::Camera::kMainTag);
+  cam.SetLocalPosition({0.0f, 0.78f, -8.0f});
+  cam.LookAt({0.0f, 0.78f, 0.0f});
+  cam.AddComponent<engine::render::Camera>().fieldOfView = 40.0f;
+  ui::Image& background = FullScreen(*sm.formCanvas, "Form_Loading", glm::vec4(glm::vec3(kSky), 0.0f));
   Object& formObj = background.object();
   Form_Loading& form = formObj.AddComponent<Form_Loading>();
   form.speedLoading = content.speedLoading;
@@ -156,24 +170,29 @@ void BuildFormLoading(World& w, SceneManager& sm, const FormLoadingContent& cont
   Title(bar.object(), "LoadingText", "Loading...", 44, {540, 500}, {540, 420}, look::kInk);
 
   const glm::vec2 spots[3] = {{220, 900}, {540, 900}, {860, 900}};
+  // Where the camera above sees the middle of each card.
+  const float modelX[3] = {-0.97f, 0.0f, 0.97f};
   Object* chars[3];
   Object* marks[3];
   Form_Loading* f = &form;
   for (int i = 0; i < 3; ++i) {
     const std::string n = std::to_string(i + 1);
-    ui::Image& card = At(widgets::CreateImage(formObj, "Char" + n, {1, 1, 1, 0.55f}, {280, 460}, 36), spots[i]);
-    card.bottomEdge = 10;
-    card.edgeColor = {0.55f, 0.75f, 0.9f, 1.0f};
+    // The card only takes the touch; the character itself is drawn by the 3D pass.
+    ui::Image& card = At(widgets::CreateImage(formObj, "Char" + n, glm::vec4(1.0f, 1.0f, 1.0f, 0.0f), {280, 460}, 36),
+                         spots[i]);
     auto& button = card.object().AddComponent<ui::Button>();
     button.targetGraphic = &card;
     button.onClick.AddListener([f, i] { f->Btn_ClickToChar(i); });
     form.btn_Char[static_cast<std::size_t>(i)] = &button;
     chars[i] = &card.object();
-    ui::RectTransform& model = At(widgets::CreateRect(card.object(), "Model" + n, {200, 380}), spots[i] + glm::vec2(0, 20),
-                                  spots[i]);
-    CharFigure& figure = model.object().AddComponent<CharFigure>();
-    figure.raycastTarget = false;
-    form.listModelChar[static_cast<std::size_t>(i)] = &figure;
+    Object& model = w.Instantiate(ModelCharTemplate(), glm::vec3(modelX[i], 0.0f, 0.0f),
+                                  engine::core::EulerToQuat({0.0f, 180.0f, 0.0f}));
+    model.SetName("Model" + n);
+    form.listModelChar[static_cast<std::size_t>(i)] = model.GetComponent<ModelChar>();
+    auto& follow = formObj.AddComponent<FollowActive>();
+    follow.target = &card.object();
+    follow.follower = &model;
+    model.SetActive(false);
     ui::Image& mark = At(widgets::CreateImage(card.object(), "SelectChar" + n, look::kGreen, {140, 40}, 20),
                          spots[i] - glm::vec2(0, 270), spots[i]);
     mark.raycastTarget = false;

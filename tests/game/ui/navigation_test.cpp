@@ -265,7 +265,7 @@ TEST_F(ChoiceTest, FreeModeOwnsBothSpecialBodiesWhicheverIsChosen) {
   EXPECT_TRUE(run.dm->gameSave->listSkins_Body[2].isUnlock);
   EXPECT_FALSE(Form().obj_BtnAds_Char1->activeSelf());
   EXPECT_EQ(Form().listModelChar[2]->idSkin_Body, 2);
-  EXPECT_TRUE(Form().listModelChar[0]->isDressed);
+  EXPECT_EQ(Form().listModelChar[1]->idColor, 1);  // dressed in body skin 1, painted in its colour
   Form().Btn_ClickToChar(1);
   EXPECT_TRUE(Form().obj_SelectChar2->activeSelf());
   EXPECT_FALSE(Form().obj_SelectChar1->activeSelf());
