@@ -89,22 +89,15 @@ void UiSystem::LayoutAndCollect(bool draw) {
   hits_.clear();
 
   // Depth first with an explicit stack, drawing order: a node, then its children first to last.
-  struct Frame {
-    core::Object* object;
-    float alpha;
-    bool blocks;
-    bool clipped;
-    glm::vec2 clipMin;
-    glm::vec2 clipMax;
-  };
-  std::vector<Frame> stack;
+  std::vector<Visit>& stack = stack_;
+  stack.clear();
   for (const auto& handle : canvases_) {
     Canvas* canvas = handle.get();
     if (canvas == nullptr || !canvas->isActiveAndEnabled()) continue;
     canvas->Fit(screen);
     stack.push_back({&canvas->object(), 1.0f, true, false, glm::vec2(0.0f), glm::vec2(0.0f)});
     while (!stack.empty()) {
-      Frame f = stack.back();
+      Visit f = stack.back();
       stack.pop_back();
       core::Object& o = *f.object;
       RectTransform* r = o.GetComponent<RectTransform>();
@@ -296,8 +289,10 @@ void UiSystem::Release(const glm::vec2& p) {
 }
 
 void UiSystem::Frame(runtime::Engine& engine) {
-  Layout();
   const input::Pointer& pointer = engine.pointer();
+  // Hit tests happen on a press or a release only; otherwise last frame's late layout (and the
+  // setters, which lay their own rectangle out at once) keep positions current.
+  if (pointer.pressed() || pointer.released()) Layout();
   if (pointer.pressed()) Press(pointer.position());
   if (touchActive_ && (pointer.held() || pointer.released())) Move(pointer.position());
   if (pointer.released() && touchActive_) Release(pointer.position());

@@ -108,7 +108,16 @@ class UiSystem final : public runtime::System {
 
   std::vector<core::Handle<Canvas>> canvases_;
   bool canvasesDirty_ = true;
+  struct Visit {
+    core::Object* object;
+    float alpha;
+    bool blocks;
+    bool clipped;
+    glm::vec2 clipMin;
+    glm::vec2 clipMax;
+  };
   std::vector<Node> hits_;
+  std::vector<Visit> stack_;
   DrawList list_;
 
   core::Handle<Widget> pressed_;
