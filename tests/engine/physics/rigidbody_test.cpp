@@ -86,6 +86,7 @@ TEST_F(PhysicsTest, KinematicSwitchStopsAndResumesFalling) {
 }
 
 struct ForceCase {
+  const char* name;
   ForceMode mode;
   float expectedSpeed;  // after one step, for a push of 10 on a body of mass 2
 };
@@ -106,9 +107,11 @@ TEST_P(ForceModes, ChangeVelocityByTheirRule) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Physics, ForceModes,
-                         ::testing::Values(ForceCase{ForceMode::Force, 0.1f}, ForceCase{ForceMode::Acceleration, 0.2f},
-                                           ForceCase{ForceMode::Impulse, 5.0f},
-                                           ForceCase{ForceMode::VelocityChange, 10.0f}));
+                         ::testing::Values(ForceCase{"Force", ForceMode::Force, 0.1f},
+                                           ForceCase{"Acceleration", ForceMode::Acceleration, 0.2f},
+                                           ForceCase{"Impulse", ForceMode::Impulse, 5.0f},
+                                           ForceCase{"VelocityChange", ForceMode::VelocityChange, 10.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, PushOffCentreSpinsUnlessRotationIsFrozen) {
   for (bool frozen : {false, true}) {
