@@ -192,4 +192,40 @@ TEST_F(BootTest, ASecondSetOfManagersDestroysItselfAndLeavesTheFirst) {
   EXPECT_EQ(run.world().FindObject("Again"), nullptr);
 }
 
+TEST_F(BootTest, AMinigameSceneStartedWithoutTheManagersGoesThroughTheLoadingScene) {
+  GameRun run(dir);
+  RegisterWithFakes(run);
+  run.world().LoadSceneNow("2_WackyRun");
+  StepUntil(run, [&] { return run.world().currentScene() == "Form_Loading"; }, 3.0);
+  EXPECT_EQ(run.world().currentScene(), "Form_Loading");
+  EXPECT_TRUE(game::GameManager::exists());
+}
+
+// The shipped scenes and content with the stand-in services, as the executable runs them with
+// nobody at the controls: the first run reaches the first minigame's scene, the next lands home.
+TEST_F(BootTest, TheShippedGameReachesTheFirstMatchAndThenHomeOnItsOwn) {
+  {
+    GameRun first(dir);
+    first.options.noPlayer = true;
+    game::RegisterScenes(first.world().scenes());
+    LogCapture logs;
+    first.world().LoadSceneNow(game::kFirstScene);
+    StepUntil(first, [&] { return first.world().currentScene() == "2_WackyRun"; }, 20.0);
+    EXPECT_EQ(first.world().currentScene(), "2_WackyRun");
+    first.harness.Step();
+    EXPECT_TRUE(logs.Contains("Scene '2_WackyRun' loaded"));
+    EXPECT_EQ(logs.Count("Lỗi"), 0) << logs.lines().back().text;
+    first.harness.engine().Quit();
+  }
+  GameRun second(dir);
+  second.options.noPlayer = true;
+  game::RegisterScenes(second.world().scenes());
+  LogCapture logs;
+  second.world().LoadSceneNow(game::kFirstScene);
+  StepUntil(second, [&] { return second.world().currentScene() == "Form_Home"; }, 20.0);
+  EXPECT_EQ(second.world().currentScene(), "Form_Home");
+  EXPECT_FALSE(logs.Contains("2_WackyRun"));
+  EXPECT_EQ(game::DataManager::ins()->gameSave->totalSession, 1);
+}
+
 }  // namespace
