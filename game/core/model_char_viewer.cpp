@@ -29,6 +29,10 @@ void ModelCharViewer::OnCreate() {
   LoadSkinParts(catalog.arrayDataSkin_Hair, CatalogDir() + "/skins_hair.json");
   LoadSkinParts(catalog.arrayDataSkin_Hand, CatalogDir() + "/skins_hand.json");
   LoadSkinParts(catalog.arrayDataSkin_Body, CatalogDir() + "/skins_body.json");
+  for (auto* list : {&catalog.arrayDataSkin_Full, &catalog.arrayDataSkin_Hair, &catalog.arrayDataSkin_Hand,
+                     &catalog.arrayDataSkin_Body}) {
+    MakeSkinIcons(*list, catalog.listColorsChar);
+  }
   sources.arrayDataSkin_Full = &catalog.arrayDataSkin_Full;
   sources.arrayDataSkin_Hair = &catalog.arrayDataSkin_Hair;
   sources.arrayDataSkin_Hand = &catalog.arrayDataSkin_Hand;

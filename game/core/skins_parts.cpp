@@ -8,6 +8,8 @@
 #include <set>
 #include <sstream>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/core/world.h"
 #include "engine/platform/log.h"
 #include "engine/render/material.h"
@@ -94,6 +96,143 @@ engine::core::Template SkinPartTemplate(std::string name, std::vector<SkinPartSh
   return t;
 }
 
+namespace {
+
+// What LoadSkinParts read, by skin key, for the icons: every shape with the pose of its component.
+struct PlacedShape {
+  SkinPartShape shape;
+  glm::mat4 toComponent;  // the component's local pose
+};
+std::mutex gShapesMutex;
+std::map<std::string, std::vector<PlacedShape>> gShapesByKey;
+std::map<std::string, engine::render::TexturePtr> gIcons;
+
+glm::mat4 Pose(const glm::vec3& pos, const glm::vec3& rot, const glm::vec3& scale) {
+  return glm::translate(glm::mat4(1.0f), pos) * glm::mat4_cast(engine::core::EulerToQuat(rot)) *
+         glm::scale(glm::mat4(1.0f), scale);
+}
+
+// Inside the renderer's unit primitive of that shape (local coordinates).
+bool InsideUnit(const std::string& shape, const glm::vec3& q) {
+  if (shape == "sphere") return glm::dot(q, q) < 0.25f;
+  if (shape == "box" || shape == "roundedbox")
+    return std::abs(q.x) < 0.5f && std::abs(q.y) < 0.5f && std::abs(q.z) < 0.5f;
+  if (shape == "cylinder") return q.x * q.x + q.z * q.z < 0.25f && std::abs(q.y) < 1.0f;
+  if (shape == "capsule") {
+    const float y = std::clamp(q.y, -0.5f, 0.5f);
+    return q.x * q.x + (q.y - y) * (q.y - y) + q.z * q.z < 0.25f;
+  }
+  if (shape == "cone") {
+    if (q.y < -0.5f || q.y > 0.5f) return false;
+    const float r = 0.5f * (0.5f - q.y);
+    return q.x * q.x + q.z * q.z < r * r;
+  }
+  return false;
+}
+
+// Draws the shapes seen from the front (+z towards the viewer), fitted into the picture.
+engine::render::TexturePtr DrawParts(const std::vector<PlacedShape>& shapes) {
+  struct Solid {
+    glm::mat4 inverse;
+    glm::vec4 color;
+    std::string shape;
+  };
+  std::vector<Solid> solids;
+  glm::vec3 lo(1e9f), hi(-1e9f);
+  // Seen three-quarters from the front and a little from above, so that things held pointing
+  // forwards still show their length.
+  const glm::mat4 view = glm::mat4_cast(engine::core::EulerToQuat({-15.0f, -40.0f, 0.0f}));
+  for (const PlacedShape& p : shapes) {
+    const glm::mat4 m = view * p.toComponent * Pose(p.shape.pos, p.shape.rot, p.shape.scale);
+    solids.push_back({glm::inverse(m), p.shape.color, p.shape.shape});
+    for (int c = 0; c < 8; ++c) {
+      const float halfY = p.shape.shape == "cylinder" || p.shape.shape == "capsule" ? 1.0f : 0.5f;
+      const glm::vec3 corner((c & 1) ? 0.5f : -0.5f, (c & 2) ? halfY : -halfY, (c & 4) ? 0.5f : -0.5f);
+      const glm::vec3 w = glm::vec3(m * glm::vec4(corner, 1.0f));
+      lo = glm::min(lo, w);
+      hi = glm::max(hi, w);
+    }
+  }
+  const int n = kSkinIconSize;
+  auto tex = std::make_shared<engine::render::Texture>(n, n, glm::vec4(0.0f));
+  const glm::vec2 centre = (glm::vec2(lo) + glm::vec2(hi)) * 0.5f;
+  const float span = std::max({hi.x - lo.x, hi.y - lo.y, 1e-3f}) * 1.08f;
+  constexpr int kDepthSteps = 48;
+  for (int py = 0; py < n; ++py) {
+    for (int px = 0; px < n; ++px) {
+      const glm::vec2 uv = centre + (glm::vec2((px + 0.5f) / n, 1.0f - (py + 0.5f) / n) - 0.5f) * span;
+      // From the front backwards: the first solid met gives the colour, shaded by its depth.
+      for (int k = 0; k < kDepthSteps; ++k) {
+        const float z = hi.z - (hi.z - lo.z) * static_cast<float>(k) / (kDepthSteps - 1);
+        const glm::vec4 point(uv, z, 1.0f);
+        const Solid* hit = nullptr;
+        for (const Solid& s : solids) {
+          if (InsideUnit(s.shape, glm::vec3(s.inverse * point))) {
+            hit = &s;
+            break;
+          }
+        }
+        if (hit == nullptr) continue;
+        const float depth = hi.z > lo.z ? (hi.z - z) / (hi.z - lo.z) : 0.0f;
+        glm::vec4 c = hit->color;
+        c = glm::vec4(glm::vec3(c) * (1.0f - 0.45f * depth), std::max(c.a, 0.6f));
+        tex->SetPixel(px, py, c);
+        break;
+      }
+    }
+  }
+  tex->Changed();
+  return tex;
+}
+
+// A ball in the body's colour or pattern, lit from the top left.
+engine::render::TexturePtr DrawBody(const glm::vec4& color, const engine::render::TexturePtr& pattern) {
+  const int n = kSkinIconSize;
+  auto tex = std::make_shared<engine::render::Texture>(n, n, glm::vec4(0.0f));
+  for (int py = 0; py < n; ++py) {
+    for (int px = 0; px < n; ++px) {
+      const float x = (px + 0.5f) / n * 2.0f - 1.0f, y = 1.0f - (py + 0.5f) / n * 2.0f;
+      const float r2 = x * x + y * y;
+      if (r2 > 0.81f) continue;
+      glm::vec4 c = color;
+      if (pattern != nullptr) c = pattern->Pixel(px % pattern->width(), py % pattern->height());
+      const glm::vec3 normal(x / 0.9f, y / 0.9f, std::sqrt(std::max(0.0f, 1.0f - r2 / 0.81f)));
+      const float light =
+          0.55f + 0.45f * std::max(0.0f, glm::dot(normal, glm::normalize(glm::vec3(-0.4f, 0.6f, 0.7f))));
+      tex->SetPixel(px, py, glm::vec4(glm::vec3(c) * light, 1.0f));
+    }
+  }
+  tex->Changed();
+  return tex;
+}
+
+}  // namespace
+
+void MakeSkinIcons(std::vector<Data_Skin>& skins, const std::vector<glm::vec4>& palette) {
+  std::lock_guard<std::mutex> lock(gShapesMutex);
+  for (Data_Skin& skin : skins) {
+    const std::string name = "icon/" + skin.keyID;
+    engine::render::TexturePtr icon;
+    if (auto it = gShapesByKey.find(skin.keyID); it != gShapesByKey.end() && !it->second.empty()) {
+      icon = DrawParts(it->second);
+    } else {
+      const bool inPalette = skin.idColor >= 0 && static_cast<std::size_t>(skin.idColor) < palette.size();
+      const glm::vec4 color = inPalette ? palette[skin.idColor] : glm::vec4(0.8f, 0.8f, 0.8f, 1.0f);
+      engine::render::TexturePtr pattern;
+      if (!skin.texure_Skin.empty()) pattern = SkinTexture(skin.texure_Skin);
+      icon = DrawBody(color, pattern);
+    }
+    gIcons[name] = icon;
+    if (skin.icon.empty()) skin.icon = name;
+  }
+}
+
+engine::render::TexturePtr SkinIcon(const std::string& name) {
+  std::lock_guard<std::mutex> lock(gShapesMutex);
+  auto it = gIcons.find(name);
+  return it == gIcons.end() ? nullptr : it->second;
+}
+
 bool ReadSkinComponents(const Json& list, const std::string& skinKey, std::vector<CharSkin_Component>& out,
                         std::string& problem) {
   if (!list.is_array()) {
@@ -143,6 +282,12 @@ bool ReadSkinComponents(const Json& list, const std::string& skinKey, std::vecto
         }
         shapes.push_back(s);
       }
+    }
+    {
+      std::lock_guard<std::mutex> lock(gShapesMutex);
+      auto& placed = gShapesByKey[skinKey];
+      if (i == 0) placed.clear();
+      for (const SkinPartShape& shape : shapes) placed.push_back({shape, Pose(c.pos_Skin, c.rot_Skin, c.scale_Skin)});
     }
     // A component without shapes has nothing to attach, as one without a template.
     if (!shapes.empty()) c.obj_3D = SkinPartTemplate(fmt::format("{}_{}", skinKey, bone), std::move(shapes));

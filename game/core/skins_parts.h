@@ -42,6 +42,14 @@ bool ReadSkinComponents(const engine::platform::Json& list, const std::string& s
 // Returns the number of problems.
 int LoadSkinParts(std::vector<Data_Skin>& skins, const std::string& path);
 
+// Card pictures drawn in code, for the shop and the offers: an outfit or accessory is drawn from
+// the front out of its parts' shapes (as LoadSkinParts read them), a body skin as a ball in its
+// colour or pattern. Each skin's `icon` becomes "icon/<keyID>" unless it already names one.
+void MakeSkinIcons(std::vector<Data_Skin>& skins, const std::vector<glm::vec4>& palette);
+// The picture of that icon name; null when none was made.
+engine::render::TexturePtr SkinIcon(const std::string& name);
+inline constexpr int kSkinIconSize = 64;
+
 // The generated texture of that name; null (and a logged failure, once per name) when the name
 // is not a pattern this game makes.
 engine::render::TexturePtr SkinTexture(const std::string& name);

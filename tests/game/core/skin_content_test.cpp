@@ -36,6 +36,24 @@ TEST(SkinContent, CataloguesAreLargeEnoughAndTheirPartsLoad) {
   }
   EXPECT_GE(textured, 2);
 
+  // Every skin gets a card picture: a drawing of its parts, or a ball of its body colour.
+  for (auto* list : {&c.arrayDataSkin_Full, &c.arrayDataSkin_Hair, &c.arrayDataSkin_Hand, &c.arrayDataSkin_Body}) {
+    game::MakeSkinIcons(*list, c.listColorsChar);
+    for (const auto& skin : *list) {
+      const auto icon = game::SkinIcon(skin.icon);
+      ASSERT_NE(icon, nullptr) << skin.keyID;
+      int drawn = 0;
+      for (int y = 0; y < icon->height(); ++y) {
+        for (int x = 0; x < icon->width(); ++x) drawn += icon->Pixel(x, y).a > 0.5f ? 1 : 0;
+      }
+      EXPECT_GT(drawn, icon->width() * icon->height() / 25) << skin.keyID;
+    }
+  }
+  const auto plain = game::SkinIcon(c.arrayDataSkin_Body[2].icon);
+  const glm::vec3 middle = glm::vec3(plain->Pixel(game::kSkinIconSize / 2, game::kSkinIconSize / 2));
+  const glm::vec3 want = glm::vec3(c.listColorsChar[2]);
+  EXPECT_LT(glm::length(middle / (middle.r + middle.g + middle.b) - want / (want.r + want.g + want.b)), 0.05f);
+
   // Every outfit and accessory brings something to wear, on a bone the model has.
   for (const auto* list : {&c.arrayDataSkin_Full, &c.arrayDataSkin_Hair, &c.arrayDataSkin_Hand}) {
     for (const auto& skin : *list) {
