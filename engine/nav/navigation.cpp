@@ -312,6 +312,14 @@ void Navigation::Step(float dt) {
       if (a->wantsJoin_) JoinCrowd(*a, true);
       continue;
     }
+    if (crowd_->crowd->getAgent(a->crowdIndex_)->state != DT_CROWDAGENT_STATE_WALKING) {
+      // Its polygon went (an obstacle appeared under it): put it down again once there is floor.
+      if (mesh_.NearestPoint(a->object().position() - kUp * a->baseOffset_, PlacementExtents(*a))) {
+        LeaveCrowd(*a);
+        JoinCrowd(*a, false);
+      }
+      continue;
+    }
     FollowObject(*a);
     // The crowd only notices a blocked path when it is close; a change of tiles may also have
     // opened a shorter way. Plan again at once.

@@ -53,6 +53,7 @@ namespace {
 constexpr int kGroup = 1;
 constexpr int kMask = -1;  // the pair filter above does all the filtering
 constexpr float kMinExtent = 1e-3f;
+constexpr float kTeleportDistance = 5.0f;  // per step: 250 units a second
 
 bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool Finite(const glm::quat& q) {
@@ -555,8 +556,11 @@ void PhysicsWorld::PlaceBody(Rigidbody& b, bool teleport) {
   const btTransform t(ToBt(rot), ToBt(pos + rot * offset));
   bs.body->setWorldTransform(t);
   // A kinematic body moved by the game keeps its previous pose as the start of the move, so
-  // Bullet gives it the velocity of that move; everything else starts afresh here.
-  if (teleport || !b.kinematic_) bs.body->setInterpolationWorldTransform(t);
+  // Bullet gives it the velocity of that move and it pushes; a jump farther than any run in one
+  // step (a respawn) is a teleport and pushes nothing. Dynamic bodies start afresh here.
+  const bool jump = (t.getOrigin() - bs.body->getInterpolationWorldTransform().getOrigin()).length2() >
+                    kTeleportDistance * kTeleportDistance;
+  if (teleport || !b.kinematic_ || jump) bs.body->setInterpolationWorldTransform(t);
   if (!b.kinematic_) bs.body->activate();
 }
 

@@ -4,7 +4,8 @@
 // that colliders and bodies find it when they are enabled. One step:
 //
 //   1. poses in: every object the game moved since the last step carries its transform over to
-//      Bullet (kinematic bodies get the velocity of that move, so they push);
+//      Bullet (kinematic bodies get the velocity of that move, so they push, unless it jumped
+//      more than 5 units: a teleport);
 //   2. Bullet steps once by the fixed step;
 //   3. poses out: awake dynamic bodies write their pose back to their objects;
 //   4. trigger enters: pairs where at least one collider is a trigger (and at least one side

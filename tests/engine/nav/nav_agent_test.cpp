@@ -233,6 +233,23 @@ TEST_F(NavTest, AgentFollowsItsObjectWhenSomethingElseMovesIt) {
   EXPECT_NEAR(a.object().position().x, 5.0f, 0.1f);
 }
 
+TEST_F(NavTest, AgentCaughtUnderAnObstacleIsPutBesideIt) {
+  Floor();
+  NavAgent& a = Agent({2, 0, 2});
+  Object& box = Make("crate", {2, 1, 2});
+  box.AddComponent<NavObstacle>(glm::vec3(2, 2, 2));
+  box.SetActive(false);
+  h.StepPhysics(1);
+  ASSERT_TRUE(a.isOnNavMesh());
+  box.SetActive(true);
+  h.StepPhysics(2);
+  EXPECT_TRUE(a.isOnNavMesh());
+  const glm::vec3 p = a.object().position();
+  EXPECT_TRUE(std::abs(p.x - 2.0f) >= 1.4f || std::abs(p.z - 2.0f) >= 1.4f) << "out of the box and a radius off it";
+  a.SetDestination({2, 0, 6});
+  ASSERT_TRUE(WalkUntilArrived(a, 5.0f));
+}
+
 TEST_F(NavTest, BadInputIsRefusedAndLogged) {
   Floor();
   NavAgent& a = Agent({0, 0, 0});

@@ -85,11 +85,26 @@ TEST_F(PhysicsTest, KinematicSwitchStopsAndResumesFalling) {
   EXPECT_LT(o.position().y, y - 0.1f);
 }
 
+TEST_F(PhysicsTest, KinematicBodyMovedByTheGameHasTheVelocityOfTheMoveButATeleportHasNone) {
+  Object& o = Make("pusher", {0, 0, 0});
+  auto& body = o.AddComponent<Rigidbody>();
+  body.SetKinematic(true);
+  o.AddComponent<BoxCollider>();
+  auto& mover = o.AddComponent<Mover>(glm::vec3(0.1f, 0, 0));
+  h.StepPhysics(3);
+  EXPECT_NEAR(body.velocity().x, 5.0f, 1e-3f);
+  mover.delta = glm::vec3(0.0f);
+  o.SetPosition({50, 0, 0});
+  h.StepPhysics(1);
+  EXPECT_NEAR(glm::length(body.velocity()), 0.0f, 1e-4f);
+}
+
 struct ForceCase {
   const char* name;
   ForceMode mode;
   float expectedSpeed;  // after one step, for a push of 10 on a body of mass 2
 };
+void PrintTo(const ForceCase& c, std::ostream* os) { *os << c.name; }
 
 class ForceModes : public PhysicsTest, public ::testing::WithParamInterface<ForceCase> {};
 

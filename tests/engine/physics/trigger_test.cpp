@@ -72,6 +72,8 @@ struct Toggle {
   void (*on)(Object& volume, Object& body);
 };
 
+void PrintTo(const Toggle& t, std::ostream* os) { *os << t.name; }
+
 class ReEnter : public PhysicsTest, public ::testing::WithParamInterface<Toggle> {};
 
 TEST_P(ReEnter, AfterSwitchingOffAndOnWhileOverlapping) {
