@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/anim/animation_system.h"
 #include "engine/audio/audio.h"
 #include "engine/core/random.h"
 #include "engine/haptics/vibration.h"
@@ -95,6 +96,8 @@ int main(int argc, char** argv) {
   // The user interface before the tweens, so a button's handlers start their tweens in the same frame.
   engine::ui::UiSystem ui(engine);
   engine::tween::TweenSystem tweens(engine);
+  // Animation after the tweens, so that the hands reach for targets where the tweens left them.
+  engine::anim::AnimationSystem animation(engine);
   if (window) {
     engine.SetBackend(
         std::make_unique<engine::render::WindowBackend>(*window, graphics.screen(), engine.pointer(), &textInput));
