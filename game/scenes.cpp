@@ -3,6 +3,8 @@
 #include "engine/core/dont_destroy_on_load.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/platform/json.h"
+#include "engine/platform/log.h"
 #include "engine/runtime/engine.h"
 #include "game/audio/sound_bank.h"
 #include "game/audio/sound_manager.h"
@@ -32,6 +34,27 @@ const std::vector<Minigame>& StandInMinigames() {
 
 namespace {
 
+// The build's switches on the game manager, as the loading scene authors them.
+void LoadGameManagerSwitches(GameManager& gm, const std::string& path) {
+  std::optional<engine::platform::Json> root = engine::platform::ReadJsonFile(path);
+  if (!root || !root->is_object()) {
+    engine::platform::log::Failure("LoadCatalog", path + ": missing or malformed; the switches keep their defaults");
+    return;
+  }
+  auto flag = [&](const char* key, bool& out) {
+    auto it = root->find(key);
+    if (it == root->end()) return;
+    if (it->is_boolean()) {
+      out = it->get<bool>();
+    } else {
+      engine::platform::log::Failure("LoadCatalog", path + ": field '" + key + "' is not true or false");
+    }
+  };
+  flag("isPlayMinigameNow", gm.isPlayMinigameNow);
+  flag("isRemoveAllAds", gm.isRemoveAllAds);
+  flag("isEnableCheat", gm.isEnableCheat);
+}
+
 void ProvideOptions(World& world) {
   if (world.Service<GameOptions>() != nullptr) return;
   GameOptions& options = RunOptions();
@@ -50,6 +73,7 @@ GameManager& BuildManagers(World& world) {
   LoadSkinParts(catalog.arrayDataSkin_Hand, CatalogDir() + "/skins_hand.json");
   LoadSkinParts(catalog.arrayDataSkin_Body, CatalogDir() + "/skins_body.json");
   GameManager& gm = managers.AddComponent<GameManager>(std::move(catalog));
+  LoadGameManagerSwitches(gm, CatalogDir() + "/game_manager.json");
   gm.popup_SelectMiniGame = PopupSelectMiniGameTemplate();
   managers.AddComponent<DataManager>();
   SoundManager& sound = managers.AddComponent<SoundManager>();

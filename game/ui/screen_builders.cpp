@@ -100,6 +100,9 @@ SceneManager& BuildSceneManager(World& w) {
   SceneManager& sm = root.AddComponent<SceneManager>();
   // Layers in drawing order: forms, the loading layer, popups, then the overlays above all.
   sm.formCanvas = &widgets::CreateCanvas(w, "FormCanvas", 0).object();
+  // Name tags are placed in screen pixels; the joystick lies over them.
+  sm.canvas_Indicator = &widgets::CreateCanvas(w, "Canvas_Indicator", 4, ui::ScaleMode::ConstantPixels).object();
+  sm.canvas_Joystick = &widgets::CreateCanvas(w, "Canvas_Joystick", 6).object();
   sm.loadingCanvas = &widgets::CreateCanvas(w, "LoadingCanvas", 10).object();
   sm.popupCanvas = &widgets::CreateCanvas(w, "PopupCanvas", 20).object();
   Object& overlay = widgets::CreateCanvas(w, "OverlayCanvas", 30).object();
