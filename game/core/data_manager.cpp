@@ -62,11 +62,11 @@ void DataManager::LoadData() {
     LoadListCharSkin();
     LoadListMinigame();
   } catch (const std::exception& e) {
-    log::Failure("LoadData", e.what());
     // The stored text stays as it is for the whole run. The run itself goes on with a fresh
     // record, reconciled so that every screen can index its lists by catalogue position.
+    log::Failure("LoadData", std::string(e.what()) +
+                                 "; progress of this run will not be saved, the stored record is kept untouched");
     isSaveBlocked = true;
-    log::Error("Lỗi LoadData:progress of this run will not be saved; the stored record is kept untouched");
     gameSave = std::make_shared<GameSave>(GameSave::Fresh(today));
     gameSave->isNew = false;
     if (gm != nullptr && gm->isRemoveAllAds) gameSave->isNoAds = true;

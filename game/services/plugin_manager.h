@@ -29,7 +29,7 @@ class PluginManager : public engine::core::Component {
   bool OpenMinigameTallmaWumbo = false;
   int NodeStart_WinAll = 6;
   int NodeIncease_WinAll = 0;
-  bool FreeChar_Loading = true;
+  bool FreeChar_Loading = false;
   int timeOffer = 180;
 
   ProgressionSettings progression() const { return {OpenMinigameTallmaWumbo, NodeStart_WinAll, NodeIncease_WinAll}; }

@@ -52,6 +52,7 @@ TEST_F(BootTest, TheFirstSessionChoosesACharacterAndGoesStraightIntoAMatch) {
   RegisterWithFakes(run);
   LogCapture logs;
   run.world().LoadSceneNow("Form_Loading");
+  run.plugin->FreeChar_Loading = true;
   engine::core::Object* splash = run.world().FindObject("Splash");
   run.harness.Step();
   EXPECT_TRUE(splash->activeSelf());

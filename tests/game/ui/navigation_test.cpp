@@ -260,6 +260,7 @@ TEST_F(ChoiceTest, LaterSessionsNeverShowTheChoice) {
 }
 
 TEST_F(ChoiceTest, FreeModeOwnsBothSpecialBodiesWhicheverIsChosen) {
+  run.plugin->FreeChar_Loading = true;
   ShowChoice();
   EXPECT_TRUE(run.dm->gameSave->listSkins_Body[1].isBuy);
   EXPECT_TRUE(run.dm->gameSave->listSkins_Body[2].isUnlock);
@@ -279,8 +280,7 @@ TEST_F(ChoiceTest, FreeModeOwnsBothSpecialBodiesWhicheverIsChosen) {
 }
 
 TEST_F(ChoiceTest, AdvertisementModeNeedsAWatchedAdAndKeepsTheOutfitOwned) {
-  run.plugin->FreeChar_Loading = false;
-  ShowChoice();
+  ShowChoice();  // advertisement mode is the built-in default
   EXPECT_EQ(run.firebase->calls.back(), "offer UnlockSkinFull_FirstOpen");
   EXPECT_EQ(Form().listModelChar[1]->idSkin_Full, 0);
   LogCapture logs;
