@@ -3,6 +3,7 @@
 // character choice.
 #include <gtest/gtest.h>
 
+#include "engine/audio/audio.h"
 #include "engine/platform/log.h"
 #include "game/scenes.h"
 #include "game/ui/form_loading.h"
@@ -91,6 +92,28 @@ TEST_F(NavigationTest, APauseFreezesTimedBlocksButNotRealTimeFades) {
   EXPECT_FLOAT_EQ(popup->canvasGroup->alpha, 1.0f);
   sm->isPause = false;
   EXPECT_NEAR(UntilUnblocked(5.0), 1.0, 0.05);
+}
+
+TEST_F(NavigationTest, EveryFrameAppliesThePausesAndTheWaitingOverlay) {
+  engine::audio::Audio audio(run.harness.engine(), false);
+  sm->isPauseSound = true;
+  sm->isPauseF5 = true;
+  run.max->isStartWaitting_Reward = true;
+  run.harness.Step();
+  EXPECT_TRUE(audio.mixer().globalPause());
+  EXPECT_EQ(run.harness.clock().timeScale(), 0.0);
+  EXPECT_TRUE(sm->obj_WaittingAds->activeSelf());
+  // Any other setting of the time scale is overridden the next frame.
+  run.harness.clock().SetTimeScale(2.0);
+  run.harness.Step();
+  EXPECT_EQ(run.harness.clock().timeScale(), 0.0);
+  sm->isPauseSound = false;
+  sm->isPauseF5 = false;
+  run.max->isStartWaitting_Reward = false;
+  run.harness.Step();
+  EXPECT_FALSE(audio.mixer().globalPause());
+  EXPECT_EQ(run.harness.clock().timeScale(), 1.0);
+  EXPECT_FALSE(sm->obj_WaittingAds->activeSelf());
 }
 
 TEST_F(NavigationTest, AFormChangeThatCannotLoadIsCancelledAndTheScreenCanStillBeLeft) {
