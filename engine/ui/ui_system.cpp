@@ -24,7 +24,14 @@ constexpr float kMinDragThreshold = 4.0f;
 
 UiSystem::UiSystem(runtime::Engine& engine) : engine_(engine) {
   engine_.AddSystem(*this);
-  engine_.world().Provide<UiSystem>(this);
+  core::World& world = engine_.world();
+  world.Provide<UiSystem>(this);
+  // Canvases enabled before the system existed register now.
+  std::vector<Canvas*> found;
+  for (std::size_t i = 0; i < world.rootCount(); ++i) world.root(i).GetComponentsInChildren(found);
+  for (Canvas* c : found) {
+    if (c->isActiveAndEnabled()) Register(*c);
+  }
 }
 
 UiSystem::~UiSystem() {

@@ -94,6 +94,19 @@ TEST_F(Sequences, YoyoPlaysTheTimelineBackwards) {
   EXPECT_FLOAT_EQ(target->localPosition().x, 0.0f);
 }
 
+TEST_F(Sequences, InsertAndPrependPlaceTweensAtAGivenTime) {
+  SequenceHandle s = tw::NewSequence(*target)
+                         .AppendInterval(1.0)
+                         .Insert(0.5, tw::LocalMoveAxis(*target, Axis::X, 4.0f, 1.0).SetEase(Ease::Linear))
+                         .PrependInterval(0.25);
+  EXPECT_DOUBLE_EQ(s.Duration(), 1.75);
+  h.Step();
+  h.AdvanceGame(0.7);
+  EXPECT_FLOAT_EQ(target->localPosition().x, 0.0f);  // the move starts at 0.25 + 0.5
+  h.AdvanceGame(0.55);
+  EXPECT_NEAR(target->localPosition().x, 2.0f, 1e-3f);
+}
+
 TEST_F(Sequences, RunningOrNestedTweensCannotBeAddedAgain) {
   engine::platform::LogCapture log;
   tw::TweenHandle moving = tw::LocalMoveAxis(*target, Axis::X, 1.0f, 1.0);
