@@ -101,7 +101,8 @@ engine::audio::ClipPtr Make(const std::string& name) {
     x.Silence(beat * 16);
     for (int bar = 0; bar < 4; ++bar) {
       for (int b = 0; b < 4; ++b) {
-        x.Tone(bass[bar], bass[bar], beat * 0.9, 0.25, 6, false, static_cast<std::size_t>((bar * 4 + b) * beat * kRate));
+        x.Tone(bass[bar], bass[bar], beat * 0.9, 0.25, 6, false,
+               static_cast<std::size_t>((bar * 4 + b) * beat * kRate));
       }
     }
     for (int i = 0; i < 16; ++i) {

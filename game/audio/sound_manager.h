@@ -3,9 +3,9 @@
 // game's sound sources to the mixer. Every volume is scaled by the player's settings in the
 // save record (volumeMusic for music, volumeSound for everything else, in percent), read when
 // a sound starts.
+#include "engine/audio/audio_source.h"
 #include "engine/core/handle.h"
 #include "game/audio/data_sound.h"
-#include "engine/audio/audio_source.h"
 #include "game/core/singleton.h"
 
 namespace engine::core {

@@ -6,9 +6,9 @@
 // SoundObject_Controll: plays whatever Data_Sound it is handed.
 #include <vector>
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/handle.h"
 #include "game/audio/data_sound.h"
-#include "engine/audio/audio_source.h"
 
 namespace game {
 

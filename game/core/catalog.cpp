@@ -97,7 +97,9 @@ struct EntryReader {
     out = it->get<T>();
     return true;
   }
-  bool String(const char* f, std::string& out, bool required = false) { return Typed(f, out, required, &Json::is_string); }
+  bool String(const char* f, std::string& out, bool required = false) {
+    return Typed(f, out, required, &Json::is_string);
+  }
   bool Int(const char* f, int& out, bool required = false) { return Typed(f, out, required, &Json::is_number_integer); }
   bool Bool(const char* f, bool& out) { return Typed(f, out, false, &Json::is_boolean); }
   bool Color(const char* f, glm::vec4& out) {

@@ -151,7 +151,8 @@ void DataManager::ReconcileSkins(GameSave& save, const Catalog& catalog, std::ve
     const int color = catalog.arrayDataSkin_Full[i].idColor;
     // The catalogue was checked against the palette when it loaded; a skin built in code that
     // slips past that is still kept out of the per-colour lists rather than failing the load.
-    if (color >= 0 && color < static_cast<int>(idFullByColor.size())) idFullByColor[color].push_back(static_cast<int>(i));
+    if (color >= 0 && color < static_cast<int>(idFullByColor.size()))
+      idFullByColor[color].push_back(static_cast<int>(i));
   }
   std::vector<Skin_Save> hair = build(catalog.arrayDataSkin_Hair, save.listSkins_Hair);
   std::vector<Skin_Save> hand = build(catalog.arrayDataSkin_Hand, save.listSkins_Hand);
@@ -164,7 +165,9 @@ void DataManager::ReconcileSkins(GameSave& save, const Catalog& catalog, std::ve
   save.listSkins_Hair = std::move(hair);
   save.listSkins_Hand = std::move(hand);
   save.listSkins_Body = std::move(body);
-  auto beyond = [](std::int32_t id, const std::vector<Skin_Save>& list) { return id >= static_cast<std::int32_t>(list.size()); };
+  auto beyond = [](std::int32_t id, const std::vector<Skin_Save>& list) {
+    return id >= static_cast<std::int32_t>(list.size());
+  };
   if (beyond(save.idSkin_Full, save.listSkins_Full) || beyond(save.idSkin_Hair, save.listSkins_Hair) ||
       beyond(save.idSkin_Hand, save.listSkins_Hand) || beyond(save.idSkin_Body, save.listSkins_Body)) {
     save.idSkin_Full = -1;
@@ -183,8 +186,9 @@ void DataManager::ReconcileMinigames(GameSave& save, const Catalog& catalog) {
     entry.id = static_cast<std::int32_t>(k);
     entry.keyID = std::string(MinigameName(data.minigame));
     entry.idMapPlayed_ByRank.assign(5, 0);
-    const bool available = std::find(catalog.listDatasMinigame_Available.begin(), catalog.listDatasMinigame_Available.end(),
-                                     data.minigame) != catalog.listDatasMinigame_Available.end();
+    const bool available =
+        std::find(catalog.listDatasMinigame_Available.begin(), catalog.listDatasMinigame_Available.end(),
+                  data.minigame) != catalog.listDatasMinigame_Available.end();
     if (available) {
       for (const MiniGame_Save& old : save.list_Minigames) {
         if (old.keyID != entry.keyID) continue;

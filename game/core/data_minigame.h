@@ -37,7 +37,7 @@ struct Data_Minigame {
   // Maps of rank r; 0 for a rank that does not exist.
   int MapCount(int r) const {
     return r >= 0 && r < static_cast<int>(rankMinigames.size()) ? static_cast<int>(rankMinigames[r].prefab_Maps.size())
-                                                               : 0;
+                                                                : 0;
   }
 };
 

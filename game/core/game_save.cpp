@@ -20,23 +20,48 @@ GameSave GameSave::Fresh(std::int32_t today) {
 }
 
 const std::vector<std::string>& GameSaveFieldNames() {
-  static const std::vector<std::string> names = {
-      "isNew",          "volumeMusic",         "volumeSound",
-      "isVibrate",      "isNoAds",             "starRate",
-      "amountWin_AfterShowInter",              "amountLose_AfterShowInter",
-      "gold",           "level",               "levelStart",
-      "levelEnded",     "levelPass",           "amountFailInLevelCur",
-      "amountWinAll",   "idColor",             "username",
-      "idRandomMinigame",                      "isRandomMinigameNext",
-      "list_Minigames", "difficulty",          "progressSkin",
-      "currentSkinUnlock",                     "countTimeShowOffer_EndGame",
-      "lastSkinBodyShow",                      "idSkin_Full",
-      "idSkin_Hair",    "idSkin_Hand",         "idSkin_Body",
-      "listSkins_Full", "listSkins_Hair",      "listSkins_Hand",
-      "listSkins_Body", "timeInstall",         "timeLastOpen",
-      "timeOfflineEarning",                    "dayNoAds",
-      "secondNoAds",    "daysPlayed",          "totalDays",
-      "totalSession",   "firebase_retent_type"};
+  static const std::vector<std::string> names = {"isNew",
+                                                 "volumeMusic",
+                                                 "volumeSound",
+                                                 "isVibrate",
+                                                 "isNoAds",
+                                                 "starRate",
+                                                 "amountWin_AfterShowInter",
+                                                 "amountLose_AfterShowInter",
+                                                 "gold",
+                                                 "level",
+                                                 "levelStart",
+                                                 "levelEnded",
+                                                 "levelPass",
+                                                 "amountFailInLevelCur",
+                                                 "amountWinAll",
+                                                 "idColor",
+                                                 "username",
+                                                 "idRandomMinigame",
+                                                 "isRandomMinigameNext",
+                                                 "list_Minigames",
+                                                 "difficulty",
+                                                 "progressSkin",
+                                                 "currentSkinUnlock",
+                                                 "countTimeShowOffer_EndGame",
+                                                 "lastSkinBodyShow",
+                                                 "idSkin_Full",
+                                                 "idSkin_Hair",
+                                                 "idSkin_Hand",
+                                                 "idSkin_Body",
+                                                 "listSkins_Full",
+                                                 "listSkins_Hair",
+                                                 "listSkins_Hand",
+                                                 "listSkins_Body",
+                                                 "timeInstall",
+                                                 "timeLastOpen",
+                                                 "timeOfflineEarning",
+                                                 "dayNoAds",
+                                                 "secondNoAds",
+                                                 "daysPlayed",
+                                                 "totalDays",
+                                                 "totalSession",
+                                                 "firebase_retent_type"};
   return names;
 }
 
@@ -54,8 +79,14 @@ namespace {
 // Writes members in order, with commas and no white space.
 class Writer {
  public:
-  void Begin() { out_ += '{'; first_ = true; }
-  void End() { out_ += '}'; first_ = false; }
+  void Begin() {
+    out_ += '{';
+    first_ = true;
+  }
+  void End() {
+    out_ += '}';
+    first_ = false;
+  }
   void Key(const char* name) {
     if (!first_) out_ += ',';
     first_ = false;
@@ -63,10 +94,22 @@ class Writer {
     out_ += name;
     out_ += "\":";
   }
-  void Bool(const char* k, bool v) { Key(k); out_ += v ? "true" : "false"; }
-  void Int(const char* k, std::int32_t v) { Key(k); out_ += std::to_string(v); }
-  void Float(const char* k, float v) { Key(k); out_ += FloatText(v); }
-  void String(const char* k, const std::string& v) { Key(k); RawString(v); }
+  void Bool(const char* k, bool v) {
+    Key(k);
+    out_ += v ? "true" : "false";
+  }
+  void Int(const char* k, std::int32_t v) {
+    Key(k);
+    out_ += std::to_string(v);
+  }
+  void Float(const char* k, float v) {
+    Key(k);
+    out_ += FloatText(v);
+  }
+  void String(const char* k, const std::string& v) {
+    Key(k);
+    RawString(v);
+  }
   void RawString(const std::string& v) {
     // Invalid UTF-8 (a name typed on a broken keyboard) is replaced rather than refused.
     out_ += Json(v).dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -205,7 +248,8 @@ class Reader {
       }
     } else if (j.is_number_unsigned()) {
       const auto v = j.get<std::uint64_t>();
-      if (v <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) return static_cast<std::int32_t>(v);
+      if (v <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+        return static_cast<std::int32_t>(v);
     }
     Fail(k, "a 32-bit whole number");
     return 0;

@@ -12,7 +12,8 @@ bool IsBoss(Minigame m) { return m == Minigame::GhostChaser || m == Minigame::On
 Minigame NextMinigame(GameSave& save, const std::vector<Minigame>& rotation) {
   if (rotation.empty()) return Minigame::None;
   save.idRandomMinigame += 1;
-  if (save.idRandomMinigame < 0 || save.idRandomMinigame >= static_cast<int>(rotation.size())) save.idRandomMinigame = 0;
+  if (save.idRandomMinigame < 0 || save.idRandomMinigame >= static_cast<int>(rotation.size()))
+    save.idRandomMinigame = 0;
   return rotation[static_cast<std::size_t>(save.idRandomMinigame)];
 }
 
@@ -47,8 +48,8 @@ int MapOf(const GameSave& save, const std::vector<Data_Minigame>& catalog, Minig
 }
 
 int AmountNode(const GameSave& save, const ProgressionSettings& settings) {
-  const double nodes =
-      static_cast<double>(settings.NodeStart_WinAll) + static_cast<double>(save.amountWinAll) * settings.NodeIncease_WinAll;
+  const double nodes = static_cast<double>(settings.NodeStart_WinAll) +
+                       static_cast<double>(save.amountWinAll) * settings.NodeIncease_WinAll;
   return static_cast<int>(std::clamp(nodes, 0.0, 8.0));
 }
 

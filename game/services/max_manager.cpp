@@ -4,8 +4,8 @@
 
 namespace game {
 
-void MaxManager::ShowRewardedAd(const std::string& placement, const std::string& reward,
-                                std::function<void()> OnFinish, std::function<void()> OnFail) {
+void MaxManager::ShowRewardedAd(const std::string& placement, const std::string& reward, std::function<void()> OnFinish,
+                                std::function<void()> OnFail) {
   GameManager* gm = GameManager::exists() ? GameManager::ins() : nullptr;
   if (gm != nullptr && gm->isRemoveAllAds) {
     if (OnFinish) OnFinish();

@@ -3,8 +3,8 @@
 // that start, match and home can be walked end to end.
 #include "engine/core/handle.h"
 #include "engine/time/routine.h"
-#include "game/ui/form_base.h"
 #include "engine/ui/button.h"
+#include "game/ui/form_base.h"
 
 namespace game {
 

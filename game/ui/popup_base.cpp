@@ -34,7 +34,8 @@ engine::time::Routine PopupBase::I_Fade() {
   const double start = clock.realTime();
   for (;;) {
     const double t = (clock.realTime() - start) / kFadeSeconds;
-    if (engine::ui::CanvasGroup* group = canvasGroup.get()) group->SetAlpha(static_cast<float>(std::clamp(t, 0.0, 1.0)));
+    if (engine::ui::CanvasGroup* group = canvasGroup.get())
+      group->SetAlpha(static_cast<float>(std::clamp(t, 0.0, 1.0)));
     if (t >= 1.0) co_return;
     co_await engine::time::WaitNextFrame{};
   }

@@ -5,8 +5,8 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
-#include "engine/ui/canvas.h"
 #include "engine/time/routine.h"
+#include "engine/ui/canvas.h"
 #include "game/core/enums.h"
 
 namespace game {

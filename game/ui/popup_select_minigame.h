@@ -9,10 +9,10 @@
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
 #include "engine/time/routine.h"
-#include "game/core/data_minigame.h"
-#include "game/ui/popup_base.h"
 #include "engine/ui/text.h"
+#include "game/core/data_minigame.h"
 #include "game/ui/minigame_thumbnail.h"
+#include "game/ui/popup_base.h"
 
 namespace game {
 

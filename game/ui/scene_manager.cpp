@@ -6,6 +6,7 @@
 #include "engine/platform/log.h"
 #include "engine/runtime/engine.h"
 #include "engine/time/timer.h"
+#include "engine/ui/text.h"
 #include "game/audio/sound_manager.h"
 #include "game/core/data_manager.h"
 #include "game/core/game_manager.h"
@@ -17,7 +18,6 @@
 #include "game/ui/form_loading.h"
 #include "game/ui/popup_base.h"
 #include "game/ui/popup_select_minigame.h"
-#include "engine/ui/text.h"
 
 namespace game {
 
@@ -222,7 +222,9 @@ const engine::core::Template& TemplateOf(engine::core::Template GameManager::*fi
 }
 }  // namespace
 
-PopupBase* SceneManager::ShowPopup_Rate() { return ShowPopup(popup_Rate, TemplateOf(&GameManager::popup_Rate), "popup_Rate"); }
+PopupBase* SceneManager::ShowPopup_Rate() {
+  return ShowPopup(popup_Rate, TemplateOf(&GameManager::popup_Rate), "popup_Rate");
+}
 PopupBase* SceneManager::ShowPopup_Settings() {
   return ShowPopup(popup_Settings, TemplateOf(&GameManager::popup_Settings), "popup_Settings");
 }
@@ -232,7 +234,9 @@ PopupBase* SceneManager::ShowPopupTurnOnInternet() {
 PopupBase* SceneManager::ShowPopup_SelectMiniGame() {
   return ShowPopup(popup_SelectMiniGame, TemplateOf(&GameManager::popup_SelectMiniGame), "popup_SelectMiniGame");
 }
-PopupBase* SceneManager::ShowPopup_Skin() { return ShowPopup(popup_Skin, TemplateOf(&GameManager::popup_Skin), "popup_Skin"); }
+PopupBase* SceneManager::ShowPopup_Skin() {
+  return ShowPopup(popup_Skin, TemplateOf(&GameManager::popup_Skin), "popup_Skin");
+}
 PopupBase* SceneManager::ShowPopup_Earning() {
   return ShowPopup(popup_Earning, TemplateOf(&GameManager::popup_Earning), "popup_Earning");
 }
@@ -319,8 +323,8 @@ void SceneManager::OpenTweenGem(engine::core::Handle<engine::ui::Text> txt_gem, 
   if (engine::ui::Text* t = txt_UIMoney.get()) shown = std::atoi(t->text().c_str());
   DataManager* dm = DataManager::ins();
   const int gold = dm != nullptr && dm->gameSave ? dm->gameSave->gold : shown;
-  coroutineTweenGem =
-      engine::time::StartRoutine(*this, I_TweenGem(gold - shown, std::move(_call_back_tween_gem)), "SceneManager.I_TweenGem");
+  coroutineTweenGem = engine::time::StartRoutine(*this, I_TweenGem(gold - shown, std::move(_call_back_tween_gem)),
+                                                 "SceneManager.I_TweenGem");
 }
 
 Routine SceneManager::I_TweenGem(int gem, std::function<void()> callback) {

@@ -101,7 +101,8 @@ class SceneManager : public engine::core::Component {
   bool IsOpenPopUp() const;
 
   // --- gold counter ---
-  void OpenTweenGem(engine::core::Handle<engine::ui::Text> txt_gem, int currentGold, std::function<void()> _call_back_tween_gem);
+  void OpenTweenGem(engine::core::Handle<engine::ui::Text> txt_gem, int currentGold,
+                    std::function<void()> _call_back_tween_gem);
   // The counter's step for a difference of `gem` (count up above 0, down otherwise).
   static int GemStep(int gem);
   void SetGoldText(int gold);

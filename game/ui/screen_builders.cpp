@@ -4,10 +4,10 @@
 #include "engine/core/world.h"
 #include "engine/platform/json.h"
 #include "engine/platform/log.h"
-#include "engine/ui/widgets.h"
-#include "game/core/game_manager.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_settings.h"
+#include "engine/ui/widgets.h"
+#include "game/core/game_manager.h"
 #include "game/core/model_char.h"
 #include "game/core/model_char_rig.h"
 #include "game/ui/form_gameplay_standin.h"
@@ -110,8 +110,9 @@ SceneManager& BuildSceneManager(World& w) {
   ui::Image& gold = At(widgets::CreateImage(overlay, "Gold", {0, 0, 0, 0.35f}, {320, 90}, 45), {880, 1820});
   gold.raycastTarget = false;
   sm.obj_Gold = &gold.object();
-  sm.iconGold = &At(widgets::CreateImage(gold.object(), "GoldIcon", look::kYellow, {64, 64}, 32), {760, 1820}, {880, 1820})
-                     .object();
+  sm.iconGold =
+      &At(widgets::CreateImage(gold.object(), "GoldIcon", look::kYellow, {64, 64}, 32), {760, 1820}, {880, 1820})
+           .object();
   sm.txt_UIMoney = &Title(gold.object(), "GoldText", "0", 48, {900, 1820}, {880, 1820});
   ui::Image& cup = At(widgets::CreateImage(overlay, "Cup", {0, 0, 0, 0.35f}, {240, 90}, 45), {200, 1820});
   cup.raycastTarget = false;
@@ -123,8 +124,8 @@ SceneManager& BuildSceneManager(World& w) {
   Title(waiting.object(), "Text", "Loading ad...", 56, kMid);
   waiting.object().SetActive(false);
   sm.obj_WaittingAds = &waiting.object();
-  ui::Image& offline = At(widgets::CreateImage(overlay, "RewardAdsNotAvailable", {0.1f, 0.1f, 0.1f, 0.85f}, {800, 120}, 36),
-                          {540, 700});
+  ui::Image& offline =
+      At(widgets::CreateImage(overlay, "RewardAdsNotAvailable", {0.1f, 0.1f, 0.1f, 0.85f}, {800, 120}, 36), {540, 700});
   Title(offline.object(), "Text", "Still offline", 44, {540, 700}, {540, 700});
   offline.object().SetActive(false);
   sm.obj_RewardAdsNotAvailable = &offline.object();
@@ -156,7 +157,8 @@ void BuildFormLoading(World& w, SceneManager& sm, const FormLoadingContent& cont
   form.idSkinBody_1 = content.idSkinBody_1;
   form.idSkinBody_2 = content.idSkinBody_2;
 
-  ui::Image& logo = At(widgets::CreateImage(formObj, "Logo", look::kOrange, {760, 260}, look::kPanelRadius), {540, 1500});
+  ui::Image& logo =
+      At(widgets::CreateImage(formObj, "Logo", look::kOrange, {760, 260}, look::kPanelRadius), {540, 1500});
   logo.bottomEdge = 18;
   Title(logo.object(), "Text", "POCKET PARTY", 96, {540, 1510}, {540, 1500});
   form.txt_Version = &Title(formObj, "Version", "", 36, {540, 80}, kMid, look::kInk);
@@ -181,8 +183,8 @@ void BuildFormLoading(World& w, SceneManager& sm, const FormLoadingContent& cont
   for (int i = 0; i < 3; ++i) {
     const std::string n = std::to_string(i + 1);
     // The card only takes the touch; the character itself is drawn by the 3D pass.
-    ui::Image& card = At(widgets::CreateImage(formObj, "Char" + n, glm::vec4(1.0f, 1.0f, 1.0f, 0.0f), {280, 460}, 36),
-                         spots[i]);
+    ui::Image& card =
+        At(widgets::CreateImage(formObj, "Char" + n, glm::vec4(1.0f, 1.0f, 1.0f, 0.0f), {280, 460}, 36), spots[i]);
     auto& button = card.object().AddComponent<ui::Button>();
     button.targetGraphic = &card;
     button.onClick.AddListener([f, i] { f->Btn_ClickToChar(i); });
@@ -205,9 +207,9 @@ void BuildFormLoading(World& w, SceneManager& sm, const FormLoadingContent& cont
   }
   for (int i = 0; i < 2; ++i) {
     const glm::vec2 at = spots[i + 1] + glm::vec2(90, 190);
-    ui::Image& badge = At(widgets::CreateImage(*chars[i + 1], i == 0 ? "BtnAds_Char1" : "BtnAds_Char2", look::kOrange,
-                                               {100, 64}, 20),
-                          at, spots[i + 1]);
+    ui::Image& badge =
+        At(widgets::CreateImage(*chars[i + 1], i == 0 ? "BtnAds_Char1" : "BtnAds_Char2", look::kOrange, {100, 64}, 20),
+           at, spots[i + 1]);
     badge.raycastTarget = false;
     Title(badge.object(), "Text", "AD", 40, at, at);
     (i == 0 ? form.obj_BtnAds_Char1 : form.obj_BtnAds_Char2) = &badge.object();

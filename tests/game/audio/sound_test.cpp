@@ -25,7 +25,8 @@ class SoundTest : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(run.dir); }
 
-  game::SoundObject& AddSoundObject(std::vector<game::Data_Sound> entries, float delay = -1.0f, bool playOnAwake = false) {
+  game::SoundObject& AddSoundObject(std::vector<game::Data_Sound> entries, float delay = -1.0f,
+                                    bool playOnAwake = false) {
     engine::core::Object& o = run.world().CreateObject("Sounds");
     o.SetActive(false);
     auto& so = o.AddComponent<game::SoundObject>();

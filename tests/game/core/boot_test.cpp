@@ -69,7 +69,8 @@ TEST_F(BootTest, TheFirstSessionChoosesACharacterAndGoesStraightIntoAMatch) {
   EXPECT_EQ(run.plugin->firstOpenCalls, 1);
   EXPECT_TRUE(run.gm->catalog.listMinigamesRandom.size() == 1);
   // The bar needs about 3.8 s at 0.33 a second to pass 1.25; then the choice shows 0.8 s later.
-  const double untilChoice = StepUntil(run, [] { return Loading() != nullptr && Loading()->isChoosing(); }, 10.0);
+  const double untilChoice = StepUntil(
+      run, [] { return Loading() != nullptr && Loading()->isChoosing(); }, 10.0);
   EXPECT_NEAR(untilChoice, 1.25 / 0.33 + 0.8, 0.1);
   EXPECT_GT(Loading()->fillAmountProcess, 1.25f);
   EXPECT_TRUE(run.firebase->calls.empty() || run.firebase->calls.back() != "offer UnlockSkinFull_FirstOpen");
@@ -83,7 +84,8 @@ TEST_F(BootTest, TheFirstSessionChoosesACharacterAndGoesStraightIntoAMatch) {
   EXPECT_EQ(run.dm->gameSave->idSkin_Body, 2);
   EXPECT_NE(run.Stored().find("\"idSkin_Body\":2,"), std::string::npos);  // saved after the choice
   // The roulette spins before the first minigame of the rotation, whose scene then loads.
-  StepUntil(run, [&] { return run.world().currentScene() == "2_WackyRun"; }, 10.0);
+  StepUntil(
+      run, [&] { return run.world().currentScene() == "2_WackyRun"; }, 10.0);
   EXPECT_EQ(run.world().currentScene(), "2_WackyRun");
   EXPECT_TRUE(logs.Contains("Loading scene '2_WackyRun'"));
   EXPECT_FALSE(logs.Contains("Loading scene 'Form_Home'"));
@@ -101,7 +103,8 @@ TEST_F(BootTest, LaterSessionsSkipTheChoiceAndLandOnHome) {
   RegisterWithFakes(run);
   LogCapture logs;
   run.world().LoadSceneNow("Form_Loading");
-  StepUntil(run, [&] { return run.world().currentScene() == "Form_Home"; }, 15.0);
+  StepUntil(
+      run, [&] { return run.world().currentScene() == "Form_Home"; }, 15.0);
   EXPECT_EQ(run.world().currentScene(), "Form_Home");
   EXPECT_EQ(run.dm->gameSave->totalSession, 1);
   EXPECT_FALSE(Loading() != nullptr && Loading()->isChoosing());
@@ -121,7 +124,8 @@ TEST_F(BootTest, PlayMinigameNowOnALaterSessionWinsOverTheHomeScreen) {
   RegisterWithFakes(run, [](game::GameManager& gm) { gm.isPlayMinigameNow = true; });
   LogCapture logs;
   run.world().LoadSceneNow("Form_Loading");
-  StepUntil(run, [&] { return run.world().currentScene() == "2_WackyRun"; }, 15.0);
+  StepUntil(
+      run, [&] { return run.world().currentScene() == "2_WackyRun"; }, 15.0);
   EXPECT_EQ(run.world().currentScene(), "2_WackyRun");
   EXPECT_FALSE(logs.Contains("Loading scene 'Form_Home'"));
   // A replay of the stored rotation entry: no roulette, no checkpoint.
@@ -137,14 +141,16 @@ TEST_F(BootTest, RemovingAllAdsHidesTheSplashAtOnceStartsNoServiceAndStillWaitsF
   EXPECT_FALSE(run.world().FindObject("Splash")->activeSelf());
   EXPECT_TRUE(run.gm->isFormLoading_Proccess);
   EXPECT_TRUE(run.dm->gameSave->isNoAds);
-  StepUntil(run, [] { return Loading()->isChoosing(); }, 3.0);
+  StepUntil(
+      run, [] { return Loading()->isChoosing(); }, 3.0);
   EXPECT_TRUE(Loading()->isChoosing());
   run.harness.AdvanceGame(5.0);
   EXPECT_EQ(run.plugin->initCalls, 0);
   EXPECT_EQ(run.plugin->firstOpenCalls, 0);
   EXPECT_EQ(run.world().currentScene(), "Form_Loading");
   Loading()->Btn_Play();
-  StepUntil(run, [&] { return run.world().currentScene() == "2_WackyRun"; }, 10.0);
+  StepUntil(
+      run, [&] { return run.world().currentScene() == "2_WackyRun"; }, 10.0);
   EXPECT_EQ(run.world().currentScene(), "2_WackyRun");
 }
 
@@ -158,7 +164,8 @@ TEST_F(BootTest, StartUpWaitsForTheFirstOpenSteps) {
   EXPECT_FALSE(Loading()->isChoosing());
   EXPECT_GT(Loading()->fillAmountProcess, 5.0f);  // the bar keeps growing past 1
   run.plugin->isFirstOpen_Done = true;
-  StepUntil(run, [] { return Loading()->isChoosing(); }, 2.0);
+  StepUntil(
+      run, [] { return Loading()->isChoosing(); }, 2.0);
   EXPECT_TRUE(Loading()->isChoosing());
 }
 
@@ -197,7 +204,8 @@ TEST_F(BootTest, AMinigameSceneStartedWithoutTheManagersGoesThroughTheLoadingSce
   GameRun run(dir);
   RegisterWithFakes(run);
   run.world().LoadSceneNow("2_WackyRun");
-  StepUntil(run, [&] { return run.world().currentScene() == "Form_Loading"; }, 3.0);
+  StepUntil(
+      run, [&] { return run.world().currentScene() == "Form_Loading"; }, 3.0);
   EXPECT_EQ(run.world().currentScene(), "Form_Loading");
   EXPECT_TRUE(game::GameManager::exists());
 }
@@ -211,7 +219,8 @@ TEST_F(BootTest, TheShippedGameReachesTheFirstMatchAndThenHomeOnItsOwn) {
     game::RegisterScenes(first.world().scenes());
     LogCapture logs;
     first.world().LoadSceneNow(game::kFirstScene);
-    StepUntil(first, [&] { return first.world().currentScene() == "2_WackyRun"; }, 20.0);
+    StepUntil(
+        first, [&] { return first.world().currentScene() == "2_WackyRun"; }, 20.0);
     EXPECT_EQ(first.world().currentScene(), "2_WackyRun");
     first.harness.Step();
     EXPECT_TRUE(logs.Contains("Scene '2_WackyRun' loaded"));
@@ -223,7 +232,8 @@ TEST_F(BootTest, TheShippedGameReachesTheFirstMatchAndThenHomeOnItsOwn) {
   game::RegisterScenes(second.world().scenes());
   LogCapture logs;
   second.world().LoadSceneNow(game::kFirstScene);
-  StepUntil(second, [&] { return second.world().currentScene() == "Form_Home"; }, 20.0);
+  StepUntil(
+      second, [&] { return second.world().currentScene() == "Form_Home"; }, 20.0);
   EXPECT_EQ(second.world().currentScene(), "Form_Home");
   EXPECT_FALSE(logs.Contains("2_WackyRun"));
   EXPECT_EQ(game::DataManager::ins()->gameSave->totalSession, 1);

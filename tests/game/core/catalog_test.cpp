@@ -28,11 +28,10 @@ TEST_F(CatalogTest, SkinsOutsideThePaletteDuplicatesAndBadFieldsAreLeftOutByName
   game::Catalog c;
   game::LoadPalette(c, Write("palette.json", R"({"listColorsChar":["#FF0000",[0,1,0],"#00F","oops"]})"));
   ASSERT_EQ(c.listColorsChar.size(), 4u);  // a bad colour keeps its place
-  EXPECT_EQ(c.problems, 2);  // "#00F" and "oops"
+  EXPECT_EQ(c.problems, 2);                // "#00F" and "oops"
   c.problems = 0;
   LogCapture logs;
-  game::LoadSkins(c, c.arrayDataSkin_Full, game::CharSkin_Type::Full,
-                  Write("skins_full.json", R"({"skins":[
+  game::LoadSkins(c, c.arrayDataSkin_Full, game::CharSkin_Type::Full, Write("skins_full.json", R"({"skins":[
       {"keyID":"Full_A","idColor":1},
       {"keyID":"Full_B"},
       {"keyID":"Full_C","idColor":4},
@@ -58,17 +57,22 @@ TEST_F(CatalogTest, SkinsOutsideThePaletteDuplicatesAndBadFieldsAreLeftOutByName
 }
 
 TEST_F(CatalogTest, MinigamesNeedFiveRanksOfAtLeastOneMap) {
-  const std::string ranks5 = R"([{"prefab_Maps":["a"]},{"prefab_Maps":["a"]},{"prefab_Maps":["a","b"]},{"prefab_Maps":["a"]},{"prefab_Maps":["a"]}])";
+  const std::string ranks5 =
+      R"([{"prefab_Maps":["a"]},{"prefab_Maps":["a"]},{"prefab_Maps":["a","b"]},{"prefab_Maps":["a"]},{"prefab_Maps":["a"]}])";
   game::Catalog c;
   LogCapture logs;
   game::LoadMinigames(c, Write("minigames.json", R"({"minigames":[
-      {"minigame":"WackyRun","nameDisplay":"Wacky","rankMinigames":)" + ranks5 + R"(},
+      {"minigame":"WackyRun","nameDisplay":"Wacky","rankMinigames":)" +
+                                                     ranks5 + R"(},
       {"minigame":"SnakeBlock","rankMinigames":[{"prefab_Maps":["a"]}]},
       {"minigame":"PlatformPush","rankMinigames":[{"prefab_Maps":["a"]},{"prefab_Maps":[]},{"prefab_Maps":["a"]},{"prefab_Maps":["a"]},{"prefab_Maps":["a"]}]},
-      {"minigame":"WackyRun","rankMinigames":)" + ranks5 + R"(},
-      {"minigame":"Pinball","rankMinigames":)" + ranks5 + R"(},
+      {"minigame":"WackyRun","rankMinigames":)" + ranks5 +
+                                                     R"(},
+      {"minigame":"Pinball","rankMinigames":)" + ranks5 +
+                                                     R"(},
       {"minigame":"Brakkio","placeholder":true},
-      {"minigame":"Slither","imgThumbnail":{"background":"nope"},"rankMinigames":)" + ranks5 + R"(}]})"));
+      {"minigame":"Slither","imgThumbnail":{"background":"nope"},"rankMinigames":)" +
+                                                     ranks5 + R"(}]})"));
   ASSERT_EQ(c.arrayDatasMinigame.size(), static_cast<std::size_t>(game::kMinigameCount));
   EXPECT_TRUE(c.arrayDatasMinigame[2].isPlayable());
   EXPECT_EQ(c.arrayDatasMinigame[2].nameDisplay, "Wacky");
@@ -118,7 +122,8 @@ TEST_F(CatalogTest, TheShippedContentLoadsCleanAndCoversWhatTheRulesNeed) {
   EXPECT_GE(c.listColorsChar.size(), 11u);
   EXPECT_GE(c.arrayDataSkin_Body.size(), 10u);
   for (std::size_t k = 0; k < c.arrayDataSkin_Body.size() && k < c.listColorsChar.size(); ++k) {
-    EXPECT_EQ(c.arrayDataSkin_Body[k].idColor, static_cast<int>(k)) << "body skin " << k << " paints bots of colour " << k;
+    EXPECT_EQ(c.arrayDataSkin_Body[k].idColor, static_cast<int>(k))
+        << "body skin " << k << " paints bots of colour " << k;
   }
   for (const auto& s : c.arrayDataSkin_Hair) EXPECT_NE(s.keyID.find("Hair"), std::string::npos);
   for (const auto& s : c.arrayDataSkin_Hand) EXPECT_NE(s.keyID.find("hand"), std::string::npos);

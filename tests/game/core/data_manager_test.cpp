@@ -16,7 +16,8 @@ using engine::platform::LogCapture;
 using game::GameSave;
 
 // Loads the record the way start-up does, in a world with only the managers.
-void Load(GameRun& run, game::Catalog catalog = TestCatalog(), const std::function<void(game::GameManager&)>& setup = nullptr) {
+void Load(GameRun& run, game::Catalog catalog = TestCatalog(),
+          const std::function<void(game::GameManager&)>& setup = nullptr) {
   run.harness.LoadScene("Test", [&](engine::core::World&) { run.AddManagers(std::move(catalog), setup); });
   run.dm->LoadData();
 }
@@ -187,8 +188,8 @@ TEST_F(DataManagerTest, PauseResumeAndQuitEachSave) {
   run.harness.Step();  // application notifications reach components that have started
   int n = 0;
   for (auto notify : std::vector<std::function<void()>>{[&] { run.harness.engine().NotifyPause(true); },
-                                                       [&] { run.harness.engine().NotifyPause(false); },
-                                                       [&] { run.harness.engine().Quit(); }}) {
+                                                        [&] { run.harness.engine().NotifyPause(false); },
+                                                        [&] { run.harness.engine().Quit(); }}) {
     run.dm->gameSave->levelStart = ++n;
     notify();
     run.harness.Step();
@@ -198,9 +199,8 @@ TEST_F(DataManagerTest, PauseResumeAndQuitEachSave) {
 
 TEST_F(DataManagerTest, NothingIsWrittenBeforeTheRecordIsLoaded) {
   GameRun run(dir);
-  run.harness.LoadScene("Test", [&](engine::core::World& w) {
-    run.dm = &w.CreateObject("Data").AddComponent<game::DataManager>();
-  });
+  run.harness.LoadScene(
+      "Test", [&](engine::core::World& w) { run.dm = &w.CreateObject("Data").AddComponent<game::DataManager>(); });
   run.harness.Step();
   run.dm->SaveGame();
   run.harness.engine().NotifyPause(true);

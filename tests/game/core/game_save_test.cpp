@@ -79,7 +79,8 @@ TEST(GameSaveJson, FloatsAreTheShortestTextThatReadsBackAsTheSameFloat) {
 }
 
 TEST(GameSaveJson, MissingMembersKeepInitialValuesAndUnknownOnesAreIgnored) {
-  const auto r = game::ParseGameSave(R"({"gold":5,"isNew":false,"somethingNew":[1,2],"currentSkinUnlock":{"isBuy":true}})", 321);
+  const auto r =
+      game::ParseGameSave(R"({"gold":5,"isNew":false,"somethingNew":[1,2],"currentSkinUnlock":{"isBuy":true}})", 321);
   ASSERT_TRUE(r.save) << r.error;
   EXPECT_EQ(r.save->gold, 5);
   EXPECT_FALSE(r.save->isNew);

@@ -84,7 +84,8 @@ TEST(Ladder, LengthLossAndCompletionFollowTheWrittenRules) {
     float before;
     int nodes;
     float after;
-  } losses[] = {{0.2f, 6, 0.0f}, {1.0f, 6, 1.0f - 2.0f / 6.0f + 0.002f}, {4.0f, 8, 3.752f}, {3.0f, 0, 0.0f}, {0.0f, 1, 0.0f}};
+  } losses[] = {
+      {0.2f, 6, 0.0f}, {1.0f, 6, 1.0f - 2.0f / 6.0f + 0.002f}, {4.0f, 8, 3.752f}, {3.0f, 0, 0.0f}, {0.0f, 1, 0.0f}};
   for (const Loss& l : losses) {
     GameSave x;
     x.difficulty = l.before;

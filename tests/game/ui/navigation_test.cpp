@@ -5,11 +5,11 @@
 
 #include "engine/audio/audio.h"
 #include "engine/platform/log.h"
+#include "engine/ui/text.h"
 #include "game/scenes.h"
+#include "game/ui/autoplay.h"
 #include "game/ui/form_loading.h"
 #include "game/ui/popup_select_minigame.h"
-#include "engine/ui/text.h"
-#include "game/ui/autoplay.h"
 #include "tests/game/spine_fixture.h"
 
 namespace {
@@ -161,9 +161,9 @@ TEST_F(NavigationTest, PopupsAreMadeOnceReusedAndBroughtToTheFront) {
 TEST_F(NavigationTest, TheGoldCounterStepsByTheTableAndEndsOnTheExactValue) {
   struct Step {
     int gem, step;
-  } steps[] = {{1, 2},    {50, 2},    {51, 4},     {100, 6},   {399, 8},     {450, 10},    {799, 20},
-               {800, 40}, {3000, 100}, {0, -2},    {-29, -2},  {-30, -5},    {-150, -10}, {-300, -20},
-               {-800, -40}, {-3000, -150}, {-1610, -80}};
+  } steps[] = {{1, 2},      {50, 2},     {51, 4},     {100, 6},      {399, 8},    {450, 10},
+               {799, 20},   {800, 40},   {3000, 100}, {0, -2},       {-29, -2},   {-30, -5},
+               {-150, -10}, {-300, -20}, {-800, -40}, {-3000, -150}, {-1610, -80}};
   for (const Step& s : steps) EXPECT_EQ(game::SceneManager::GemStep(s.gem), s.step) << s.gem;
 
   run.dm->gameSave->gold = 900;
@@ -251,9 +251,8 @@ TEST_F(NavigationTest, TheEndOfMatchPopupIsRequestedOncePerScene) {
       ++*shows;
     }
   };
-  run.gm->popup_EndGame = {"EndGame", [&shows](engine::core::Object& root) {
-                             root.AddComponent<CountingPopup>().shows = &shows;
-                           }};
+  run.gm->popup_EndGame = {"EndGame",
+                           [&shows](engine::core::Object& root) { root.AddComponent<CountingPopup>().shows = &shows; }};
   EXPECT_NE(sm->ShowPopup_EndGame(true, 1.0f), nullptr);
   EXPECT_EQ(sm->ShowPopup_EndGame(false, 1.0f), nullptr);  // during the delay: ignored
   run.harness.AdvanceGame(1.2);
