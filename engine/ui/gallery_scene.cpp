@@ -156,6 +156,8 @@ void BuildGallery(core::World& world) {
   RectTransform& faded = At(w::CreateRect(root, "Faded group", {320, 140}), 300, -1730);
   faded.object().AddComponent<CanvasGroup>().SetAlpha(0.45f);
   w::CreateButton(faded.object(), "Faded button", "50%", look::kBlue, {300, 120});
+  At(w::CreateDropdown(root, "Minigame", {"WackyRun", "SnakeBlock", "PlatformPush", "HitAndRun"}, {560, 100}), -190,
+     -1850);
 }
 
 }  // namespace engine::ui

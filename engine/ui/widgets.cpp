@@ -179,6 +179,28 @@ InputField& CreateInputField(core::Object& parent, const std::string& name, cons
   return field;
 }
 
+Dropdown& CreateDropdown(core::Object& parent, const std::string& name, std::vector<std::string> options,
+                         const glm::vec2& size) {
+  Batch batch(parent.world());
+  Image& bg = CreateImage(parent, name, look::kWhite, size, 28.0f);
+  bg.bottomEdge = 8.0f;
+  bg.edgeColor = look::kTrack;
+  core::Object& o = bg.object();
+  Text& caption = CreateText(o, "Label", "", look::kBodySize, look::kInk, size);
+  caption.hAlign = HAlign::Left;
+  caption.raycastTarget = false;
+  caption.object().GetComponent<RectTransform>()->Stretch({32.0f, 8.0f, 90.0f, 0.0f});
+  Text& arrow = CreateText(o, "Arrow", "\u25BC", look::kBodySize, look::kBlue, {60.0f, 60.0f});
+  arrow.raycastTarget = false;
+  RectTransform* ar = arrow.object().GetComponent<RectTransform>();
+  ar->SetAnchor({1.0f, 0.5f});
+  ar->SetAnchoredPosition({-50.0f, 4.0f});
+  auto& d = o.AddComponent<Dropdown>();
+  d.captionText = &caption;
+  d.SetOptions(std::move(options));
+  return d;
+}
+
 Blocker& CreateBlocker(core::Object& parent, const std::string& name) {
   Batch batch(parent.world());
   core::Object& o = NewUiObject(parent, name, glm::vec2(0.0f));

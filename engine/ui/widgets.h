@@ -7,6 +7,7 @@
 
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/dropdown.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/look.h"
@@ -44,6 +45,9 @@ ScrollView& CreateScrollView(core::Object& parent, const std::string& name, cons
                              const glm::vec2& contentSize, bool horizontal, bool vertical);
 InputField& CreateInputField(core::Object& parent, const std::string& name, const std::string& placeholder,
                              std::size_t characterLimit, const glm::vec2& size = {640.0f, 120.0f});
+// A white rounded box with the chosen option's text ("Label") and a small arrow.
+Dropdown& CreateDropdown(core::Object& parent, const std::string& name, std::vector<std::string> options,
+                         const glm::vec2& size = {480.0f, 110.0f});
 // Covers the whole parent and takes every hit.
 Blocker& CreateBlocker(core::Object& parent, const std::string& name = "BlockInput");
 

@@ -14,6 +14,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/gallery_scene.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widgets.h"
 
@@ -158,6 +159,43 @@ TEST_F(GalleryRender, APopupOpensOverEverythingWithItsBackdrop) {
   ExpectColor(pic.At({3, kHeight - 3}), glm::vec3(look::kBlue) * 0.4f, "dimmed header");
   const Rect panel = Box("Panel");
   ExpectColor(pic.At({panel.min.x + 30, panel.center().y}), glm::vec3(look::kPanel), "popup panel");
+}
+
+TEST_F(GalleryRender, AFocusedFieldShowsItsTextAndCaretAndAnOpenDropdownItsList) {
+  for (int i = 0; i < 10; ++i) engine_.RunFrame(1.0 / 60.0);
+  auto tap = [&](glm::vec2 p) {
+    engine_.pointer().Push({input::PointerEvent::Kind::Down, p});
+    engine_.RunFrame(1.0 / 60.0);
+    engine_.pointer().Push({input::PointerEvent::Kind::Up, p});
+    engine_.RunFrame(1.0 / 60.0);
+  };
+  tap(Box("Name").center());
+  auto* field = engine_.world().FindObject("Name")->GetComponent<InputField>();
+  ASSERT_TRUE(field->isFocused());
+  field->Type("Ana");
+  engine_.RunFrame(1.0 / 60.0);
+  Picture pic;
+  ASSERT_TRUE(graphics_->renderer().ReadPixels(pic.rgba, pic.width, pic.height));
+  const glm::vec3 ink(look::kInk);
+  const Rect caret = Box("Caret");
+  EXPECT_GT(pic.Count(caret, [&](glm::vec3 c) { return glm::length(c - ink) < 0.1f; }), 10) << "no caret";
+  const Rect text = Box("Text");
+  EXPECT_GT(pic.Count(text, [&](glm::vec3 c) { return glm::length(c - ink) < 0.1f; }), 40) << "no typed text";
+  EXPECT_LT(caret.min.x, text.min.x + 0.5f * (text.max.x - text.min.x)) << "caret not after a short text";
+
+  tap(Box("Minigame").center());
+  for (int i = 0; i < 3; ++i) engine_.RunFrame(1.0 / 60.0);
+  ASSERT_NE(engine_.world().FindObject("Dropdown list"), nullptr);
+  ASSERT_TRUE(graphics_->renderer().ReadPixels(pic.rgba, pic.width, pic.height));
+  if (std::getenv("POCKET_KEEP_SCREENSHOTS") != nullptr) {
+    const auto file = std::filesystem::temp_directory_path() / "pocket_ui_gallery_open.png";
+    render::ScreenshotWriter::WritePng(file.string(), pic.width, pic.height, pic.rgba);
+  }
+  // No room below: the list opens above, the chosen option highlighted.
+  const Rect chosen = Box("Option 0");
+  EXPECT_GT(chosen.min.y, Box("Minigame").max.y);
+  ExpectColor(pic.At({chosen.min.x + 10, chosen.center().y}), glm::vec3(look::kBlue), "chosen option");
+  ExpectColor(pic.At({Box("Option 2").min.x + 10, Box("Option 2").center().y}), glm::vec3(look::kPanel), "option");
 }
 
 }  // namespace

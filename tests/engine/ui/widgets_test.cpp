@@ -89,6 +89,35 @@ TEST_F(Widgets, ToggleFlipsOnClickAndShowsItsCheckmark) {
   EXPECT_EQ(seen, (std::vector<bool>{false, true}));
 }
 
+TEST_F(Widgets, DropdownOpensAListAndChoosesOrClosesWithoutAChange) {
+  ui::Dropdown* levels = nullptr;
+  Build([&](ui::Canvas& c) { levels = &widgets::CreateDropdown(c.object(), "level", {"0", "2", "5"}); });
+  std::vector<int> seen;
+  levels->onValueChanged.AddListener([&](int v) { seen.push_back(v); });
+  EXPECT_EQ(levels->selectedText(), "0");
+  Tap(Center(*levels));
+  ASSERT_TRUE(levels->isOpen());
+  ui.Layout();
+  auto* option = h.world().FindObject("Option 2");
+  ASSERT_NE(option, nullptr);
+  EXPECT_LT(Center(*option->GetComponent<ui::Button>()).y, Center(*levels).y);  // the list hangs below
+  Tap(Center(*option->GetComponent<ui::Button>()));
+  EXPECT_FALSE(levels->isOpen());
+  EXPECT_EQ(levels->value(), 2);
+  EXPECT_EQ(levels->selectedText(), "5");
+  EXPECT_EQ(levels->captionText->text(), "5");
+  Tap(Center(*levels));
+  Tap({10, 10});  // outside the list: closed, nothing chosen
+  EXPECT_FALSE(levels->isOpen());
+  levels->SetValue(99);  // held inside the options
+  levels->SetOptions({});
+  EXPECT_EQ(levels->value(), -1);
+  EXPECT_EQ(levels->selectedText(), "");
+  Tap(Center(*levels));  // nothing to open
+  EXPECT_FALSE(levels->isOpen());
+  EXPECT_EQ(seen, (std::vector<int>{2, -1}));
+}
+
 class ScrollViews : public UiFixture {
  protected:
   // A 1000 x 400 window onto 2000 x 1200 of content (viewport inset by 12 on each side), with a
