@@ -11,6 +11,8 @@
 #include "engine/core/random.h"
 #include "engine/haptics/vibration.h"
 #include "engine/input/text_input.h"
+#include "engine/nav/navigation.h"
+#include "engine/physics/physics_world.h"
 #include "engine/platform/data_dir.h"
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
@@ -91,6 +93,9 @@ int main(int argc, char** argv) {
   engine.world().Provide<Prefs>(prefs.get());
   engine::input::TextInput textInput;
   engine.world().Provide<engine::input::TextInput>(&textInput);
+  // Physics before navigation, so that agents have the last word on their objects each step.
+  engine::physics::PhysicsWorld physics(engine);
+  engine::nav::Navigation navigation(engine);
   engine::render::Graphics graphics(engine, window.get(), renderFlags.width, renderFlags.height);
   engine::audio::Audio audio(engine, !flags.headless);
   // The user interface before the tweens, so a button's handlers start their tweens in the same frame.
