@@ -29,7 +29,7 @@ namespace engine::anim {
 class Animator : public core::Component {
  public:
   Animator() = default;
-  explicit Animator(ControllerPtr controller) : controller_(std::move(controller)) {}
+  explicit Animator(ControllerPtr controller) : controller_(std::move(controller)) { ResetPlayState(); }
 
   // Replaces the controller: parameters take their defaults, layers their default states, and
   // the bones are bound again.

@@ -35,7 +35,9 @@ constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr glm::vec4 kTongue{0.95f, 0.42f, 0.48f, 1.0f};
 constexpr glm::vec4 kShoe{1.0f, 0.78f, 0.12f, 1.0f};
 constexpr float kHeadRadius = 0.26f;
-constexpr float kPieceMass = 10.0f;
+// Heavy enough that the launch (500 × 3..8 for one step) bursts the pieces a body length or two
+// away rather than out of the camera.
+constexpr float kPieceMass = 30.0f;
 
 Object& Node(Object& parent, const std::string& name, const glm::vec3& pos = glm::vec3(0.0f),
              const glm::vec3& rot = glm::vec3(0.0f)) {

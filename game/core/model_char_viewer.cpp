@@ -2,6 +2,7 @@
 
 #include "engine/anim/animation_system.h"
 #include "engine/core/world.h"
+#include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/log.h"
 #include "engine/render/camera.h"
@@ -40,17 +41,23 @@ void ModelCharViewer::OnCreate() {
   sources.listColorsChar = &catalog.listColorsChar;
   sources.minigameCur = [] { return Minigame::None; };
   if (ModelChar* m = model.get()) m->sources = &sources;
+}
 
-  if (auto* engine = world().Service<engine::runtime::Engine>()) {
-    if (engine::anim::AnimationSystem::Of(world()) == nullptr) {
+void ModelCharViewer::OnStart() {
+  // After every creation hook of the scene: the model's animator is bound by now.
+  Dress(0);
+  Pose(0);
+}
+
+void ModelCharViewer::BringSystems(engine::core::World& w) {
+  if (auto* engine = w.Service<engine::runtime::Engine>()) {
+    if (engine::anim::AnimationSystem::Of(w) == nullptr) {
       animation_ = std::make_unique<engine::anim::AnimationSystem>(*engine);
     }
-    if (world().Service<engine::physics::PhysicsWorld>() == nullptr) {
+    if (w.Service<engine::physics::PhysicsWorld>() == nullptr) {
       physics_ = std::make_unique<engine::physics::PhysicsWorld>(*engine);
     }
   }
-  Dress(0);
-  Pose(0);
 }
 
 void ModelCharViewer::OnDestroy() {
@@ -87,6 +94,24 @@ void ModelCharViewer::Pose(int clip) {
   engine::anim::Animator* a = m != nullptr ? m->animator.get() : nullptr;
   if (a == nullptr) return;
   const std::string name = kViewerClips[static_cast<std::size_t>(clip) % kViewerClips.size()];
+  // Put the body back together after a death model, or break it for the next one.
+  if (shownDeath_ != ColliderKillChar::None) {
+    m->LockModelDeath(shownDeath_);
+    m->obj_Death->SetActive(false);
+    m->obj_Animation->SetActive(true);
+    shownDeath_ = ColliderKillChar::None;
+  }
+  if (name.rfind("Death:", 0) == 0) {
+    const std::string kind = name.substr(6);
+    shownDeath_ = kind == "Bomb"              ? ColliderKillChar::Bomb
+                  : kind == "HorizontalSlice" ? ColliderKillChar::HorizontalSlice
+                  : kind == "VerticalSlice"   ? ColliderKillChar::VerticalSlice
+                                              : ColliderKillChar::Smash;
+    m->obj_Animation->SetActive(false);
+    m->obj_Death->SetActive(true);
+    m->ReloadModelDeath(shownDeath_);
+    return;
+  }
   // Parameters as the character's states set them, so transitions out of the clip behave.
   a->SetFloat("F_Speed", name == "Run" ? 1.0f : 0.0f);
   a->SetBool("B_Win", name == "Win");
@@ -117,6 +142,9 @@ void ModelCharViewer::Pose(int clip) {
 }
 
 void BuildModelViewer(engine::core::World& world) {
+  Object& viewerObj = world.CreateObject("ModelViewer");
+  auto& viewer = viewerObj.AddComponent<ModelCharViewer>();
+  viewer.BringSystems(world);
   if (auto* settings = world.Service<engine::render::RenderSettings>()) {
     settings->Reset();
     settings->SetFog(false, settings->skyColor);
@@ -133,11 +161,12 @@ void BuildModelViewer(engine::core::World& world) {
   engine::render::Material floorMat = engine::render::Material::Lit(glm::vec4(1.0f), tiles);
   floorMat.tiling = {6.0f, 6.0f};
   floor.AddComponent<engine::render::MeshRenderer>(engine::render::primitives::SharedPlane(), floorMat);
+  // Something for the pieces of the death models to land on.
+  world.CreateObject("FloorCollider")
+      .AddComponent<engine::physics::BoxCollider>(glm::vec3(12.0f, 1.0f, 12.0f), glm::vec3(0.0f, -0.5f, 0.0f));
 
   world.CreateObject("Enums").AddComponent<Enums>();
   Object& character = world.Instantiate(ModelCharTemplate(), glm::vec3(0.0f), engine::core::EulerToQuat({0, 180, 0}));
-  Object& viewerObj = world.CreateObject("ModelViewer");
-  auto& viewer = viewerObj.AddComponent<ModelCharViewer>();
   viewer.model = character.GetComponent<ModelChar>();
   if (ModelChar* m = viewer.model.get()) m->sprite_ArrowForward->object().SetActive(true);
 }

@@ -360,18 +360,19 @@ TEST_F(ModelCharTest, DeathModelsShowOnlyTheirKindAndBurstUpAndOut) {
     for (std::size_t i = 0; i < death.rigid.size(); ++i) {
       EXPECT_FALSE(death.rigid[i]->isKinematic());
       EXPECT_TRUE(death.collider[i]->enabled());
-      // One step of a 500 × k force on a 10 kg piece: k units per second, minus a step of gravity.
+      // One step of a 500 × k force: k × 500 × 0.02 / mass units per second, minus a step of gravity.
+      const float unit = 500.0f * 0.02f / death.rigid[i]->mass();
       const glm::vec3 v = death.rigid[i]->velocity();
       if (c.minigame == game::Minigame::WackyRun) {
         EXPECT_NEAR(v.x, 0.0f, 1e-3f);
       } else {
-        EXPECT_GE(std::abs(v.x), 2.9f);
-        EXPECT_LE(std::abs(v.x), 7.1f);
+        EXPECT_GE(std::abs(v.x), 3.0f * unit - 1e-3f);
+        EXPECT_LE(std::abs(v.x), 7.0f * unit + 1e-3f);
       }
-      EXPECT_GE(v.y, 4.0f - 0.3f);
-      EXPECT_LE(v.y, 8.0f);
-      EXPECT_GE(std::abs(v.z), 2.9f);
-      EXPECT_LE(std::abs(v.z), 7.1f);
+      EXPECT_GE(v.y, 4.0f * unit - 0.2f);
+      EXPECT_LE(v.y, 8.0f * unit);
+      EXPECT_GE(std::abs(v.z), 3.0f * unit - 1e-3f);
+      EXPECT_LE(std::abs(v.z), 7.0f * unit + 1e-3f);
     }
     model->LockModelDeath(c.kind);
     for (std::size_t i = 0; i < death.rigid.size(); ++i) {
