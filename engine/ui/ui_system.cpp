@@ -92,8 +92,12 @@ void UiSystem::SortCanvases() {
 void UiSystem::LayoutAndCollect(bool draw) {
   SortCanvases();
   const glm::vec2 screen = screenSize();
-  if (draw) list_.Clear();
-  hits_.clear();
+  // A drawing pass leaves the hit list of the last layout alone: hit tests lay out for themselves.
+  if (draw) {
+    list_.Clear();
+  } else {
+    hits_.clear();
+  }
 
   // Depth first with an explicit stack, drawing order: a node, then its children first to last.
   std::vector<Visit>& stack = stack_;
@@ -130,7 +134,7 @@ void UiSystem::LayoutAndCollect(bool draw) {
           }
           if (visible) gr->Emit(list_, ctx);
         }
-        if (gr->raycastTarget && f.blocks) hits_.push_back({gr, f.clipped, f.clipMin, f.clipMax});
+        if (!draw && gr->raycastTarget && f.blocks) hits_.push_back({gr, f.clipped, f.clipMin, f.clipMax});
       }
       if (const RectMask* m = r->mask(); m != nullptr && m->enabled()) {
         const Rect b = r->ScreenBounds();

@@ -67,7 +67,8 @@ class UiSystem final : public runtime::System {
     Graphic* graphic = nullptr;
     Widget* widget = nullptr;  // the widget the hit goes to, if any
   };
-  // The top-most graphic that takes the pointer at a screen point, as of the last layout.
+  // The top-most graphic that takes the pointer at a screen point, as of the last Layout() (the UI
+  // system lays out on every press and release; call Layout() first anywhere else).
   Hit HitTest(const glm::vec2& screen) const;
 
   // The last press of the pointer went down on a UI graphic.
