@@ -11,9 +11,9 @@
 //                       inside the GL driver and the buffer swap taken out of the game's share
 #include <benchmark/benchmark.h>
 
+#include <fmt/format.h>
 #include <chrono>
 #include <cstdlib>
-#include <fmt/format.h>
 #include <memory>
 
 #include "engine/core/object.h"
@@ -55,7 +55,8 @@ Counts BuildBusyUi(engine::core::World& world) {
   for (int p = 0; p < 10; ++p) {
     ui::Image& panel = w::CreateImage(canvas.object(), fmt::format("Panel {}", p), look::kPanel, {520, 360}, 40.0f);
     auto* pr = panel.object().GetComponent<ui::RectTransform>();
-    pr->SetAnchoredPosition({-270.0f + 540.0f * static_cast<float>(p % 2), -760.0f + 380.0f * static_cast<float>(p / 2)});
+    pr->SetAnchoredPosition(
+        {-270.0f + 540.0f * static_cast<float>(p % 2), -760.0f + 380.0f * static_cast<float>(p / 2)});
     for (int i = 0; i < 10; ++i) {
       ui::Button& b = w::CreateButton(panel.object(), fmt::format("Button {}", i), "Go", look::kGreen, {90, 60});
       b.object().GetComponent<ui::RectTransform>()->SetAnchoredPosition({-225.0f + 50.0f * i, 130.0f});

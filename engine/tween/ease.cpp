@@ -31,9 +31,9 @@ float OutBounce(float t) {
 }
 
 constexpr std::array<std::string_view, 19> kNames = {
-    "linear",    "inQuad",  "outQuad",    "inOutQuad",    "inCubic",  "outCubic",  "inOutCubic",
-    "inSine",    "outSine", "inOutSine",  "inBack",       "outBack",  "inOutBack", "inElastic",
-    "outElastic", "inOutElastic", "inBounce", "outBounce", "inOutBounce"};
+    "linear",     "inQuad",       "outQuad",   "inOutQuad", "inCubic",    "outCubic",  "inOutCubic",
+    "inSine",     "outSine",      "inOutSine", "inBack",    "outBack",    "inOutBack", "inElastic",
+    "outElastic", "inOutElastic", "inBounce",  "outBounce", "inOutBounce"};
 
 bool SameLetters(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

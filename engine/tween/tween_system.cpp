@@ -6,8 +6,7 @@
 
 namespace engine::tween {
 
-TweenSystem::TweenSystem(runtime::Engine& engine)
-    : engine_(engine), self_(std::make_shared<TweenSystem*>(this)) {
+TweenSystem::TweenSystem(runtime::Engine& engine) : engine_(engine), self_(std::make_shared<TweenSystem*>(this)) {
   engine_.AddSystem(*this);
   engine_.world().Provide<TweenSystem>(this);
   // The world keeps its listeners for ever; this one goes quiet once the system is gone.
@@ -67,9 +66,9 @@ void TweenSystem::Frame(runtime::Engine& engine) {
 }
 
 void TweenSystem::Compact() {
-  tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(),
-                               [](const TweenPtr& t) { return t->killed() || t->nested; }),
-                tweens_.end());
+  tweens_.erase(
+      std::remove_if(tweens_.begin(), tweens_.end(), [](const TweenPtr& t) { return t->killed() || t->nested; }),
+      tweens_.end());
 }
 
 std::size_t TweenSystem::activeCount() const {

@@ -15,7 +15,11 @@ float& Component(glm::vec3& v, Axis axis) { return v[static_cast<int>(axis)]; }
 class RotationTween final : public Tween {
  public:
   RotationTween(core::Object& target, const glm::vec3& degrees, double duration, RotateMode mode, bool local)
-      : Tween(target), target_(&target), arg_(degrees), duration_(duration < 0 ? 0 : duration), mode_(mode),
+      : Tween(target),
+        target_(&target),
+        arg_(degrees),
+        duration_(duration < 0 ? 0 : duration),
+        mode_(mode),
         local_(local) {}
   double duration() const override { return duration_; }
 
@@ -87,7 +91,8 @@ TweenHandle StartValue(core::World* world, const Link& link, std::function<T()> 
 }
 
 core::World* WorldOf(const Link& link, const char* operation) {
-  if (link.world() == nullptr) platform::log::Failure(operation, "a number tween must be tied to an object or component");
+  if (link.world() == nullptr)
+    platform::log::Failure(operation, "a number tween must be tied to an object or component");
   return link.world();
 }
 
@@ -106,7 +111,11 @@ TweenHandle Move(core::Object& o, const glm::vec3& to, double duration) {
 
 TweenHandle MoveAxis(core::Object& o, Axis axis, float to, double duration) {
   return StartValue<float>(
-      &o.world(), o, [&o, axis] { glm::vec3 p = o.position(); return Component(p, axis); },
+      &o.world(), o,
+      [&o, axis] {
+        glm::vec3 p = o.position();
+        return Component(p, axis);
+      },
       [&o, axis](const float& v) {
         glm::vec3 p = o.position();
         Component(p, axis) = v;
@@ -123,7 +132,11 @@ TweenHandle LocalMove(core::Object& o, const glm::vec3& to, double duration) {
 
 TweenHandle LocalMoveAxis(core::Object& o, Axis axis, float to, double duration) {
   return StartValue<float>(
-      &o.world(), o, [&o, axis] { glm::vec3 p = o.localPosition(); return Component(p, axis); },
+      &o.world(), o,
+      [&o, axis] {
+        glm::vec3 p = o.localPosition();
+        return Component(p, axis);
+      },
       [&o, axis](const float& v) {
         glm::vec3 p = o.localPosition();
         Component(p, axis) = v;
@@ -134,8 +147,7 @@ TweenHandle LocalMoveAxis(core::Object& o, Axis axis, float to, double duration)
 
 TweenHandle Scale(core::Object& o, const glm::vec3& to, double duration) {
   return StartValue<glm::vec3>(
-      &o.world(), o, [&o] { return o.localScale(); }, [&o](const glm::vec3& v) { o.SetLocalScale(v); }, to,
-      duration);
+      &o.world(), o, [&o] { return o.localScale(); }, [&o](const glm::vec3& v) { o.SetLocalScale(v); }, to, duration);
 }
 
 TweenHandle Scale(core::Object& o, float to, double duration) { return Scale(o, glm::vec3(to), duration); }
@@ -156,7 +168,11 @@ TweenHandle Float(const Link& link, float from, float to, double duration, std::
   core::World* world = WorldOf(link, "Tween.Float");
   if (world == nullptr) return {};
   auto t = std::make_shared<ValueTween<float>>(
-      link, nullptr, [setter = std::move(setter)](const float& v) { if (setter) setter(v); }, to, duration);
+      link, nullptr,
+      [setter = std::move(setter)](const float& v) {
+        if (setter) setter(v);
+      },
+      to, duration);
   t->SetFrom(from);
   return Start(*world, std::move(t));
 }
@@ -165,7 +181,10 @@ TweenHandle To(const Link& link, std::function<float()> getter, std::function<vo
                double duration) {
   return StartValue<float>(
       WorldOf(link, "Tween.To"), link, std::move(getter),
-      [setter = std::move(setter)](const float& v) { if (setter) setter(v); }, to, duration);
+      [setter = std::move(setter)](const float& v) {
+        if (setter) setter(v);
+      },
+      to, duration);
 }
 
 TweenHandle To(const Link& link, std::function<glm::vec2()> getter, std::function<void(const glm::vec2&)> setter,
@@ -180,8 +199,7 @@ TweenHandle To(const Link& link, std::function<glm::vec3()> getter, std::functio
 
 TweenHandle Color(const Link& link, std::function<glm::vec4()> getter, std::function<void(const glm::vec4&)> setter,
                   const glm::vec4& to, double duration) {
-  return StartValue<glm::vec4>(WorldOf(link, "Tween.Color"), link, std::move(getter), std::move(setter), to,
-                               duration);
+  return StartValue<glm::vec4>(WorldOf(link, "Tween.Color"), link, std::move(getter), std::move(setter), to, duration);
 }
 
 TweenHandle Fade(const Link& link, std::function<glm::vec4()> getter, std::function<void(const glm::vec4&)> setter,

@@ -42,8 +42,8 @@ void Canvas::Fit(const glm::vec2& screen) {
   // window's bottom-left corner, whatever the object it hangs under.
   const core::Object* parent = o.parent();
   const glm::vec3 parentScale = parent != nullptr ? parent->lossyScale() : glm::vec3(1.0f);
-  const glm::vec3 wantScale(scaleFactor_ / std::max(parentScale.x, 1e-6f), scaleFactor_ / std::max(parentScale.y, 1e-6f),
-                            1.0f);
+  const glm::vec3 wantScale(scaleFactor_ / std::max(parentScale.x, 1e-6f),
+                            scaleFactor_ / std::max(parentScale.y, 1e-6f), 1.0f);
   rect().SetRootSize(screen / scaleFactor_);
   if (o.localScale() != wantScale) o.SetLocalScale(wantScale);
   if (o.position() != glm::vec3(0.0f)) o.SetPosition(glm::vec3(0.0f));

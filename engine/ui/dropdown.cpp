@@ -53,7 +53,7 @@ void Dropdown::SetValueWithoutNotify(int v) {
 
 const std::string& Dropdown::selectedText() const {
   return value_ >= 0 && value_ < static_cast<int>(options_.size()) ? options_[static_cast<std::size_t>(value_)]
-                                                                    : kNothing;
+                                                                   : kNothing;
 }
 
 void Dropdown::ShowCaption() {

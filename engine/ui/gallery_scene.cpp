@@ -40,8 +40,8 @@ void OpenPopup(core::World& world) {
   core::Object& panel = *popup.object().FindChild("Panel");
   Text& title = w::CreateText(panel, "Popup title", "Nice!", look::kTitleSize, look::kInk, {760, 140});
   RectOf(title).SetAnchoredPosition({0, 200});
-  Text& body = w::CreateText(panel, "Popup body", "A popup shields what lies under it.", look::kBodySize,
-                             look::kInk, {760, 200});
+  Text& body = w::CreateText(panel, "Popup body", "A popup shields what lies under it.", look::kBodySize, look::kInk,
+                             {760, 200});
   body.wrap = true;
   Button& close = w::CreateButton(panel, "Popup close", "OK", look::kGreen);
   RectOf(close).SetAnchoredPosition({0, -200});
@@ -76,9 +76,8 @@ void BuildGallery(core::World& world) {
   Text& goldText = w::CreateText(gold.object(), "Gold amount", "0", 56.0f, look::kWhite, {280, 90});
   goldText.outlineWidth = 4.0f;
   goldText.outlineColor = glm::vec4(0.6f, 0.4f, 0.0f, 1.0f);
-  tween::Float(goldText, 0.0f, 1250.0f, 2.0, [&goldText](float v) {
-    goldText.SetText(fmt::format("{}", static_cast<int>(std::lround(v))));
-  })
+  tween::Float(goldText, 0.0f, 1250.0f, 2.0,
+               [&goldText](float v) { goldText.SetText(fmt::format("{}", static_cast<int>(std::lround(v)))); })
       .SetEase(tween::Ease::OutCubic)
       .SetRealTime();
 
@@ -138,8 +137,13 @@ void BuildGallery(core::World& world) {
   // A horizontal scroll view of cards.
   Caption(root, "Scroll view", 0, -1290);
   ScrollView& shop = At(w::CreateScrollView(root, "Cards", {960, 300}, {7 * 260 + 20, 276}, true, false), 0, -1450);
-  const glm::vec4 colours[] = {look::kRed, look::kOrange, look::kYellow, look::kGreen, look::kBlue,
-                               {0.62f, 0.40f, 0.90f, 1.0f}, {0.95f, 0.45f, 0.70f, 1.0f}};
+  const glm::vec4 colours[] = {look::kRed,
+                               look::kOrange,
+                               look::kYellow,
+                               look::kGreen,
+                               look::kBlue,
+                               {0.62f, 0.40f, 0.90f, 1.0f},
+                               {0.95f, 0.45f, 0.70f, 1.0f}};
   for (int i = 0; i < 7; ++i) {
     Button& card = w::CreateButton(shop.content->object(), fmt::format("Card {}", i + 1), fmt::format("{}", i + 1),
                                    colours[i], {240, 240});

@@ -20,8 +20,7 @@ void Image::Emit(DrawList& list, const DrawContext& ctx) const {
   const float radius = cornerRadius * ctx.pixelsPerUnit;
   Rect face = r;
   if (bottomEdge > 0.0f) {
-    const glm::vec4 edge =
-        edgeColor.a > 0.0f ? edgeColor : glm::vec4(glm::vec3(color_) * kEdgeDarkening, color_.a);
+    const glm::vec4 edge = edgeColor.a > 0.0f ? edgeColor : glm::vec4(glm::vec3(color_) * kEdgeDarkening, color_.a);
     face.min.y = std::min(face.max.y, face.min.y + bottomEdge);
     DrawCommand& e = AddQuad(list, ctx, r, edge);
     e.cornerRadius = radius;

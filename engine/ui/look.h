@@ -9,10 +9,10 @@ inline constexpr glm::vec4 kOrange{1.00f, 0.60f, 0.12f, 1.0f};  // rewarded-adve
 inline constexpr glm::vec4 kBlue{0.22f, 0.60f, 0.96f, 1.0f};
 inline constexpr glm::vec4 kRed{0.94f, 0.30f, 0.30f, 1.0f};
 inline constexpr glm::vec4 kYellow{1.00f, 0.84f, 0.20f, 1.0f};
-inline constexpr glm::vec4 kPanel{1.00f, 0.98f, 0.94f, 1.0f};    // popup panels
+inline constexpr glm::vec4 kPanel{1.00f, 0.98f, 0.94f, 1.0f};  // popup panels
 inline constexpr glm::vec4 kSoftBackground{0.86f, 0.93f, 0.99f, 1.0f};
-inline constexpr glm::vec4 kTrack{0.82f, 0.84f, 0.88f, 1.0f};    // slider tracks, empty bars
-inline constexpr glm::vec4 kInk{0.18f, 0.20f, 0.26f, 1.0f};      // text on light backgrounds
+inline constexpr glm::vec4 kTrack{0.82f, 0.84f, 0.88f, 1.0f};  // slider tracks, empty bars
+inline constexpr glm::vec4 kInk{0.18f, 0.20f, 0.26f, 1.0f};    // text on light backgrounds
 inline constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 inline constexpr glm::vec4 kOutline{0.10f, 0.10f, 0.16f, 1.0f};  // text over the 3D scene
 inline constexpr glm::vec4 kBackdrop{0.0f, 0.0f, 0.0f, 0.6f};    // behind popups

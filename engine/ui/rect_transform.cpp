@@ -121,16 +121,16 @@ void RectTransform::Stretch(const glm::vec4& insets) {
   // With the pivot at p, the rectangle's left edge sits at anchoredPosition.x - p.x * size.x from
   // the parent's left: solve both edges for position and size.
   sizeDelta_ = glm::vec2(-(insets.x + insets.z), -(insets.y + insets.w));
-  anchoredPosition_ = glm::vec2(insets.x * (1.0f - pivot_.x) - insets.z * pivot_.x,
-                                insets.y * (1.0f - pivot_.y) - insets.w * pivot_.y);
+  anchoredPosition_ =
+      glm::vec2(insets.x * (1.0f - pivot_.x) - insets.z * pivot_.x, insets.y * (1.0f - pivot_.y) - insets.w * pivot_.y);
   Refresh();
 }
 
 void RectTransform::GetScreenCorners(glm::vec2 out[4]) const {
   const glm::mat4& m = object().localToWorld();
   const Rect r = rect();
-  const glm::vec4 local[4] = {{r.min.x, r.min.y, 0, 1}, {r.min.x, r.max.y, 0, 1}, {r.max.x, r.max.y, 0, 1},
-                              {r.max.x, r.min.y, 0, 1}};
+  const glm::vec4 local[4] = {
+      {r.min.x, r.min.y, 0, 1}, {r.min.x, r.max.y, 0, 1}, {r.max.x, r.max.y, 0, 1}, {r.max.x, r.min.y, 0, 1}};
   for (int i = 0; i < 4; ++i) out[i] = glm::vec2(m * local[i]);
 }
 

@@ -22,8 +22,8 @@ namespace {
 
 using platform::Json;
 
-const std::set<std::string> kKinds = {"move",   "localMove", "moveAnchored", "size",     "scale",
-                                      "rotate", "localRotate", "fade",       "color",    "interval"};
+const std::set<std::string> kKinds = {"move",   "localMove",   "moveAnchored", "size",  "scale",
+                                      "rotate", "localRotate", "fade",         "color", "interval"};
 
 // Numbers in an array of exactly `n`, or (when `scalarOk`) one number for all of them.
 bool ReadVector(const Json& j, int n, bool scalarOk, glm::vec4& out) {

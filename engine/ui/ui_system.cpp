@@ -82,10 +82,11 @@ void UiSystem::Unregister(Canvas& canvas) {
 void UiSystem::SortCanvases() {
   std::erase_if(canvases_, [](const core::Handle<Canvas>& h) { return !h; });
   // Sort orders can change at any time; a stable sort of a handful of canvases is cheap.
-  std::stable_sort(canvases_.begin(), canvases_.end(), [](const core::Handle<Canvas>& a, const core::Handle<Canvas>& b) {
-    if (a->sortOrder() != b->sortOrder()) return a->sortOrder() < b->sortOrder();
-    return a->enableSerial() < b->enableSerial();
-  });
+  std::stable_sort(canvases_.begin(), canvases_.end(),
+                   [](const core::Handle<Canvas>& a, const core::Handle<Canvas>& b) {
+                     if (a->sortOrder() != b->sortOrder()) return a->sortOrder() < b->sortOrder();
+                     return a->enableSerial() < b->enableSerial();
+                   });
   canvasesDirty_ = false;
 }
 
@@ -129,8 +130,8 @@ void UiSystem::LayoutAndCollect(bool draw) {
           bool visible = true;
           if (f.clipped) {
             const Rect b = r->ScreenBounds();
-            visible = b.max.x >= f.clipMin.x && b.min.x <= f.clipMax.x && b.max.y >= f.clipMin.y &&
-                      b.min.y <= f.clipMax.y;
+            visible =
+                b.max.x >= f.clipMin.x && b.min.x <= f.clipMax.x && b.max.y >= f.clipMin.y && b.min.y <= f.clipMax.y;
           }
           if (visible) gr->Emit(list_, ctx);
         }

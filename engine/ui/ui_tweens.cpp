@@ -8,8 +8,7 @@ namespace engine::ui {
 
 tween::TweenHandle MoveAnchored(RectTransform& r, const glm::vec2& to, double duration) {
   return tween::To(
-      r, [&r] { return r.anchoredPosition(); }, [&r](const glm::vec2& v) { r.SetAnchoredPosition(v); }, to,
-      duration);
+      r, [&r] { return r.anchoredPosition(); }, [&r](const glm::vec2& v) { r.SetAnchoredPosition(v); }, to, duration);
 }
 
 tween::TweenHandle MoveAnchoredAxis(RectTransform& r, tween::Axis axis, float to, double duration) {

@@ -119,8 +119,8 @@ Slider& CreateSlider(core::Object& parent, const std::string& name, const glm::v
   RectTransform* fr = fill.object().GetComponent<RectTransform>();
   fr->Stretch();
   fill.raycastTarget = false;
-  Image& handle = CreateImage(track.object(), "Handle", look::kWhite, {size.y + 36.0f, size.y + 36.0f},
-                              (size.y + 36.0f) / 2.0f);
+  Image& handle =
+      CreateImage(track.object(), "Handle", look::kWhite, {size.y + 36.0f, size.y + 36.0f}, (size.y + 36.0f) / 2.0f);
   handle.bottomEdge = 8.0f;
   handle.edgeColor = look::kTrack * glm::vec4(0.8f, 0.8f, 0.8f, 1.0f);
   handle.raycastTarget = false;
@@ -161,8 +161,7 @@ InputField& CreateInputField(core::Object& parent, const std::string& name, cons
   text.hAlign = HAlign::Left;
   text.raycastTarget = false;
   text.object().GetComponent<RectTransform>()->Stretch({32.0f, 8.0f, 32.0f, 0.0f});
-  Text& hint = CreateText(o, "Placeholder", placeholder, look::kBodySize, look::kInk * glm::vec4(1, 1, 1, 0.45f),
-                          size);
+  Text& hint = CreateText(o, "Placeholder", placeholder, look::kBodySize, look::kInk * glm::vec4(1, 1, 1, 0.45f), size);
   hint.hAlign = HAlign::Left;
   hint.raycastTarget = false;
   hint.object().GetComponent<RectTransform>()->Stretch({32.0f, 8.0f, 32.0f, 0.0f});

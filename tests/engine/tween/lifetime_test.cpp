@@ -43,9 +43,8 @@ TEST_F(TweenLifetime, ATweenOnADestroyedObjectStopsSilently) {
 TEST_F(TweenLifetime, ANumberTweenDiesWithItsComponent) {
   auto& counter = target->AddComponent<Counter>();
   bool called = false;
-  TweenHandle t = tw::Float(counter, 0.0f, 1.0f, 1.0, [&counter](float v) { counter.value = v; }).OnUpdate([&] {
-    called = true;
-  });
+  TweenHandle t =
+      tw::Float(counter, 0.0f, 1.0f, 1.0, [&counter](float v) { counter.value = v; }).OnUpdate([&] { called = true; });
   h.AdvanceGame(0.5);
   h.world().DestroyNow(counter);
   called = false;
@@ -85,7 +84,7 @@ TEST_F(TweenLifetime, ASceneChangeEndsTheOldScenesTweensAndFreeOnes) {
   EXPECT_FALSE(untied.IsActive());
   EXPECT_FLOAT_EQ(free, 0.0f);
   EXPECT_FLOAT_EQ(kept.localScale().x, 2.0f);  // survived the load with its object
-  EXPECT_FALSE(onKept.IsActive());              // and completed
+  EXPECT_FALSE(onKept.IsActive());             // and completed
 }
 
 TEST_F(TweenLifetime, FailuresInCallbacksAreLoggedAndTheTweenGoesOn) {

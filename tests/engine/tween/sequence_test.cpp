@@ -31,7 +31,7 @@ SequenceHandle BuildJournalled(engine::core::Object& target, std::vector<std::st
       .AppendCallback(note("callback at 2.5"));
 }
 
-const std::vector<std::string> kOrder = {"callback at 0.25", "scale",        "move 1", "callback at 1",
+const std::vector<std::string> kOrder = {"callback at 0.25", "scale",           "move 1",           "callback at 1",
                                          "move 2",           "callback at 2.5", "sequence complete"};
 
 TEST_F(Sequences, JoinsRunTogetherAndLaterPartsStartWhereEarlierOnesEnded) {

@@ -23,10 +23,9 @@ TEST_F(TweenTiming, GameTimeStopsAtTimeScaleZeroWhileRealTimeRunsOn) {
   tw::Float(*target, 0.0f, 1.0f, 1.0, [&](float v) { game = v; }).SetEase(Ease::Linear).OnComplete([&] {
     journal.push_back("game done");
   });
-  tw::Float(*target, 0.0f, 1.0f, 1.0, [&](float v) { real = v; })
-      .SetEase(Ease::Linear)
-      .SetRealTime()
-      .OnComplete([&] { journal.push_back("real done"); });
+  tw::Float(*target, 0.0f, 1.0f, 1.0, [&](float v) { real = v; }).SetEase(Ease::Linear).SetRealTime().OnComplete([&] {
+    journal.push_back("real done");
+  });
   h.clock().SetTimeScale(0.0);
   h.Step();  // the frame they start in: both at their start value
   EXPECT_FLOAT_EQ(game, 0.0f);
@@ -120,9 +119,8 @@ TEST_F(TweenTiming, YoyoAndRestartLoops) {
     float at1_25;  // value 1.25 s in (second loop)
     float end;
   };
-  const Case cases[] = {{LoopType::Yoyo, 3, 7.5f, 10.0f},
-                        {LoopType::Yoyo, 2, 7.5f, 0.0f},
-                        {LoopType::Restart, 3, 2.5f, 10.0f}};
+  const Case cases[] = {
+      {LoopType::Yoyo, 3, 7.5f, 10.0f}, {LoopType::Yoyo, 2, 7.5f, 0.0f}, {LoopType::Restart, 3, 2.5f, 10.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type == LoopType::Yoyo ? "yoyo " + std::to_string(c.loops) : "restart");
     target->SetLocalPosition({0, 0, 0});
@@ -241,7 +239,9 @@ TEST_F(TweenTiming, LookAtTurnsTheForwardTowardsThePoint) {
 
 TEST_F(TweenTiming, AFadeMovesOnlyTheAlpha) {
   glm::vec4 colour{1.0f, 0.5f, 0.25f, 1.0f};
-  tw::Fade(*target, [&] { return colour; }, [&](const glm::vec4& c) { colour = c; }, 0.0f, 1.0).SetEase(Ease::Linear);
+  tw::Fade(
+      *target, [&] { return colour; }, [&](const glm::vec4& c) { colour = c; }, 0.0f, 1.0)
+      .SetEase(Ease::Linear);
   h.Step();
   h.AdvanceGame(0.5);
   colour.r = 0.0f;  // another tween (or code) changing the colour meanwhile is not undone

@@ -81,9 +81,8 @@ class GalleryRender : public ::testing::Test {
 };
 
 void ExpectColor(glm::vec3 seen, glm::vec3 want, const char* what, float tolerance = 0.08f) {
-  EXPECT_LT(glm::length(seen - want), tolerance)
-      << what << ": saw " << seen.r << " " << seen.g << " " << seen.b << ", wanted " << want.r << " " << want.g << " "
-      << want.b;
+  EXPECT_LT(glm::length(seen - want), tolerance) << what << ": saw " << seen.r << " " << seen.g << " " << seen.b
+                                                 << ", wanted " << want.r << " " << want.g << " " << want.b;
 }
 
 TEST_F(GalleryRender, ProbePixelsShowEveryKindOfWidget) {
@@ -114,8 +113,8 @@ TEST_F(GalleryRender, ProbePixelsShowEveryKindOfWidget) {
   ExpectColor(pic.At({bar.min.x + 0.35f * (bar.max.x - bar.min.x), barY}), glm::vec3(look::kGreen), "bar filled");
   ExpectColor(pic.At({bar.min.x + 0.85f * (bar.max.x - bar.min.x), barY}), glm::vec3(look::kTrack), "bar empty");
   const Rect column = Box("Column track");
-  ExpectColor(pic.At({column.center().x, column.min.y + 0.25f * (column.max.y - column.min.y)}),
-              glm::vec3(look::kBlue), "column filled");
+  ExpectColor(pic.At({column.center().x, column.min.y + 0.25f * (column.max.y - column.min.y)}), glm::vec3(look::kBlue),
+              "column filled");
   ExpectColor(pic.At({column.center().x, column.min.y + 0.75f * (column.max.y - column.min.y)}),
               glm::vec3(look::kTrack), "column empty");
   const Rect dial = Box("Timer back");

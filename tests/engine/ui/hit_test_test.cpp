@@ -87,7 +87,7 @@ TEST_F(HitTest, ANonInteractableButtonSwallowsButDoesNotClick) {
 
 TEST_F(HitTest, ATouchThatStartedElsewhereClicksNothing) {
   BuildTwoButtons();
-  Drag({40, 40}, overlap);              // started on empty space, released on a button
+  Drag({40, 40}, overlap);            // started on empty space, released on a button
   Drag(underOnly, {270 + 190, 480});  // started on "under", released on "over" only
   Drag(overlap, {500, 900});          // pressed "over", left it and came back? no: released away
   EXPECT_TRUE(journal.empty());

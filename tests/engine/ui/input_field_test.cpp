@@ -100,7 +100,9 @@ TEST_F(TextFields, ControlCharactersAndBrokenSequencesAreNeverStored) {
     Type(c.typed);
     EXPECT_EQ(name->text(), c.kept) << c.typed;
   }
-  name->SetText("set\x01" "by code");
+  name->SetText(
+      "set\x01"
+      "by code");
   EXPECT_EQ(name->text(), "setby code");
 }
 

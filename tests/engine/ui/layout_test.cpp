@@ -45,7 +45,7 @@ TEST_F(Layout, AnchorsAndPivotFollowTheWindowSize) {
   });
   struct Window {
     glm::vec2 pixels;
-    float scale;   // min(w / 1080, h / 1920)
+    float scale;       // min(w / 1080, h / 1920)
     glm::vec2 canvas;  // the canvas size in reference units
   };
   const Window windows[] = {{{540, 960}, 0.5f, {1080, 1920}}, {{1000, 1000}, 1000.0f / 1920.0f, {1920, 1920}}};
@@ -106,7 +106,7 @@ TEST_F(Layout, RotatedAndScaledWidgetsAreHitWhereTheyAreDrawn) {
     bar->object().SetLocalEulerAngles({0, 0, 90});  // now tall and thin
   });
   const glm::vec2 mid(270, 480);
-  EXPECT_EQ(ui.HitTest(mid + glm::vec2(0, 90)).widget, bar);   // 180 units up, inside once turned
+  EXPECT_EQ(ui.HitTest(mid + glm::vec2(0, 90)).widget, bar);  // 180 units up, inside once turned
   EXPECT_EQ(ui.HitTest(mid + glm::vec2(90, 0)).widget, nullptr);
   bar->object().SetLocalScale({0.25f, 1.0f, 1.0f});
   ui.Layout();

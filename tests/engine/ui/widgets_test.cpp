@@ -83,7 +83,7 @@ TEST_F(Widgets, ToggleFlipsOnClickAndShowsItsCheckmark) {
   EXPECT_FALSE(toggle->isOn());
   EXPECT_FALSE(toggle->checkmark->enabled());
   Tap(Center(*toggle->object().FindChild("Label")->GetComponent<ui::Text>()));  // the label is part of it
-  toggle->SetIsOn(true);   // already on: nothing to report
+  toggle->SetIsOn(true);                                                        // already on: nothing to report
   toggle->SetIsOnWithoutNotify(false);
   EXPECT_FALSE(toggle->checkmark->enabled());
   EXPECT_EQ(seen, (std::vector<bool>{false, true}));
@@ -151,7 +151,8 @@ TEST_F(ScrollViews, ContentStopsAtItsEnds) {
   EXPECT_FLOAT_EQ(view->normalizedPosition().x, 0.0f);
   EXPECT_NEAR(view->content->ScreenBounds().max.y, port.max.y, 0.01f);
   view->SetNormalizedPosition({0.5f, 0.0f});
-  EXPECT_NEAR(view->content->ScreenBounds().min.x, port.min.x - 500.0f * 0.5f, 0.01f);  // (2000 - 1000) / 2 at half scale
+  EXPECT_NEAR(view->content->ScreenBounds().min.x, port.min.x - 500.0f * 0.5f,
+              0.01f);  // (2000 - 1000) / 2 at half scale
   view->SetNormalizedPosition({7.0f, std::nanf("")});
   EXPECT_FLOAT_EQ(view->normalizedPosition().x, 1.0f);
 }
