@@ -26,25 +26,18 @@ ModelCharViewer::~ModelCharViewer() = default;
 
 void ModelCharViewer::OnCreate() {
   catalog = LoadCatalog(CatalogDir(), [](const std::string&) { return true; });
-  LoadSkinParts(catalog.arrayDataSkin_Full, CatalogDir() + "/skins_full.json");
-  LoadSkinParts(catalog.arrayDataSkin_Hair, CatalogDir() + "/skins_hair.json");
-  LoadSkinParts(catalog.arrayDataSkin_Hand, CatalogDir() + "/skins_hand.json");
-  LoadSkinParts(catalog.arrayDataSkin_Body, CatalogDir() + "/skins_body.json");
-  for (auto* list : {&catalog.arrayDataSkin_Full, &catalog.arrayDataSkin_Hair, &catalog.arrayDataSkin_Hand,
-                     &catalog.arrayDataSkin_Body}) {
-    MakeSkinIcons(*list, catalog.listColorsChar);
-  }
+  LoadSkinContent(catalog, CatalogDir());
   sources.arrayDataSkin_Full = &catalog.arrayDataSkin_Full;
   sources.arrayDataSkin_Hair = &catalog.arrayDataSkin_Hair;
   sources.arrayDataSkin_Hand = &catalog.arrayDataSkin_Hand;
   sources.arrayDataSkin_Body = &catalog.arrayDataSkin_Body;
   sources.listColorsChar = &catalog.listColorsChar;
   sources.minigameCur = [] { return Minigame::None; };
-  if (ModelChar* m = model.get()) m->sources = &sources;
 }
 
 void ModelCharViewer::OnStart() {
   // After every creation hook of the scene: the model's animator is bound by now.
+  if (ModelChar* m = model.get()) m->sources = &sources;
   Dress(0);
   Pose(0);
 }

@@ -227,6 +227,19 @@ void MakeSkinIcons(std::vector<Data_Skin>& skins, const std::vector<glm::vec4>& 
   }
 }
 
+int LoadSkinContent(Catalog& catalog, const std::string& dir) {
+  int problems = 0;
+  problems += LoadSkinParts(catalog.arrayDataSkin_Full, dir + "/skins_full.json");
+  problems += LoadSkinParts(catalog.arrayDataSkin_Hair, dir + "/skins_hair.json");
+  problems += LoadSkinParts(catalog.arrayDataSkin_Hand, dir + "/skins_hand.json");
+  problems += LoadSkinParts(catalog.arrayDataSkin_Body, dir + "/skins_body.json");
+  for (auto* list : {&catalog.arrayDataSkin_Full, &catalog.arrayDataSkin_Hair, &catalog.arrayDataSkin_Hand,
+                     &catalog.arrayDataSkin_Body}) {
+    MakeSkinIcons(*list, catalog.listColorsChar);
+  }
+  return problems;
+}
+
 engine::render::TexturePtr SkinIcon(const std::string& name) {
   std::lock_guard<std::mutex> lock(gShapesMutex);
   auto it = gIcons.find(name);

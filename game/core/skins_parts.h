@@ -17,6 +17,7 @@
 #include "engine/core/object.h"
 #include "engine/platform/json.h"
 #include "engine/render/texture.h"
+#include "game/core/catalog.h"
 #include "game/core/data_skin.h"
 
 namespace game {
@@ -46,6 +47,11 @@ int LoadSkinParts(std::vector<Data_Skin>& skins, const std::string& path);
 // the front out of its parts' shapes (as LoadSkinParts read them), a body skin as a ball in its
 // colour or pattern. Each skin's `icon` becomes "icon/<keyID>" unless it already names one.
 void MakeSkinIcons(std::vector<Data_Skin>& skins, const std::vector<glm::vec4>& palette);
+// Both of the above for the four skin catalogues of a loaded catalogue, reading the parts from the
+// same files (skins_full.json, skins_hair.json, skins_hand.json, skins_body.json in `dir`).
+// Returns the number of problems logged.
+int LoadSkinContent(Catalog& catalog, const std::string& dir);
+
 // The picture of that icon name; null when none was made.
 engine::render::TexturePtr SkinIcon(const std::string& name);
 inline constexpr int kSkinIconSize = 64;

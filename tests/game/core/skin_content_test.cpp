@@ -11,11 +11,7 @@ namespace {
 TEST(SkinContent, CataloguesAreLargeEnoughAndTheirPartsLoad) {
   engine::platform::LogCapture capture;
   game::Catalog c = game::LoadCatalog(game::CatalogDir(), [](const std::string&) { return true; });
-  const std::string dir = game::CatalogDir();
-  EXPECT_EQ(game::LoadSkinParts(c.arrayDataSkin_Full, dir + "/skins_full.json"), 0);
-  EXPECT_EQ(game::LoadSkinParts(c.arrayDataSkin_Hair, dir + "/skins_hair.json"), 0);
-  EXPECT_EQ(game::LoadSkinParts(c.arrayDataSkin_Hand, dir + "/skins_hand.json"), 0);
-  EXPECT_EQ(game::LoadSkinParts(c.arrayDataSkin_Body, dir + "/skins_body.json"), 0);
+  EXPECT_EQ(game::LoadSkinContent(c, game::CatalogDir()), 0);
   EXPECT_FALSE(capture.Contains("Lỗi LoadSkinParts"));
 
   EXPECT_GE(c.listColorsChar.size(), 12u);
@@ -38,7 +34,6 @@ TEST(SkinContent, CataloguesAreLargeEnoughAndTheirPartsLoad) {
 
   // Every skin gets a card picture: a drawing of its parts, or a ball of its body colour.
   for (auto* list : {&c.arrayDataSkin_Full, &c.arrayDataSkin_Hair, &c.arrayDataSkin_Hand, &c.arrayDataSkin_Body}) {
-    game::MakeSkinIcons(*list, c.listColorsChar);
     for (const auto& skin : *list) {
       const auto icon = game::SkinIcon(skin.icon);
       ASSERT_NE(icon, nullptr) << skin.keyID;
