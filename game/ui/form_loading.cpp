@@ -63,8 +63,8 @@ void Form_Loading::Show() {
     if (gm != nullptr) gm->isSelectedChar = true;
     return;
   }
-  twn_Logo = true;
-  twn_SelectCharacter = true;
+  if (engine::ui::TweenAnimation* logo = twn_Logo.get()) logo->Restart();
+  if (engine::ui::TweenAnimation* choice = twn_SelectCharacter.get()) choice->Restart();
   SetActive(obj_ProccessLoading, false);
   if (isFreeMode()) {
     if (ModelChar* m = listModelChar[1].get()) {

@@ -11,6 +11,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "engine/ui/tween_animation.h"
 #include "game/core/model_char.h"
 #include "game/ui/form_base.h"
 
@@ -25,8 +26,8 @@ class Form_Loading : public FormBase {
   int idSkinFull_1 = -1, idSkinFull_2 = -1;
   int idSkinBody_1 = 0, idSkinBody_2 = 0;
   engine::core::Handle<engine::core::Object> obj_ProccessLoading;
-  // Entrance animations: set when played (the drawing eases them in).
-  bool twn_Logo = false, twn_SelectCharacter = false;
+  // Entrance animations of the logo and of the character choice, authored as data.
+  engine::core::Handle<engine::ui::TweenAnimation> twn_Logo, twn_SelectCharacter;
   engine::core::Handle<engine::core::Object> obj_BtnAds_Char1, obj_BtnAds_Char2;
   int idCharSelect = 0;
   bool isSkin2Unlock = false, isSkin3Unlock = false;

@@ -92,6 +92,8 @@ FormLoadingContent LoadFormLoadingContent(const std::string& path) {
   if (auto it = root->find("speedLoading"); it != root->end() && it->is_number() && it->get<double>() > 0.0) {
     c.speedLoading = it->get<float>();
   }
+  if (auto it = root->find("twn_Logo"); it != root->end()) c.twn_Logo = *it;
+  if (auto it = root->find("twn_SelectCharacter"); it != root->end()) c.twn_SelectCharacter = *it;
   return c;
 }
 
@@ -161,6 +163,10 @@ void BuildFormLoading(World& w, SceneManager& sm, const FormLoadingContent& cont
       At(widgets::CreateImage(formObj, "Logo", look::kOrange, {760, 260}, look::kPanelRadius), {540, 1500});
   logo.bottomEdge = 18;
   Title(logo.object(), "Text", "POCKET PARTY", 96, {540, 1510}, {540, 1500});
+  if (!content.twn_Logo.is_null()) {
+    auto& tween = logo.object().AddComponent<ui::TweenAnimation>();
+    if (tween.Load(content.twn_Logo, "form_loading.json twn_Logo")) form.twn_Logo = &tween;
+  }
   form.txt_Version = &Title(formObj, "Version", "", 36, {540, 80}, kMid, look::kInk);
 
   ui::RectTransform& bar = At(widgets::CreateRect(formObj, "ProccessLoading", {760, 56}), {540, 420});
@@ -220,9 +226,16 @@ void BuildFormLoading(World& w, SceneManager& sm, const FormLoadingContent& cont
   form.obj_SelectChar1 = marks[0];
   form.obj_SelectChar2 = marks[1];
   form.obj_SelectChar3 = marks[2];
-  ui::Button& play = At(widgets::CreateButton(formObj, "BtnPlay", "PLAY", look::kGreen, {420, 150}), {540, 420});
+  // The choice's entrance animates this holder, which stays active while the button inside
+  // shows and hides with the characters.
+  ui::RectTransform& choice = At(widgets::CreateRect(formObj, "SelectCharacter", {420, 150}), {540, 420});
+  ui::Button& play = widgets::CreateButton(choice.object(), "BtnPlay", "PLAY", look::kGreen, {420, 150});
   play.onClick.AddListener([f] { f->Btn_Play(); });
   form.btn_Play = &play;
+  if (!content.twn_SelectCharacter.is_null()) {
+    auto& tween = choice.object().AddComponent<ui::TweenAnimation>();
+    if (tween.Load(content.twn_SelectCharacter, "form_loading.json twn_SelectCharacter")) form.twn_SelectCharacter = &tween;
+  }
   play.object().SetActive(false);
   auto& follow = formObj.AddComponent<FollowActive>();
   follow.target = chars[0];

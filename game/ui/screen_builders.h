@@ -3,6 +3,7 @@
 // waiting overlay and counters; the loading screen; the stand-in home screen; the stand-in
 // gameplay screen; and the roulette popup's template.
 #include "engine/core/scene.h"
+#include "engine/platform/json.h"
 #include "game/core/enums.h"
 
 namespace engine::core {
@@ -18,6 +19,9 @@ struct FormLoadingContent {
   int idSkinFull_1 = -1, idSkinFull_2 = -1;
   int idSkinBody_1 = 0, idSkinBody_2 = 0;
   float speedLoading = 0.33f;
+  // The entrance animations' steps (engine/ui/tween_animation.h); null for none.
+  engine::platform::Json twn_Logo;
+  engine::platform::Json twn_SelectCharacter;
 };
 FormLoadingContent LoadFormLoadingContent(const std::string& path);
 

@@ -16,6 +16,7 @@
 #include "engine/platform/prefs.h"
 #include "engine/runtime/harness.h"
 #include "engine/time/wall_clock.h"
+#include "engine/tween/tween_system.h"
 #include "engine/ui/ui_system.h"
 #include "game/audio/sound_bank.h"
 #include "game/audio/sound_manager.h"
@@ -162,6 +163,7 @@ struct GameRun {
   game::GameOptions options;
   engine::runtime::Harness harness;
   engine::ui::UiSystem ui{harness.engine()};
+  engine::tween::TweenSystem tweens{harness.engine()};
   game::GameManager* gm = nullptr;
   game::DataManager* dm = nullptr;
   FakePlugin* plugin = nullptr;
