@@ -194,6 +194,9 @@ TEST_F(NavigationTest, TheGoldCounterStepsByTheTableAndEndsOnTheExactValue) {
   run.harness.AdvanceGame(3.0);
   EXPECT_EQ(sm->txt_UIMoney->text(), "750");
   EXPECT_TRUE(done);  // the first callback stays stored and runs at the end
+  // A change that reloads the counter shows the new gold at once.
+  run.dm->ChangeGold(5, "Test", false, true);
+  EXPECT_EQ(sm->txt_UIMoney->text(), "755");
 }
 
 TEST_F(NavigationTest, TheRouletteFlicksForThreeSecondsThenLandsAndCallsBack) {
