@@ -7,6 +7,8 @@
 //                       and its submission into the 2D canvas (which builds the triangles)
 //   BM_UiLayoutAndList  only the UI layer's own part: layout and the draw list, nothing submitted
 //   BM_BareCanvas       the floor: the same rectangles and texts handed straight to the canvas
+//   BM_UiFrameAgainstBare  the two above alternating in one loop, for a ratio a busy machine
+//                       does not skew
 //   BM_UiFrameWindow    the whole frame through a real window (run under xvfb-run), with the time
 //                       inside the GL driver and the buffer swap taken out of the game's share
 #include <benchmark/benchmark.h>
@@ -150,19 +152,18 @@ void BM_UiLayoutAndList(benchmark::State& state) {
 }
 BENCHMARK(BM_UiLayoutAndList)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
 
-// The same draws, already in screen rectangles, straight into the canvas.
-void BM_BareCanvas(benchmark::State& state) {
-  Rig rig;
-  for (int i = 0; i < 30; ++i) rig.eng.RunFrame(1.0 / 60.0);
-  struct Call {
-    bool text;
-    engine::render::Rect box;
-    engine::render::ImageStyle image;
-    engine::render::TextStyle style;
-    std::string utf8;
-  };
+// The UI's draws as plain canvas calls, already in screen rectangles.
+struct Call {
+  bool text;
+  engine::render::Rect box;
+  engine::render::ImageStyle image;
+  engine::render::TextStyle style;
+  std::string utf8;
+};
+
+std::vector<Call> BareCalls(const ui::DrawList& list) {
   std::vector<Call> calls;
-  for (const ui::DrawCommand& c : rig.uiSystem.BuildDrawList().commands()) {
+  for (const ui::DrawCommand& c : list.commands()) {
     Call call;
     call.text = c.kind == ui::DrawCommand::Kind::Text;
     const glm::vec2 lo = glm::min(c.origin, c.origin + c.edgeX + c.edgeY);
@@ -182,23 +183,64 @@ void BM_BareCanvas(benchmark::State& state) {
     call.utf8 = std::string(c.text);
     calls.push_back(std::move(call));
   }
+  return calls;
+}
+
+void DrawBare(engine::render::Canvas& canvas, const std::vector<Call>& calls) {
+  canvas.Clear();
+  for (const Call& c : calls) {
+    if (c.text) {
+      canvas.DrawText(c.utf8, c.box, c.style);
+    } else {
+      canvas.DrawImage(c.box, nullptr, c.image);
+    }
+  }
+}
+
+// The same draws straight into the canvas: the floor of the submission.
+void BM_BareCanvas(benchmark::State& state) {
+  Rig rig;
+  for (int i = 0; i < 30; ++i) rig.eng.RunFrame(1.0 / 60.0);
+  const std::vector<Call> calls = BareCalls(rig.uiSystem.BuildDrawList());
   double total = 0.0;
   for (auto _ : state) {
     const auto t = Clock::now();
-    rig.canvas.Clear();
-    for (const Call& c : calls) {
-      if (c.text) {
-        rig.canvas.DrawText(c.utf8, c.box, c.style);
-      } else {
-        rig.canvas.DrawImage(c.box, nullptr, c.image);
-      }
-    }
+    DrawBare(rig.canvas, calls);
     total += Since(t);
   }
   Report(state, rig, total);
   state.counters["draw_commands"] = static_cast<double>(calls.size());
 }
 BENCHMARK(BM_BareCanvas)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
+
+// A UI frame and the bare submission of the same draws, one after the other in every iteration,
+// so a busy machine slows both alike and their ratio holds.
+void BM_UiFrameAgainstBare(benchmark::State& state) {
+  Rig rig;
+  engine::render::Canvas bare(&rig.fonts);
+  rig.uiSystem.SetSubmitter([&rig](const ui::DrawList& list) {
+    rig.canvas.Clear();
+    ui::Submit(list, rig.canvas);
+  });
+  for (int i = 0; i < 30; ++i) rig.eng.RunFrame(1.0 / 60.0);
+  double frame = 0.0;
+  double floor = 0.0;
+  for (auto _ : state) {
+    auto t = Clock::now();
+    rig.eng.RunFrame(1.0 / 60.0);
+    frame += Since(t);
+    const std::vector<Call> calls = BareCalls(rig.uiSystem.drawList());  // not timed
+    t = Clock::now();
+    DrawBare(bare, calls);
+    floor += Since(t);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["frame_ms"] = frame / n * 1e3;
+  state.counters["bare_ms"] = floor / n * 1e3;
+  state.counters["frame_over_bare"] = floor > 0.0 ? frame / floor : 0.0;
+  state.counters["budget_ratio"] = frame / n * 1e3 / kBudgetMs;
+}
+BENCHMARK(BM_UiFrameAgainstBare)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
 
 // The window's backend with its Present (the buffer swap) timed.
 class TimedBackend final : public engine::runtime::Backend {
