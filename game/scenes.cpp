@@ -16,6 +16,7 @@
 #include "game/core/game_options.h"
 #include "game/core/model_char_viewer.h"
 #include "game/core/skins_parts.h"
+#include "game/match/test_arena.h"
 #include "game/services/firebase_manager.h"
 #include "game/services/max_manager.h"
 #include "game/services/plugin_manager.h"
@@ -114,11 +115,12 @@ void RegisterScenes(engine::core::SceneRegistry& scenes) {
   scenes.Register("Form_Loading", BuildLoadingScene);
   scenes.Register("Form_Home", BuildHomeScene);
   RegisterModelViewer(scenes);
+  RegisterMatchScenes(scenes);
   for (Minigame m : StandInMinigames()) {
     scenes.Register(MinigameSceneName(m), [m](World& world) {
       ProvideOptions(world);
       SceneManager& sm = BuildSceneManager(world);
-      BuildGameplayStandIn(world, sm, m);
+      BuildMatchScene(world, sm, m);
     });
   }
 }

@@ -1,0 +1,61 @@
+#pragma once
+// camFollower: the camera rig of a match. It is parented to the node it follows; only its local
+// position and world angles are animated, by pose program `state`: 0 hold, 1 the intro flight
+// (straight at a capped speed, angles blended linearly), 2 to 4 approaches that cover a fraction
+// of the remaining way each frame (angles the shorter way round). It runs after every other
+// per-frame hook. The approach is framerate-dependent by design: 0.015 of the way per frame.
+#include <functional>
+#include <glm/glm.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/registration.h"
+
+namespace game {
+
+class camFollower : public engine::core::Component {
+ public:
+  static camFollower* ins() { return Registration().Live(); }
+
+  int state = 0;
+  glm::vec3 localPositionIntroGame{0.0f}, angleIntroGame{0.0f};
+  glm::vec3 localPositionStartGame{0.0f}, angleStartGame{0.0f};
+  float speedStartGame = 0.039f;
+  std::function<void()> actionStartGame;
+  glm::vec3 localPositionPlayGame{0.0f}, anglePlayGame{0.0f};
+  float speedPlayGame = 0.015f;
+  std::function<void()> actionPlayGame;
+  glm::vec3 localPositionInGame_0{0.0f}, angleInGame_0{0.0f};
+  float speedInGame_0 = 0.015f;
+  std::function<void()> actionInGame_0;
+  glm::vec3 localPositionWinGame{0.0f}, angleWinGame{0.0f};
+  float speedWinGame = 0.015f;
+  std::function<void()> actionWinGame;
+  bool isDoing = false;
+  glm::vec3 localPositionOrigin{0.0f}, eulerAnglesOrigin{0.0f};
+
+  // Puts the rig in its intro pose (local position and local angles).
+  void PlaceIntro();
+
+  // One frame of the pose program (the late hook calls it).
+  void Tick();
+
+  static constexpr float kArrived = 0.00001f;
+  // `from` blended towards `to` by `t`, the shorter way round, in degrees.
+  static float LerpAngle(float from, float to, float t);
+
+ protected:
+  void OnCreate() override {
+    state = 0;
+    Registration().Register(*this);
+  }
+  void OnLateFrame() override { Tick(); }
+
+ private:
+  void Approach(const glm::vec3& pos, const glm::vec3& angles, float speed, std::function<void()>& action);
+  static engine::core::NewestWins<camFollower>& Registration() {
+    static engine::core::NewestWins<camFollower> r;
+    return r;
+  }
+};
+
+}  // namespace game

@@ -1,0 +1,165 @@
+#include "game/match/indicator.h"
+
+#include <cmath>
+
+#include "engine/render/camera.h"
+#include "engine/render/screen.h"
+#include "engine/time/timer.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/text.h"
+#include "game/core/data_manager.h"
+#include "game/core/game_manager.h"
+#include "game/core/game_save.h"
+#include "game/match/character.h"
+#include "game/match/minigame_manager.h"
+
+namespace game {
+
+namespace {
+void SetLocal(const engine::core::Handle<engine::core::Object>& o, const glm::vec2& p) {
+  if (o) o->SetLocalPosition({p.x, p.y, 0.0f});
+}
+void Show(const engine::core::Handle<engine::core::Object>& o, bool on) {
+  if (o) o->SetActive(on);
+}
+}  // namespace
+
+void Indicator::setUpIndicator(Character& c) {
+  data = &c;
+  c.indicator = this;
+  if (locationIndicator) {
+    locationIndicator->indicator = this;
+    locationIndicator->targetTransform = c.tran_IndicatorTarget ? c.tran_IndicatorTarget : &c.object();
+    locationIndicator->SetEnabled(true);
+  }
+  Show(iconPlayer, c.idChar == 0);
+  if (txt_NamePlayer) txt_NamePlayer->object().SetActive(c.idChar != 0);
+  glm::vec4 color(1.0f);
+  if (c.modelChar) color = c.modelChar->ColorCur();
+  for (auto& g : imageRenders) {
+    if (g) g->SetColor(color);
+  }
+  if (txt_NamePlayer) {
+    txt_NamePlayer->SetColor(color);
+    txt_NamePlayer->SetText(c.username);
+  }
+  object().SetActive(true);
+}
+
+void Indicator::OnDeath() { object().SetActive(false); }
+
+void Indicator::OnReborn() {
+  if (data) setUpIndicator(*data);
+  // The set-up shows it; the repeat after 0.1 s is owned by the character, since a hidden
+  // indicator's own routines would not run.
+  if (data) {
+    engine::core::Handle<Indicator> self(this);
+    engine::time::Timer::Schedule(*data, 0.1, [self] {
+      if (self) self->object().SetActive(true);
+    });
+  }
+}
+
+void Indicator::UpdateTop1(bool isTop1) {
+  Show(obj_Crown1, isTop1);
+  Show(obj_Crown2, isTop1);
+}
+
+std::function<bool()>& LocationIndicator::bannerShowing() {
+  static std::function<bool()> f;
+  return f;
+}
+
+void LocationIndicator::Measure(float w, float h) {
+  standardHeight = h / w > 1.8333334f ? w * 16.0f / 9.0f : h;
+  highBanner = standardHeight / 2560.0f * 207.0f;
+  rateResolution = h / 960.0f;
+  if (UiRotational) UiRotational->SetLocalScale(glm::vec3(rateResolution));
+  if (UiStational) UiStational->SetLocalScale(glm::vec3(rateResolution));
+  measured_ = true;
+}
+
+float LocationIndicator::bottomLimit() const {
+  const bool banner = bannerShowing() && bannerShowing()();
+  bool noAds = false;
+  if (DataManager::exists()) {
+    DataManager* dm = DataManager::ins();
+    noAds = dm->gameSave && dm->gameSave->isNoAds;
+  }
+  return banner && !noAds ? highBanner : 0.0f;
+}
+
+glm::vec2 LocationIndicator::UpdateOffScreen(const glm::vec3& target, bool isFontCamera) {
+  auto* screen = world().Service<engine::render::Screen>();
+  const glm::vec2 size = screen != nullptr ? screen->size() : glm::vec2(540.0f, 960.0f);
+  const glm::vec2 c = size * 0.5f;
+  const float margin = 32.0f * rateResolution;
+  glm::vec2 d = glm::vec2(target) - c;
+  if (!isFontCamera) d = -d;
+  const float theta = std::atan2(d.y, d.x) - static_cast<float>(M_PI) / 2.0f;
+  const float m = std::cos(theta) / std::sin(theta);
+  const float X = c.x - margin;
+  const float Y = c.y - margin;
+  glm::vec2 p;
+  if (std::cos(theta) > 0.0f) {
+    p = {-Y / m, Y};
+  } else {
+    p = {Y / m, bottomLimit() - Y};
+  }
+  if (p.x > X) {
+    p = {X, -X * m};
+  } else if (p.x < -X) {
+    p = {-X, X * m};
+  }
+  const glm::vec2 at = c + p;
+  SetLocal(UiStational, at);
+  SetLocal(UiRotational, at);
+  arrowAngle = theta * 180.0f / static_cast<float>(M_PI);
+  if (objRotational) objRotational->SetLocalEulerAngles({0.0f, 0.0f, arrowAngle});
+  return at;
+}
+
+void LocationIndicator::Place(const glm::vec3& anchor, float w, float h) {
+  if (!measured_) Measure(w, h);
+  pos = anchor;
+  float L = 30.0f;
+  if (indicator && indicator->data) {
+    const Character& ch = *indicator->data;
+    if (ch.idChar == 0) {
+      L += static_cast<float>(ch.level);
+    } else {
+      int playerLevel = 0;
+      if (Minigame_Manager* m = Minigame_Manager::Current()) {
+        if (Character* p = m->character(0)) playerLevel = p->level;
+      }
+      L += static_cast<float>(ch.level - playerLevel);
+    }
+  }
+  pos_Display = {pos.x, pos.y + rateResolution * L, 0.0f};
+  const float b = bottomLimit();
+  isOnScreen = pos.x < w && pos_Display.x > 0.0f && pos_Display.y < h && pos_Display.y > b;
+  if (isOnScreen) {
+    Show(UiRotational, false);
+    Show(UiStational, true);
+    SetLocal(UiStational, glm::vec2(pos_Display));
+    placedAt = glm::vec2(pos_Display);
+    arrowAngle = 180.0f;
+    if (objRotational) objRotational->SetLocalEulerAngles({0.0f, 0.0f, 180.0f});
+  } else {
+    Show(UiRotational, true);
+    Show(UiStational, false);
+    placedAt = UpdateOffScreen(pos_Display, pos.z >= 0.0f);
+  }
+  if (indicator && indicator->data) indicator->UpdateTop1(indicator->data->top == 0);
+}
+
+void LocationIndicator::OnPhysicsStep() {
+  if (!targetTransform) return;
+  const engine::render::Camera* cam = engine::render::Camera::Main(world());
+  auto* screen = world().Service<engine::render::Screen>();
+  if (cam == nullptr || screen == nullptr) return;
+  const glm::vec2 size = screen->size();
+  Place(cam->WorldToScreenPoint(targetTransform->position()), size.x, size.y);
+}
+
+}  // namespace game

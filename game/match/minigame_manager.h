@@ -1,0 +1,141 @@
+#pragma once
+// Minigame_Manager: the base of every match controller. It owns the roster (the player first,
+// then the bots it makes from its bot template), dresses and names the bots, sets up the name
+// indicators, flies the intro camera, keeps the three one-way phase flags, drives every
+// character once per physics step, keeps the race placing and finally sets the end poses.
+//
+// A concrete minigame derives from it and adds what its own rules change: InitGame's extra
+// steps, its start and end steps, its end tests, and the hooks below through which characters
+// and bots reach minigame data without this framework knowing any concrete minigame.
+#include <glm/glm.hpp>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/object.h"
+#include "engine/core/registration.h"
+#include "engine/core/scene.h"
+#include "game/core/enums.h"
+
+namespace game {
+
+class Character;
+class AIBot;
+class Indicator;
+class EffectDamaged;
+
+class Minigame_Manager : public engine::core::Component {
+ public:
+  // The running controller, whatever its class: the newest one created.
+  static Minigame_Manager* Current() { return Registration().Live(); }
+
+  Minigame minigame = Minigame::None;
+  bool isGameplay_Intro = false;
+  bool isGameplay_Start = false;
+  bool isGameplay_End = false;
+  float speedChar = 60.0f;
+  int maxCharacter = 10;
+  std::pair<float, float> timeAI_Idle{0.2f, 1.5f};
+  std::pair<float, float> timeAI_Run{2.0f, 6.0f};
+  int pointIntelligence_StartMin = 20;
+  int pointIntelligence_StartRange = 60;
+  int amountAIReviveFree = 0;
+  bool isPlayerReviveFree = false;
+  bool hasCharFinishLine = false;
+  glm::vec4 colorFog{0.0f};
+
+  std::vector<engine::core::Handle<Character>> listChars;
+  engine::core::Template prefab_AIBot;
+  std::vector<glm::vec3> nodes_Start;
+  engine::core::Template prefab_Indicator;
+  std::vector<engine::core::Handle<Indicator>> listIndicators;
+  engine::core::Template prefab_EffectDamaged;
+  std::vector<engine::core::Handle<EffectDamaged>> list_EffectsDamaged;
+  std::vector<engine::core::Handle<Character>> listCharsWon;
+  // Seconds of game time from EndGame to the end-of-match popup.
+  float timeDelayEndPopup = 3.0f;
+
+  virtual void Create_EffectDamaged(const glm::vec3& position, Character& character);
+  virtual void InitGame() = 0;
+  virtual void StartGame() = 0;
+  virtual void EndGame() = 0;
+
+  Character* character(int i) const;
+  int characterCount() const { return static_cast<int>(listChars.size()); }
+
+  // --- hooks the characters call; a minigame overrides those its rules need ---
+  // A race: finished characters keep running to their celebration, the end poses follow the
+  // race table and the placing is kept.
+  virtual bool isRace() const { return false; }
+  // Position of checkpoint `id` (for respawns); none when the minigame has no such checkpoint.
+  virtual std::optional<glm::vec3> CheckpointPosition(int id) const { return std::nullopt; }
+  // Where a character revived on a crumbling floor lands: the first standing block.
+  virtual std::optional<glm::vec3> FirstStandingBlockPosition() const { return std::nullopt; }
+  // A character has just been eliminated (the chase drops it, pellets are released).
+  virtual void OnCharacterDied(Character& c) {}
+  // An attack volume of `c` touched its balloon.
+  virtual void OnBalloon(Character& c) {}
+  // A character passed checkpoint `id` (a bot may pick its next target).
+  virtual void OnCheckpointPassed(Character& c, int id) {}
+  // A bot's ground test where the minigame decides it (fallen blocks); none: the ray decides.
+  virtual std::optional<bool> IsBotGrounded(const AIBot& bot) const { return std::nullopt; }
+  // The minigame-specific part of a bot's target refresh (step 4 of its movement).
+  virtual void RefreshBotTarget(AIBot& bot) {}
+  // The progress coordinate of the placing (larger is further ahead).
+  virtual float Progress(const Character& c) const;
+  // The finished character's run in a race (Part of the race minigame); default: it celebrates.
+  virtual void FinishRun(Character& c);
+
+ protected:
+  void OnCreate() override;
+  void OnStart() override { InitGame(); }
+  void OnPhysicsStep() override;
+
+  // The InitGame skeleton, steps 1 to 7; a concrete controller calls it from its InitGame,
+  // with its own preparation (step 4) and per-bot extras (step 5.3 and 5.7) in the hooks.
+  void InitGameBase();
+  virtual void PrepareMinigame() {}
+  // First move target, speed and extras of bot k (default: speedChar, target its own start).
+  virtual void SetUpBot(AIBot& bot, int k);
+  // The intro camera's pose: by default the rig's intro pose.
+  virtual void PlaceIntroCamera();
+  virtual float introCameraDelay() const { return 1.5f; }
+  // The intelligence ranks, for the minigames that hand them out.
+  void AssignIntelligence();
+
+  // The StartGame and EndGame skeletons: true when this call changed the phase.
+  bool StartGameBase();
+  bool EndGameBase(bool isWin);
+
+  // The per-step driving; race minigames hand finished characters to FinishRun.
+  virtual void DriveCharacters();
+  virtual void EndTests() {}
+  void UpdatePlacing();
+  virtual void ApplyEndPoses();
+
+ private:
+  static engine::core::NewestWins<Minigame_Manager>& Registration() {
+    static engine::core::NewestWins<Minigame_Manager> r;
+    return r;
+  }
+};
+
+// The class-wide `ins` of a concrete controller: the newest instance destroys the previous one.
+template <class T>
+class MinigameInstance {
+ public:
+  static T* ins() { return Reg().Live(); }
+
+ protected:
+  static void RegisterIns(T& self) { Reg().Register(self); }
+
+ private:
+  static engine::core::NewestWins<T>& Reg() {
+    static engine::core::NewestWins<T> r;
+    return r;
+  }
+};
+
+}  // namespace game

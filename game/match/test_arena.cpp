@@ -1,0 +1,370 @@
+#include "game/match/test_arena.h"
+
+#include "engine/core/world.h"
+#include "engine/nav/nav_agent.h"
+#include "engine/nav/nav_mesh_source.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/widgets.h"
+#include "game/core/model_char.h"
+#include "game/core/model_char_rig.h"
+#include "game/match/ai_bot.h"
+#include "game/match/cam_follower.h"
+#include "game/match/colliders.h"
+#include "game/match/effects.h"
+#include "game/match/indicator.h"
+#include "game/match/map_templates.h"
+#include "game/match/match_systems.h"
+#include "game/match/player.h"
+#include "game/ui/form_gameplay.h"
+#include "game/ui/scene_manager.h"
+
+namespace game {
+
+using engine::core::Object;
+using engine::core::World;
+namespace render = engine::render;
+namespace physics = engine::physics;
+
+// --- the arena's controller ---
+
+void TestArena_Manager::OnCreate() {
+  Minigame_Manager::OnCreate();
+  RegisterIns(*this);
+}
+
+std::optional<glm::vec3> TestArena_Manager::CheckpointPosition(int id) const {
+  if (id < 0 || static_cast<std::size_t>(id) >= listCheckpoint.size()) return std::nullopt;
+  return listCheckpoint[static_cast<std::size_t>(id)];
+}
+
+void TestArena_Manager::SetUpBot(AIBot& bot, int k) {
+  bot.speed = speedChar * speedBotFactor;
+  bot.pos_TargetMove = {bot.posStart.x, 0.0f, finishZ + runOut};
+}
+
+void TestArena_Manager::RefreshBotTarget(AIBot& bot) {
+  // Past the finish the bot keeps its lane's run-out point.
+  if (bot.DistanceToTarget() < 3.0f) bot.pos_TargetMove = {bot.posStart.x, 0.0f, finishZ + runOut};
+}
+
+void TestArena_Manager::EndTests() {
+  Character* player = character(0);
+  if (player != nullptr && player->isFinish) {
+    EndGame();
+    return;
+  }
+  for (int i = 0; i < characterCount(); ++i) {
+    Character* c = character(i);
+    if (c == nullptr) continue;
+    const bool out = !c->isAlive && c->aiBot != nullptr && c->aiBot->amountRevive < 1;
+    if (!c->isFinish && !out) return;
+  }
+  EndGame();
+}
+
+void TestArena_Manager::EndGame() {
+  Character* player = character(0);
+  const bool won = player != nullptr && player->isFinish;
+  if (!EndGameBase(won)) return;
+  if (won) {
+    if (camFollower* cam = camFollower::ins()) cam->state = 4;
+    if (Form_Gameplay* form = Form_Gameplay::ins(); form != nullptr && form->confetiFx) form->confetiFx->SetActive(true);
+  }
+}
+
+// --- pieces ---
+
+namespace {
+
+Object& Node(Object& parent, const char* name, const glm::vec3& at = glm::vec3(0.0f)) {
+  Object& o = parent.world().CreateObject(name, &parent);
+  o.SetLocalPosition(at);
+  return o;
+}
+
+void Box(Object& o, const glm::vec4& color) {
+  o.AddComponent<render::MeshRenderer>(render::primitives::SharedBox(), render::Material::Lit(color));
+}
+
+// A static solid box (floor, wall), optionally walkable for the bots' mesh.
+Object& Solid(Object& parent, const char* name, const glm::vec3& center, const glm::vec3& size, const glm::vec4& color,
+              bool walkable) {
+  Object& o = Node(parent, name, center);
+  o.SetLocalScale(size);
+  Box(o, color);
+  o.AddComponent<physics::BoxCollider>(glm::vec3(1.0f));
+  o.AddComponent<engine::nav::NavMeshSource>(glm::vec3(1.0f), glm::vec3(0.0f), walkable);
+  return o;
+}
+
+Object& Volume(Object& parent, const char* name, const glm::vec3& center, const glm::vec3& size) {
+  Object& o = Node(parent, name, center);
+  o.AddComponent<physics::BoxCollider>(size, glm::vec3(0.0f), true);
+  return o;
+}
+
+const ModelCharSources& EmptySources() {
+  static const ModelCharSources sources = [] {
+    static const std::vector<glm::vec4> palette = {{0.95f, 0.3f, 0.3f, 1}, {0.3f, 0.6f, 0.95f, 1},
+                                                   {0.35f, 0.8f, 0.4f, 1}, {0.95f, 0.8f, 0.25f, 1},
+                                                   {0.7f, 0.4f, 0.9f, 1},  {0.95f, 0.55f, 0.2f, 1},
+                                                   {0.3f, 0.85f, 0.85f, 1}, {0.9f, 0.45f, 0.7f, 1},
+                                                   {0.55f, 0.55f, 0.6f, 1}, {0.6f, 0.4f, 0.25f, 1},
+                                                   {1, 1, 1, 1}};
+    ModelCharSources s;
+    s.listColorsChar = &palette;
+    return s;
+  }();
+  return sources;
+}
+
+}  // namespace
+
+void BuildCharacterBody(Object& root, Character& c) {
+  auto& body = root.AddComponent<physics::Rigidbody>();
+  body.SetFreezeRotation(true);
+  // Bullet keeps (1 - drag) of the speed per second: a push slides out in about half a second.
+  body.SetDrag(0.9f);
+  auto& capsule = root.AddComponent<physics::CapsuleCollider>(0.32f, 1.1f, glm::vec3(0.0f, 0.55f, 0.0f));
+  capsule.SetFriction(0.0f);
+  c.myRigidbody = &body;
+  c.myCollider = &capsule;
+  Object& rotate = Node(root, "tran_Rotate");
+  c.tran_Rotate = &rotate;
+  BuildModelChar(rotate);
+  ModelChar* model = rotate.GetComponent<ModelChar>();
+  c.modelChar = model;
+  model->character = &c;
+  c.obj_Shadow = rotate.FindChild("Shadow");
+  c.tran_IndicatorTarget = &Node(root, "tran_IndicatorTarget", {0.0f, 1.45f, 0.0f});
+  Object& blood = Node(root, "effectBlood", {0.0f, 0.5f, 0.0f});
+  render::ParticleSettings ps;
+  ps.playOnEnable = true;
+  ps.bursts.push_back({0.0f, 14});
+  ps.lifetime = {0.3f, 0.6f};
+  ps.size = {0.08f, 0.16f};
+  ps.startColor = ps.startColorAlt = {0.85f, 0.1f, 0.1f, 1.0f};
+  blood.AddComponent<render::ParticleSystem>(ps);
+  blood.SetActive(false);
+  c.effectBlood = &blood;
+}
+
+engine::core::Template BotTemplate() {
+  engine::core::Template t;
+  t.name = "AIBot";
+  t.build = [](Object& root) {
+    root.SetTag("Character");
+    AIBot& bot = root.AddComponent<AIBot>();
+    BuildCharacterBody(root, bot);
+    auto& agent = root.AddComponent<engine::nav::NavAgent>();
+    agent.SetAcceleration(40.0f);
+    agent.SetAngularSpeed(720.0f);
+    agent.SetRadius(0.35f);
+    agent.SetEnabled(false);
+    bot.agent = &agent;
+  };
+  return t;
+}
+
+Player& BuildPlayer(World& world, const glm::vec3& at) {
+  Object& root = world.CreateObject("Player");
+  root.SetTag("Player");
+  root.SetPosition(at);
+  Player& p = root.AddComponent<Player>();
+  BuildCharacterBody(root, p);
+  return p;
+}
+
+engine::core::Template IndicatorTemplate() {
+  engine::core::Template t;
+  t.name = "Indicator";
+  t.build = [](Object& root) {
+    namespace ui = engine::ui;
+    auto& rect = root.AddComponent<ui::RectTransform>();
+    rect.SetAnchor({0.0f, 0.0f});
+    rect.SetPivot({0.0f, 0.0f});
+    Indicator& ind = root.AddComponent<Indicator>();
+    Object& loc = Node(root, "LocationIndicator");
+    auto& locRect = loc.AddComponent<ui::RectTransform>();
+    locRect.SetAnchor({0.0f, 0.0f});
+    locRect.SetPivot({0.0f, 0.0f});
+    LocationIndicator& li = loc.AddComponent<LocationIndicator>();
+    ind.locationIndicator = &li;
+    li.indicator = &ind;
+    ui::Image& tag = ui::widgets::CreateImage(loc, "UiStational", {0, 0, 0, 0.45f}, {150, 34}, 17);
+    tag.raycastTarget = false;
+    tag.object().GetComponent<ui::RectTransform>()->SetAnchor({0.0f, 0.0f});
+    li.UiStational = &tag.object();
+    ui::Text& name = ui::widgets::CreateText(tag.object(), "txt_NamePlayer", "", 22, glm::vec4(1.0f), {150, 34});
+    name.raycastTarget = false;
+    ind.txt_NamePlayer = &name;
+    ui::Image& icon = ui::widgets::CreateImage(tag.object(), "iconPlayer", glm::vec4(1.0f), {26, 26}, 13);
+    icon.raycastTarget = false;
+    ind.iconPlayer = &icon.object();
+    ind.imageRenders.emplace_back(&icon);
+    ui::Image& crown = ui::widgets::CreateImage(tag.object(), "obj_Crown1", {1.0f, 0.85f, 0.2f, 1.0f}, {30, 20}, 4);
+    crown.raycastTarget = false;
+    crown.object().GetComponent<ui::RectTransform>()->SetAnchoredPosition({0, 30});
+    crown.object().SetActive(false);
+    ind.obj_Crown1 = &crown.object();
+    ui::Image& arrowRoot = ui::widgets::CreateImage(loc, "UiRotational", {0, 0, 0, 0.0f}, {40, 40});
+    arrowRoot.raycastTarget = false;
+    arrowRoot.object().GetComponent<ui::RectTransform>()->SetAnchor({0.0f, 0.0f});
+    li.UiRotational = &arrowRoot.object();
+    ui::Image& arrow = ui::widgets::CreateImage(arrowRoot.object(), "objRotational", glm::vec4(1.0f), {22, 34}, 6);
+    arrow.raycastTarget = false;
+    li.objRotational = &arrow.object();
+    ind.imageRenders.emplace_back(&arrow);
+    arrowRoot.object().SetActive(false);
+  };
+  return t;
+}
+
+engine::core::Template EffectDamagedTemplate() {
+  engine::core::Template t;
+  t.name = "EffectDamaged";
+  t.build = [](Object& root) {
+    EffectDamaged& e = root.AddComponent<EffectDamaged>();
+    render::ParticleSettings ps;
+    ps.bursts.push_back({0.0f, 10});
+    ps.lifetime = {0.25f, 0.45f};
+    ps.size = {0.1f, 0.2f};
+    e.effectBlood = &root.AddComponent<render::ParticleSystem>(ps);
+    DestroyObj& d = root.AddComponent<DestroyObj>();
+    d.isDisable = true;
+    d.lifeTime = 0.6f;
+  };
+  return t;
+}
+
+Object& BuildCameraRig(World& world, Object& follow) {
+  Object& rig = world.CreateObject("camFollower", &follow);
+  rig.SetTag(render::Camera::kMainTag);
+  auto& cam = rig.AddComponent<render::Camera>();
+  cam.fieldOfView = 55.0f;
+  camFollower& f = rig.AddComponent<camFollower>();
+  f.localPositionIntroGame = {0.0f, 5.0f, 9.0f};
+  f.angleIntroGame = {25.0f, 180.0f, 0.0f};
+  f.localPositionStartGame = {0.0f, 7.5f, -7.5f};
+  f.angleStartGame = {38.0f, 0.0f, 0.0f};
+  f.localPositionWinGame = {0.0f, 3.0f, 5.0f};
+  f.angleWinGame = {18.0f, 180.0f, 0.0f};
+  f.speedStartGame = 0.25f;
+  f.PlaceIntro();
+  return rig;
+}
+
+engine::core::Template TestArenaTemplate(const ArenaLayout& layout) {
+  engine::core::Template t;
+  t.name = kTestArenaMap;
+  t.build = [layout](Object& root) {
+    root.SetName("TestArena");
+    const float len = layout.zEnd - layout.zStart;
+    const float midZ = (layout.zStart + layout.zEnd) * 0.5f;
+    Object& level = Node(root, "Level");
+    Solid(level, "Floor", {0.0f, -0.5f, midZ}, {layout.halfWidth * 2.0f, 1.0f, len}, {0.62f, 0.86f, 0.62f, 1.0f}, true);
+    Solid(level, "Wall_L", {-layout.halfWidth - 0.5f, 1.0f, midZ}, {1.0f, 2.0f, len}, {0.9f, 0.75f, 0.55f, 1.0f}, false);
+    Solid(level, "Wall_R", {layout.halfWidth + 0.5f, 1.0f, midZ}, {1.0f, 2.0f, len}, {0.9f, 0.75f, 0.55f, 1.0f}, false);
+
+    Object& pit = Volume(level, "Pit", layout.pitCenter + glm::vec3(0.0f, 0.5f, 0.0f), layout.pitSize);
+    Collider_KillChar& kill = pit.AddComponent<Collider_KillChar>();
+    kill.colliderKillChar = ColliderKillChar::Smash;
+    kill.collider = pit.GetComponent<physics::Collider>();
+    Object& pitLook = Node(level, "PitLook", layout.pitCenter + glm::vec3(0.0f, 0.01f, 0.0f));
+    pitLook.SetLocalScale({layout.pitSize.x, 0.02f, layout.pitSize.z});
+    Box(pitLook, {0.15f, 0.12f, 0.2f, 1.0f});
+
+    Object& cp = Volume(level, "Checkpoint_0", {0.0f, 1.0f, layout.checkpointZ}, {layout.halfWidth * 2.0f, 2.0f, 0.5f});
+    cp.AddComponent<Collider_Checkpoint>().idCheckpoint = 0;
+    Object& cpLook = Node(level, "CheckpointLook", {0.0f, 0.01f, layout.checkpointZ});
+    cpLook.SetLocalScale({layout.halfWidth * 2.0f, 0.02f, 0.3f});
+    Box(cpLook, {0.3f, 0.6f, 0.95f, 1.0f});
+
+    Object& finish = Volume(level, "FinishLine", {0.0f, 1.0f, layout.finishZ}, {layout.halfWidth * 2.0f, 2.0f, 0.5f});
+    finish.AddComponent<Collider_FinishChar>();
+    for (int i = 0; i < 14; ++i) {
+      Object& tile = Node(level, "FinishTile", {-layout.halfWidth + 0.5f + static_cast<float>(i), 0.01f, layout.finishZ});
+      tile.SetLocalScale({1.0f, 0.02f, 0.6f});
+      Box(tile, i % 2 == 0 ? glm::vec4(0.1f, 0.1f, 0.1f, 1.0f) : glm::vec4(1.0f));
+    }
+
+    TestArena_Manager& m = root.AddComponent<TestArena_Manager>();
+    m.speedChar = 6.0f;
+    m.amountAIReviveFree = 1;
+    m.isPlayerReviveFree = true;
+    m.finishZ = layout.finishZ;
+    m.colorFog = {0.8f, 0.89f, 1.0f, 1.0f};
+    m.listCheckpoint = {{0.0f, 0.0f, layout.checkpointZ}};
+    m.prefab_AIBot = BotTemplate();
+    m.prefab_Indicator = IndicatorTemplate();
+    m.prefab_EffectDamaged = EffectDamagedTemplate();
+    for (int k = 0; k < m.maxCharacter; ++k) {
+      // The player in the middle, the bots in lanes either side.
+      static constexpr int kLane[] = {0, -1, 1, -2, 2, -3, 3, -4, 4, 5};
+      m.nodes_Start.push_back({static_cast<float>(kLane[k % 10]) * 1.25f, 0.05f, 0.0f});
+    }
+  };
+  return t;
+}
+
+namespace {
+
+// The match of the arena scene starts as soon as its intro camera lands, as a player who
+// presses start at once.
+class ArenaStarter : public engine::core::Component {
+ public:
+  engine::core::Handle<Minigame_Manager> manager;
+
+ protected:
+  void OnFrame() override {
+    if (manager && manager->isGameplay_Intro && !manager->isGameplay_Start) manager->StartGame();
+  }
+};
+
+void Lighting(World& world) {
+  world.CreateObject("MatchSystems").AddComponent<MatchSystems>();
+}
+
+}  // namespace
+
+Minigame_Manager& BuildTestArenaScene(World& world, const ArenaLayout& layout) {
+  if (world.Service<ModelCharSources>() == nullptr) {
+    world.Provide<ModelCharSources>(const_cast<ModelCharSources*>(&EmptySources()));
+  }
+  Lighting(world);
+  Player& player = BuildPlayer(world, {0.0f, 0.05f, 0.0f});
+  BuildCameraRig(world, player.object());
+  Object& map = world.Instantiate(TestArenaTemplate(layout));
+  Minigame_Manager& m = *map.GetComponent<Minigame_Manager>();
+  m.listChars.emplace_back(&player);
+  world.CreateObject("ArenaStarter").AddComponent<ArenaStarter>().manager = &m;
+  return m;
+}
+
+void BuildMatchScene(World& world, SceneManager& sm, Minigame minigame) {
+  Lighting(world);
+  Player& player = BuildPlayer(world, {0.0f, 0.05f, 0.0f});
+  BuildCameraRig(world, player.object());
+  Form_Gameplay& form = BuildFormGameplay(world, sm, minigame);
+  form.player = &player;
+  Object& ind = world.Instantiate(IndicatorTemplate(), sm.canvas_Indicator.get());
+  form.indicatorPlayer = ind.GetComponent<Indicator>();
+}
+
+void RegisterMatchScenes(engine::core::SceneRegistry& scenes) {
+  RegisterMapTemplate(kTestArenaMap, TestArenaTemplate());
+  scenes.Register(kTestArenaScene, [](World& world) { BuildTestArenaScene(world); });
+}
+
+}  // namespace game

@@ -1,0 +1,361 @@
+#include "game/ui/form_gameplay.h"
+
+#include "engine/core/world.h"
+#include "engine/input/pointer.h"
+#include "engine/platform/http.h"
+#include "engine/platform/log.h"
+#include "engine/time/timer.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/look.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_tweens.h"
+#include "engine/ui/widgets.h"
+#include "game/audio/sound_bank.h"
+#include "game/audio/sound_manager.h"
+#include "game/audio/sound_object.h"
+#include "game/core/data_manager.h"
+#include "game/core/game_manager.h"
+#include "game/core/game_options.h"
+#include "game/core/constants.h"
+#include "game/core/game_save.h"
+#include "game/core/progression.h"
+#include "game/match/indicator.h"
+#include "game/match/map_templates.h"
+#include "game/match/match_autoplay.h"
+#include "game/match/minigame_manager.h"
+#include "game/match/player.h"
+#include "game/match/test_arena.h"
+#include "game/match/touch_rotate_single.h"
+#include "game/services/firebase_manager.h"
+#include "game/services/max_manager.h"
+#include "game/ui/popup_base.h"
+#include "game/ui/scene_manager.h"
+#include "game/ui/tutorial.h"
+
+namespace game {
+
+namespace log = engine::platform::log;
+namespace ui = engine::ui;
+using engine::core::Object;
+using engine::time::Timer;
+
+namespace {
+// The remote settings this screen reads that the remote-settings issue has not added yet.
+constexpr bool kIsShowBooster = true;
+constexpr int kLevel_PopupTurnOnInternet = 2;
+void SetShown(const engine::core::Handle<Object>& o, bool on) {
+  if (o) o->SetActive(on);
+}
+}  // namespace
+
+int Form_Gameplay::ClockLength(Minigame m) {
+  if (m == Minigame::OnTheCuttingBoard) return 20;
+  if (m == Minigame::GhostChaser) return 25;
+  return Constants::TIME_GAMEPLAY;
+}
+
+void Form_Gameplay::OnCreate() {
+  idForm = FormUI::Form_GamePlay;
+  Registration().Register(*this);
+  if (GameManager::exists() && DataManager::exists() && DataManager::ins()->gameSave) {
+    GameManager* gm = GameManager::ins();
+    const GameSave& save = *DataManager::ins()->gameSave;
+    rankCur = RankOf(save.difficulty, gm->rankMinigame);
+    mapCur = MapOf(save, gm->catalog.arrayDatasMinigame, minigameCur, rankCur, gm->mapMinigame);
+  }
+  timeCur = ClockLength(minigameCur);
+  amountRevive = 0;
+  SetShown(Obj_Time, false);
+  SetShown(fakeLoading, true);
+}
+
+void Form_Gameplay::OnStart() {
+  // The screen manager shows the current form at its start; a scene built without one shows
+  // itself so the match still begins.
+  if (!shown_) Show();
+}
+
+void Form_Gameplay::OnDestroy() { TouchRotateSingle::ResetFacing(); }
+
+void Form_Gameplay::Show() {
+  if (shown_) return;
+  shown_ = true;
+  FormBase::Show();
+  SceneManager* sm = SceneManager::ins();
+  if (!GameManager::exists() || !DataManager::exists()) {
+    if (sm != nullptr) sm->ChangeForm("Form_Loading", 0.0f);
+    return;
+  }
+  GameManager* gm = GameManager::ins();
+  GameSave& save = *DataManager::ins()->gameSave;
+  save.levelStart += 1;
+  SetShown(obj_Tutorial, false);
+  SetShown(tran_BtnBooster, false);
+  SetShown(obj_BtnSettings, false);
+  SetShown(obj_BtnStartGame, false);
+  if (sm != nullptr) sm->SetGoldText(save.gold);
+  levelCur = save.level;
+  const auto& catalog = gm->catalog.arrayDatasMinigame;
+  const auto idx = static_cast<std::size_t>(minigameCur);
+  const Data_Minigame* data = idx < catalog.size() ? &catalog[idx] : nullptr;
+  if (txt_Title) txt_Title->SetText(data != nullptr ? data->txt_Title : "");
+  if (txt_Des) txt_Des->SetText(data != nullptr ? data->txt_Tutorial : "");
+  if (auto* group = object().GetComponent<ui::CanvasGroup>()) group->SetAlpha(gm->isHideUIGameplay ? 0.0f : 1.0f);
+  if (save.levelEnded >= kLevel_PopupTurnOnInternet && !engine::platform::HasNetworkConnection() && sm != nullptr) {
+    sm->ShowPopupTurnOnInternet();
+  }
+  if (FirebaseManager* fb = FirebaseManager::ins()) {
+    fb->SetUserProperty("start_minigame", std::to_string(save.levelStart));
+  }
+
+  if (!minigameManager) {
+    std::string mapName;
+    if (data != nullptr && rankCur >= 0 && static_cast<std::size_t>(rankCur) < data->rankMinigames.size()) {
+      const auto& maps = data->rankMinigames[static_cast<std::size_t>(rankCur)].prefab_Maps;
+      if (mapCur >= 0 && static_cast<std::size_t>(mapCur) < maps.size()) mapName = maps[static_cast<std::size_t>(mapCur)];
+    }
+    const engine::core::Template* tmpl = FindMapTemplate(mapName);
+    if (tmpl == nullptr) {
+      log::Infof("Map '{}' of {} is not built yet: the test arena stands in", mapName, MinigameName(minigameCur));
+      tmpl = FindMapTemplate(kTestArenaMap);
+    }
+    if (tmpl != nullptr) {
+      Object& map = world().Instantiate(*tmpl);
+      minigameManager = map.GetComponentInChildren<Minigame_Manager>();
+    }
+    if (!minigameManager) {
+      log::Failure("Form_Gameplay.Show", "no match controller for " + std::string(MinigameName(minigameCur)));
+      return;
+    }
+  }
+  if (player) minigameManager->listChars.emplace_back(player.get());
+  if (indicatorPlayer) minigameManager->listIndicators.emplace_back(indicatorPlayer.get());
+
+  const GameOptions* options = world().Service<GameOptions>();
+  if (options != nullptr && options->autoplay) {
+    engine::time::StartRoutine(*this, I_Autoplay(), "Form_Gameplay.I_Autoplay");
+  }
+}
+
+engine::time::Routine Form_Gameplay::I_Autoplay() {
+  co_await PlayMatch(*this);
+}
+
+void Form_Gameplay::UIIntroGame() {
+  SetShown(obj_Tutorial, true);
+  if (SceneManager* sm = SceneManager::ins()) SetShown(sm->canvas_Joystick, true);
+  Timer::Schedule(*this, 0.5, [this] {
+    const bool firstMatch =
+        !DataManager::exists() || !DataManager::ins()->gameSave || DataManager::ins()->gameSave->levelEnded <= 0;
+    const bool hitAndRun = minigameManager && minigameManager->minigame == Minigame::HitAndRun;
+    SetShown(tran_BtnBooster, kIsShowBooster && !firstMatch && !hitAndRun);
+    SetShown(obj_BtnSettings, true);
+    SetShown(obj_BtnStartGame, true);
+  });
+}
+
+void Form_Gameplay::Btn_StartGame() {
+  const auto* pointer = world().Service<engine::input::Pointer>();
+  if (pointer == nullptr || !pointer->pressed()) return;
+  if (!minigameManager || minigameManager->isGameplay_Start) return;
+  SoundManager::PlayClick();
+  SetShown(obj_BtnStartGame, false);
+  if (touchRotateSingle) touchRotateSingle->BeginDrag(pointer->position());
+  minigameManager->StartGame();
+  Timer::Schedule(*this, 5.0, [this] {
+    if (kIsShowBooster) SetShown(tran_BtnBooster, false);
+  });
+}
+
+void Form_Gameplay::UIStartGame() {
+  SetShown(obj_Des, false);
+  if (timeCur < 0) return;
+  if (txt_Time) txt_Time->SetText(std::to_string(timeCur));
+  SetShown(Obj_Time, true);
+  if (!clock_) clock_ = engine::time::StartRoutine(*this, I_Clock(), "Form_Gameplay.I_Clock");
+}
+
+void Form_Gameplay::Tick() {
+  timeCur -= 1;
+  if (timeCur == 10 && !EndPopupExists()) {
+    ++warnings_;
+    if (soundLast10Serconds) soundLast10Serconds->PlaySound(0);
+  }
+  if (timeCur <= 10 && txt_Time) {
+    ui::ColorTo(*txt_Time, timeCur % 2 != 0 ? glm::vec4(1.0f) : glm::vec4(1.0f, 0.5f, 0.5f, 1.0f), 1.0);
+  }
+}
+
+engine::time::Routine Form_Gameplay::I_Clock() {
+  while (true) {
+    Tick();
+    if (timeCur < 0) {
+      if (!EndPopupExists() && obj_TimeUp) {
+        obj_TimeUp->SetActive(true);
+        engine::core::Handle<Object> banner = obj_TimeUp;
+        Timer::Schedule(*this, 2.5, [banner] {
+          if (banner) banner->SetActive(false);
+        });
+      }
+      if (minigameManager) minigameManager->EndGame();
+      clock_ = {};
+      co_return;
+    }
+    if (txt_Time) txt_Time->SetText(std::to_string(timeCur));
+    co_await engine::time::WaitSeconds(kTick);
+  }
+}
+
+void Form_Gameplay::Btn_Setting() {
+  SceneManager* sm = SceneManager::ins();
+  if (sm == nullptr) return;
+  if (PopupBase* p = sm->popup_Settings.get(); p != nullptr && p->object().activeSelf()) return;
+  SoundManager::PlayClick();
+  sm->ShowPopup_Settings();
+}
+
+void Form_Gameplay::Btn_Booster() {
+  if (isClickBooster) return;
+  isClickBooster = true;
+  SoundManager::PlayClick();
+  if (SceneManager* sm = SceneManager::ins()) sm->BlockInput(0.5f);
+  MaxManager* max = MaxManager::ins();
+  if (max == nullptr) return;
+  engine::core::Handle<Form_Gameplay> self(this);
+  max->ShowRewardedAd("Booster", "Booster_" + std::string(MinigameName(minigameCur)), [self] {
+    if (!self) return;
+    self->isClickBooster = false;
+    Character* p = self->minigameManager ? self->minigameManager->character(0) : nullptr;
+    if (p != nullptr) {
+      p->isBooster = true;
+      p->timeRunToWin *= 0.75f;
+      if (p->modelChar) {
+        const glm::vec4 color = p->modelChar->ColorCur();
+        if (p->modelChar->effect_TrailBooster) {
+          p->modelChar->effect_TrailBooster->settings.startColor = color;
+          p->modelChar->effect_TrailBooster->settings.startColorAlt = color;
+        }
+        p->modelChar->SetBooster(true);
+      }
+      if (p->effect_SpeedUp) p->effect_SpeedUp->Play();
+    }
+    SetShown(self->tran_BtnBooster, false);
+  }, nullptr);
+}
+
+void Form_Gameplay::RequestEndPopup(bool isWin) {
+  SceneManager* sm = SceneManager::ins();
+  const bool hasTemplate = GameManager::exists() && static_cast<bool>(GameManager::ins()->popup_EndGame);
+  if (sm != nullptr && hasTemplate) {
+    sm->ShowPopup_EndGame(isWin, 0.0f);
+    return;
+  }
+  EndMatchWithoutPopup(isWin);
+}
+
+void Form_Gameplay::EndMatchWithoutPopup(bool isWin) {
+  if (bookedWithoutPopup_) return;
+  bookedWithoutPopup_ = true;
+  if (GameManager::exists() && DataManager::exists() && DataManager::ins()->gameSave) {
+    GameManager* gm = GameManager::ins();
+    DataManager* dm = DataManager::ins();
+    GameSave& save = *dm->gameSave;
+    save.levelEnded += 1;
+    save.isRandomMinigameNext = true;
+    AdvanceMap(save, gm->catalog.arrayDatasMinigame, minigameCur, rankCur);
+    dm->SaveGame();
+  }
+  log::Infof("Match of {} ended ({}); no end-of-match screen yet, back home", MinigameName(minigameCur),
+             isWin ? "won" : "lost");
+  if (SceneManager* sm = SceneManager::ins()) sm->ChangeForm("Form_Home", 0.0f);
+}
+
+// --- the screen's layout, in reference pixels of 1080 x 1920 ---
+
+namespace {
+constexpr glm::vec2 kMid{540.0f, 960.0f};
+template <class T>
+T& At(T& c, glm::vec2 at) {
+  c.object().template GetComponent<ui::RectTransform>()->SetAnchoredPosition(at - kMid);
+  return c;
+}
+ui::Text& Label(Object& parent, const char* name, const std::string& text, float size, glm::vec2 at) {
+  ui::Text& t = ui::widgets::CreateText(parent, name, text, size, ui::look::kWhite, {1000.0f, size * 1.5f});
+  t.raycastTarget = false;
+  t.outlineWidth = size * 0.07f;
+  t.outlineColor = ui::look::kOutline;
+  return At(t, at);
+}
+}  // namespace
+
+Form_Gameplay& BuildFormGameplay(engine::core::World& w, SceneManager& sm, Minigame minigame) {
+  Object& formObj = ui::widgets::CreateRect(*sm.formCanvas, "Form_Gameplay", glm::vec2(0.0f)).object();
+  formObj.GetComponent<ui::RectTransform>()->Stretch();
+  formObj.AddComponent<ui::CanvasGroup>();
+  // Created inactive so its creation step sees the fields filled in below.
+  formObj.SetActive(false);
+  Form_Gameplay& form = formObj.AddComponent<Form_Gameplay>();
+  form.minigameCur = minigame;
+
+  ui::Image& time = At(ui::widgets::CreateImage(formObj, "Obj_Time", {0, 0, 0, 0.35f}, {240, 110}, 55), {540, 1700});
+  time.raycastTarget = false;
+  form.Obj_Time = &time.object();
+  form.txt_Time = &Label(time.object(), "txt_Time", "30", 72, {540, 960 + 700 - 700});
+  form.txt_Time->object().GetComponent<ui::RectTransform>()->SetAnchoredPosition({0, 0});
+
+  ui::Text& title = Label(formObj, "txt_Title", std::string(MinigameName(minigame)), 84, {540, 1500});
+  form.txt_Title = &title;
+  ui::Text& des = Label(formObj, "txt_Des", "", 48, {540, 1400});
+  form.txt_Des = &des;
+  form.obj_Des = &des.object();
+
+  ui::Text& timeUp = Label(formObj, "obj_TimeUp", "TIME UP!", 110, {540, 1100});
+  timeUp.object().SetActive(false);
+  form.obj_TimeUp = &timeUp.object();
+
+  // The start area: the lower screen, pressed (not clicked) so the same touch goes on steering.
+  ui::Button& start = ui::widgets::CreateButton(formObj, "obj_BtnStartGame", "HOLD TO RUN", {1, 1, 1, 0.0f}, {1080, 1100});
+  At(start, {540, 600});
+  start.onPress.AddListener([&form] { form.Btn_StartGame(); });
+  form.obj_BtnStartGame = &start.object();
+  form.btn_StartGame = &start;
+
+  ui::Button& settings = At(ui::widgets::CreateButton(formObj, "obj_BtnSettings", "II", ui::look::kBlue, {120, 120}), {110, 1700});
+  settings.onClick.AddListener([&form] { form.Btn_Setting(); });
+  form.obj_BtnSettings = &settings.object();
+  form.btn_Settings = &settings;
+
+  ui::Button& booster = At(ui::widgets::CreateButton(formObj, "tran_BtnBooster", "BOOST", ui::look::kOrange, {260, 120}), {900, 1500});
+  booster.onClick.AddListener([&form] { form.Btn_Booster(); });
+  form.tran_BtnBooster = &booster.object();
+  form.btn_Booster = &booster;
+
+  // The hint: a finger mark that pulses over the start area.
+  Object& tutorialObj = ui::widgets::CreateRect(formObj, "obj_Tutorial", {1080, 400}).object();
+  At(*tutorialObj.GetComponent<ui::RectTransform>(), {540, 500});
+  ui::CanvasGroup& hintGroup = tutorialObj.AddComponent<ui::CanvasGroup>();
+  ui::Image& finger = ui::widgets::CreateImage(tutorialObj, "obj_All", {1, 1, 1, 0.85f}, {140, 140}, 70);
+  finger.raycastTarget = false;
+  Label(finger.object(), "Hint", "drag to steer, lift to push", 44, {540, 960 - 130});
+  Tutorial& tutorial = tutorialObj.AddComponent<Tutorial>();
+  tutorial.obj_All = &finger.object();
+  tutorial.canvasGroup = &hintGroup;
+  form.obj_Tutorial = &tutorialObj;
+
+  Object& sound = w.CreateObject("soundLast10Serconds", &formObj);
+  SoundObject& warn = sound.AddComponent<SoundObject>();
+  warn.listDataSound.push_back(SoundBank::Sound("countdown"));
+  form.soundLast10Serconds = &warn;
+
+  form.touchRotateSingle = &w.CreateObject("TouchRotateSingle").AddComponent<TouchRotateSingle>();
+
+  sm.formGameplay = &form;
+  sm.formCurrent = &form;
+  formObj.SetActive(true);
+  return form;
+}
+
+}  // namespace game
