@@ -13,6 +13,7 @@ void Canvas::Clear() {
   keepAlive_.clear();
   opacity_.clear();
   clips_.clear();
+  transforms_.clear();
 }
 
 void Canvas::PushOpacity(float alpha) { opacity_.push_back(opacity() * std::clamp(alpha, 0.0f, 1.0f)); }
@@ -39,9 +40,10 @@ void Canvas::Begin(const Texture* texture) {
   const bool clipped = !clips_.empty();
   if (!batches_.empty()) {
     Batch2D& last = batches_.back();
-    const bool sameClip = last.clipped == clipped &&
-                          (!clipped || (last.clip.x == clips_.back().x && last.clip.y == clips_.back().y &&
-                                        last.clip.width == clips_.back().width && last.clip.height == clips_.back().height));
+    const bool sameClip =
+        last.clipped == clipped &&
+        (!clipped || (last.clip.x == clips_.back().x && last.clip.y == clips_.back().y &&
+                      last.clip.width == clips_.back().width && last.clip.height == clips_.back().height));
     if (last.texture == texture && sameClip) return;
   }
   Batch2D b;
@@ -61,13 +63,21 @@ void Canvas::PushQuad(const glm::vec2& a, const glm::vec2& b, const glm::vec2& u
   const glm::vec2 center = glm::vec2(proto.shape);  // callers put the rectangle's centre here
   for (int i : order) {
     Vertex2D v = proto;
-    v.position = corners[i];
+    v.position = Place(corners[i]);
     v.uv = uvs[i];
     v.shape.x = corners[i].x - center.x;
     v.shape.y = corners[i].y - center.y;
     vertices_.push_back(v);
   }
   batches_.back().count += 6;
+}
+
+void Canvas::PushTransform(const glm::mat3& transform) {
+  transforms_.push_back(transforms_.empty() ? transform : transforms_.back() * transform);
+}
+
+void Canvas::PopTransform() {
+  if (!transforms_.empty()) transforms_.pop_back();
 }
 
 void Canvas::DrawRect(const Rect& rect, const glm::vec4& color) { DrawRoundedRect(rect, 0.0f, color); }
@@ -99,10 +109,11 @@ void Canvas::DrawImage(const Rect& rect, const TexturePtr& texture, const ImageS
   const glm::vec2 c = rect.center();
   for (const glm::vec2& f : FillTriangles(style.fill)) {
     Vertex2D v = proto;
-    v.position = rect.min() + f * glm::vec2(rect.width, rect.height);
+    const glm::vec2 local = rect.min() + f * glm::vec2(rect.width, rect.height);
+    v.position = Place(local);
     v.uv = {uv.x + (uv.z - uv.x) * f.x, uv.w + (uv.y - uv.w) * f.y};
-    v.shape.x = v.position.x - c.x;
-    v.shape.y = v.position.y - c.y;
+    v.shape.x = local.x - c.x;
+    v.shape.y = local.y - c.y;
     vertices_.push_back(v);
     batches_.back().count += 1;
   }
@@ -169,7 +180,8 @@ Rect Canvas::DrawText(std::string_view utf8, const Rect& box, const TextStyle& s
   if (lines.empty()) return Rect{box.x, box.y, 0.0f, 0.0f};
   const float scale = style.size / Fonts::kBaseSize;
   const float lineHeight = (fonts_->ascent() - fonts_->descent() + fonts_->lineGap()) * style.lineSpacing * scale;
-  const float boxHeight = (fonts_->ascent() - fonts_->descent()) * scale + lineHeight * static_cast<float>(lines.size() - 1);
+  const float boxHeight =
+      (fonts_->ascent() - fonts_->descent()) * scale + lineHeight * static_cast<float>(lines.size() - 1);
   float top = box.y + box.height;
   if (style.valign == VAlign::Middle) top = box.y + 0.5f * (box.height + boxHeight);
   if (style.valign == VAlign::Bottom) top = box.y + boxHeight;

@@ -46,7 +46,7 @@ struct TextStyle {
 struct ImageStyle {
   glm::vec4 color{1.0f};
   float cornerRadius = 0.0f;  // pixels
-  Fill fill;  // amount 1: the whole image
+  Fill fill;                  // amount 1: the whole image
   // The part of the texture shown: u0, v0, u1, v1 with v from the image's top row.
   glm::vec4 uv{0.0f, 0.0f, 1.0f, 1.0f};
 };
@@ -90,6 +90,11 @@ class Canvas {
   // Multiplies the opacity of everything drawn until the matching pop (canvas-group alpha).
   void PushOpacity(float alpha);
   void PopOpacity();
+  // Places everything drawn until the matching pop through `transform` (pixels to pixels), on
+  // top of any transform already pushed: turned, scaled or mirrored widgets. Rounded corners and
+  // fills are worked out before it, so they turn with the shape. Clips stay in screen pixels.
+  void PushTransform(const glm::mat3& transform);
+  void PopTransform();
   // Limits drawing to a rectangle (scroll views) until the matching pop; nested clips meet.
   void PushClip(const Rect& rect);
   void PopClip();
@@ -105,12 +110,16 @@ class Canvas {
  private:
   struct Line {
     std::vector<std::pair<char32_t, float>> glyphs;  // code point, pen x in base pixels
-    float width = 0.0f;  // base pixels
+    float width = 0.0f;                              // base pixels
   };
   std::vector<Line> Layout(std::string_view utf8, const TextStyle& style, float maxWidth, bool raster);
   void Begin(const Texture* texture);
-  void PushQuad(const glm::vec2& a, const glm::vec2& b, const glm::vec2& uvA, const glm::vec2& uvB, const Vertex2D& proto);
+  void PushQuad(const glm::vec2& a, const glm::vec2& b, const glm::vec2& uvA, const glm::vec2& uvB,
+                const Vertex2D& proto);
   float opacity() const { return opacity_.empty() ? 1.0f : opacity_.back(); }
+  glm::vec2 Place(const glm::vec2& p) const {
+    return transforms_.empty() ? p : glm::vec2(transforms_.back() * glm::vec3(p, 1.0f));
+  }
 
   Fonts* fonts_;
   bool collecting_ = true;
@@ -118,6 +127,7 @@ class Canvas {
   std::vector<Batch2D> batches_;
   std::vector<TexturePtr> keepAlive_;
   std::vector<float> opacity_;
+  std::vector<glm::mat3> transforms_;
   std::vector<Rect> clips_;
 };
 

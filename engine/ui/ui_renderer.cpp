@@ -40,21 +40,23 @@ render::VAlign Align(VAlign a) {
   return a == VAlign::Bottom ? render::VAlign::Bottom : a == VAlign::Top ? render::VAlign::Top : render::VAlign::Middle;
 }
 
-// The 2D canvas draws screen-aligned rectangles. A command turned by a quarter turn (or not at
-// all) becomes the box around its corners; any other angle is drawn unturned at its centre.
+bool ScreenAligned(const DrawCommand& c) {
+  return std::abs(c.edgeX.y) < 1e-3f * std::abs(c.edgeX.x) + 1e-4f && c.edgeX.x >= 0.0f && c.edgeY.y >= 0.0f;
+}
+
+// A screen-aligned command is drawn as its own box. Any other (turned or mirrored) is drawn as
+// a box of its own size at the origin, placed by a transform onto its corners.
 render::Rect Box(const DrawCommand& c) {
-  const bool square = std::abs(c.edgeX.y) < 1e-3f * std::abs(c.edgeX.x) + 1e-4f ||
-                      std::abs(c.edgeX.x) < 1e-3f * std::abs(c.edgeX.y) + 1e-4f;
-  if (square) {
-    const glm::vec2 a = c.origin;
-    const glm::vec2 b = c.origin + c.edgeX + c.edgeY;
-    const glm::vec2 lo = glm::min(a, b);
-    const glm::vec2 hi = glm::max(a, b);
-    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
-  }
+  if (ScreenAligned(c)) return {c.origin.x, c.origin.y, c.edgeX.x, c.edgeY.y};
   const glm::vec2 size = c.size();
-  const glm::vec2 mid = c.center();
-  return {mid.x - size.x / 2, mid.y - size.y / 2, size.x, size.y};
+  return {0.0f, 0.0f, size.x, size.y};
+}
+
+glm::mat3 Placement(const DrawCommand& c) {
+  const glm::vec2 size = c.size();
+  const glm::vec2 x = size.x > 0.0f ? c.edgeX / size.x : glm::vec2(1, 0);
+  const glm::vec2 y = size.y > 0.0f ? c.edgeY / size.y : glm::vec2(0, 1);
+  return glm::mat3(glm::vec3(x, 0.0f), glm::vec3(y, 0.0f), glm::vec3(c.origin, 1.0f));
 }
 
 }  // namespace
@@ -65,6 +67,8 @@ void Submit(const DrawList& list, render::Canvas& canvas) {
       canvas.PushClip({c.clipMin.x, c.clipMin.y, c.clipMax.x - c.clipMin.x, c.clipMax.y - c.clipMin.y});
     }
     const render::Rect box = Box(c);
+    const bool placed = !ScreenAligned(c);
+    if (placed) canvas.PushTransform(Placement(c));
     if (c.kind == DrawCommand::Kind::Text) {
       render::TextStyle style;
       style.size = c.fontSize;
@@ -88,6 +92,7 @@ void Submit(const DrawList& list, render::Canvas& canvas) {
       }
       canvas.DrawImage(box, c.sprite.texture, style);
     }
+    if (placed) canvas.PopTransform();
     if (c.clipped) canvas.PopClip();
   }
 }

@@ -113,8 +113,44 @@ TEST(Utf8Test, DecodesAndReplacesBrokenSequences) {
   EXPECT_EQ(Fonts::DecodeUtf8("Lỗi"), (std::vector<char32_t>{U'L', U'ỗ', U'i'}));
   EXPECT_EQ(Fonts::DecodeUtf8("装"), (std::vector<char32_t>{U'装'}));
   EXPECT_EQ(Fonts::DecodeUtf8("\xE8\xA3"), (std::vector<char32_t>{0xFFFD, 0xFFFD}));  // cut short
-  EXPECT_EQ(Fonts::DecodeUtf8("\xC0\xAF"), (std::vector<char32_t>{0xFFFD}));  // overlong
-  EXPECT_EQ(Fonts::DecodeUtf8("a\xFF" "b"), (std::vector<char32_t>{U'a', 0xFFFD, U'b'}));
+  EXPECT_EQ(Fonts::DecodeUtf8("\xC0\xAF"), (std::vector<char32_t>{0xFFFD}));          // overlong
+  EXPECT_EQ(Fonts::DecodeUtf8("a\xFF"
+                              "b"),
+            (std::vector<char32_t>{U'a', 0xFFFD, U'b'}));
+}
+
+}  // namespace
+}  // namespace engine::render
+
+namespace engine::render {
+namespace {
+
+// A turned widget: the quad lands on its turned corners, while the rounded-corner shape stays in
+// the quad's own frame, so the corners turn with it.
+TEST(CanvasTransform, PlacesQuadsAndFillsThroughTheTransformStack) {
+  Canvas canvas;
+  const glm::mat3 quarterTurnAt100(glm::vec3(0, 1, 0), glm::vec3(-1, 0, 0), glm::vec3(100, 100, 1));
+  canvas.PushTransform(quarterTurnAt100);
+  canvas.DrawRoundedRect({0, 0, 20, 10}, 2, {1, 1, 1, 1});
+  ImageStyle half;
+  half.fill.amount = 0.5f;
+  canvas.DrawImage({0, 0, 20, 10}, nullptr, half);
+  canvas.PopTransform();
+  canvas.DrawRect({0, 0, 20, 10}, {1, 1, 1, 1});
+
+  const auto& v = canvas.vertices();
+  ASSERT_GE(v.size(), 6u);
+  // Corners (0,0) (20,0) (20,10) of the first quad, turned a quarter about (100,100).
+  EXPECT_EQ(v[0].position, glm::vec2(100, 100));
+  EXPECT_EQ(v[1].position, glm::vec2(100, 120));
+  EXPECT_EQ(v[2].position, glm::vec2(90, 120));
+  EXPECT_EQ(glm::vec2(v[1].shape), glm::vec2(10, -5));  // still relative to the unturned centre
+  for (std::size_t i = 6; i + 6 < v.size(); ++i) {
+    EXPECT_GE(v[i].position.y, 100.0f - 1e-4f);  // the fill went through the transform too
+    EXPECT_LE(v[i].position.x, 100.0f + 1e-4f);
+  }
+  // After the pop, drawing is back in screen pixels.
+  EXPECT_EQ(v[v.size() - 6].position, glm::vec2(0, 0));
 }
 
 }  // namespace
