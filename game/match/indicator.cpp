@@ -155,10 +155,12 @@ void LocationIndicator::Place(const glm::vec3& anchor, float w, float h) {
 
 void LocationIndicator::OnPhysicsStep() {
   if (!targetTransform) return;
+  // The crown follows the placing even while nothing is drawn.
+  if (indicator && indicator->data) indicator->UpdateTop1(indicator->data->top == 0);
   const engine::render::Camera* cam = engine::render::Camera::Main(world());
+  if (cam == nullptr) return;
   auto* screen = world().Service<engine::render::Screen>();
-  if (cam == nullptr || screen == nullptr) return;
-  const glm::vec2 size = screen->size();
+  const glm::vec2 size = screen != nullptr ? screen->size() : engine::render::Screen{}.size();
   Place(cam->WorldToScreenPoint(targetTransform->position()), size.x, size.y);
 }
 

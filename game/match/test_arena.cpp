@@ -26,6 +26,7 @@
 #include "game/match/map_templates.h"
 #include "game/match/match_systems.h"
 #include "game/match/player.h"
+#include "game/match/touch_rotate_single.h"
 #include "game/ui/form_gameplay.h"
 #include "game/ui/scene_manager.h"
 
@@ -349,6 +350,7 @@ Minigame_Manager& BuildTestArenaScene(World& world, const ArenaLayout& layout) {
   Minigame_Manager& m = *map.GetComponent<Minigame_Manager>();
   m.listChars.emplace_back(&player);
   world.CreateObject("ArenaStarter").AddComponent<ArenaStarter>().manager = &m;
+  world.CreateObject("TouchRotateSingle").AddComponent<TouchRotateSingle>();
   return m;
 }
 
