@@ -1,0 +1,201 @@
+// The gameplay screen on the real managers: the match clock, the warning at ten seconds, the
+// start area and booster rules, the tutorial hint and the bots' dress on the first match.
+#include <gtest/gtest.h>
+
+#include "engine/anim/animation_system.h"
+#include "engine/nav/navigation.h"
+#include "engine/physics/physics_world.h"
+#include "game/match/ai_bot.h"
+#include "game/match/minigame_manager.h"
+#include "game/match/test_arena.h"
+#include "game/scenes.h"
+#include "game/ui/form_gameplay.h"
+#include "game/ui/tutorial.h"
+#include "engine/ui/text.h"
+#include "game/match/touch_rotate_single.h"
+#include "tests/game/spine_fixture.h"
+
+namespace {
+
+using game::Form_Gameplay;
+using game::Minigame;
+using spine_test::GameRun;
+
+class FormGameplayTest : public ::testing::Test {
+ protected:
+  FormGameplayTest() {
+    physics = std::make_unique<engine::physics::PhysicsWorld>(run.harness.engine());
+    engine::nav::NavMeshSettings nav;
+    nav.agentRadius = 0.35f;
+    navigation = std::make_unique<engine::nav::Navigation>(run.harness.engine(), nav);
+    animation = std::make_unique<engine::anim::AnimationSystem>(run.harness.engine());
+  }
+  ~FormGameplayTest() override { std::filesystem::remove_all(run.dir); }
+
+  // The managers with a loaded record that `tune` adjusts, then the minigame's scene.
+  void Load(Minigame m, const std::function<void(game::GameSave&)>& tune = nullptr) {
+    game::RegisterScenes(run.world().scenes());
+    if (!game::GameManager::exists()) {
+      run.world().scenes().Register("Boot", [this](engine::core::World& w) {
+        run.AddManagers(spine_test::TestCatalog(), [](game::GameManager& gm) { gm.isStartupEnabled = false; });
+        game::BuildSceneManager(w);
+      });
+      run.world().LoadSceneNow("Boot");
+      run.dm->LoadData();
+    }
+    if (tune) tune(*run.dm->gameSave);
+    run.world().scenes().Register("Match", [m](engine::core::World& w) {
+      game::SceneManager& sm = game::BuildSceneManager(w);
+      game::BuildMatchScene(w, sm, m);
+    });
+    run.world().LoadSceneNow("Match");
+    run.harness.Step();
+    form = Form_Gameplay::ins();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->minigameManager);
+    manager = form->minigameManager.get();
+  }
+  // Bots that stand still, so nobody finishes and the clock has the last word.
+  void FreezeBots() {
+    for (int i = 1; i < manager->characterCount(); ++i) manager->character(i)->speed = 0.0f;
+  }
+  bool Shown(const engine::core::Handle<engine::core::Object>& o) const { return o && o->activeInHierarchy(); }
+
+  GameRun run{spine_test::NewTempDir()};
+  std::unique_ptr<engine::physics::PhysicsWorld> physics;
+  std::unique_ptr<engine::nav::Navigation> navigation;
+  std::unique_ptr<engine::anim::AnimationSystem> animation;
+  Form_Gameplay* form = nullptr;
+  game::Minigame_Manager* manager = nullptr;
+};
+
+TEST_F(FormGameplayTest, ClockLengthsByMinigame) {
+  EXPECT_EQ(Form_Gameplay::ClockLength(Minigame::OnTheCuttingBoard), 20);
+  EXPECT_EQ(Form_Gameplay::ClockLength(Minigame::GhostChaser), 25);
+  EXPECT_EQ(Form_Gameplay::ClockLength(Minigame::WackyRun), 30);
+  EXPECT_EQ(Form_Gameplay::ClockLength(Minigame::SnakeBlock), 30);
+}
+
+TEST_F(FormGameplayTest, ThirtySecondClockShows29AtOnceRunsOut30TicksLaterAndStopsWhilePaused) {
+  Load(Minigame::WackyRun);
+  FreezeBots();
+  EXPECT_EQ(run.dm->gameSave->levelStart, 1);
+  EXPECT_FALSE(Shown(form->Obj_Time));
+  manager->StartGame();
+  manager->StartGame();  // the second start changes nothing
+  EXPECT_EQ(form->timeCur, 29);
+  EXPECT_TRUE(Shown(form->Obj_Time));
+  EXPECT_EQ(form->txt_Time->text(), "29");
+  const double start = run.harness.clock().gameTime();
+
+  run.harness.AdvanceGame(4.6);
+  EXPECT_EQ(form->timeCur, 24);
+  // Paused by a popup: game time stands, so does the clock.
+  game::SceneManager::ins()->isPause = true;
+  run.harness.AdvanceReal(5.0);
+  EXPECT_EQ(form->timeCur, 24);
+  game::SceneManager::ins()->isPause = false;
+  run.harness.Step();
+
+  while (form->timeCur >= 0 && run.harness.clock().gameTime() - start < 40.0) run.harness.Step();
+  EXPECT_NEAR(run.harness.clock().gameTime() - start, 27.0, 0.1);
+  EXPECT_EQ(form->warningsPlayed(), 1);
+  EXPECT_TRUE(manager->isGameplay_End);
+  EXPECT_TRUE(Shown(form->obj_TimeUp));
+  EXPECT_FALSE(form->clockRunning());
+}
+
+TEST_F(FormGameplayTest, StartAreaAndBoosterRules) {
+  struct Case {
+    int levelEnded;
+    bool boosterShown;
+  };
+  for (const Case& c : {Case{0, false}, Case{1, true}}) {
+    SCOPED_TRACE(c.levelEnded);
+    Load(Minigame::WackyRun, [&c](game::GameSave& s) { s.levelEnded = c.levelEnded; });
+    EXPECT_FALSE(Shown(form->obj_BtnStartGame));
+    run.harness.AdvanceGame(5.0);
+    ASSERT_TRUE(manager->isGameplay_Intro);
+    EXPECT_TRUE(Shown(form->obj_BtnStartGame));
+    EXPECT_TRUE(Shown(form->obj_BtnSettings));
+    EXPECT_EQ(Shown(form->tran_BtnBooster), c.boosterShown);
+    EXPECT_TRUE(Shown(form->obj_Tutorial));
+    // A tap on the start area begins the match and the same touch steers.
+    const glm::vec2 at(270, 300);
+    run.harness.Press(at.x, at.y);
+    run.harness.Step();
+    EXPECT_TRUE(manager->isGameplay_Start);
+    EXPECT_FALSE(Shown(form->obj_BtnStartGame));
+    EXPECT_TRUE(form->touchRotateSingle->dragging);
+    run.harness.Release();
+    run.harness.AdvanceGame(5.2);
+    EXPECT_FALSE(Shown(form->tran_BtnBooster));
+    // Tapping again after the start does nothing.
+    const int t = form->timeCur;
+    form->Btn_StartGame();
+    EXPECT_EQ(form->timeCur, t);
+  }
+}
+
+TEST_F(FormGameplayTest, BoosterAfterTheRewardSpeedsThePlayer) {
+  Load(Minigame::WackyRun, [](game::GameSave& s) { s.levelEnded = 2; });
+  // No advertisement: the button stays inert for the rest of the match.
+  form->Btn_Booster();
+  form->Btn_Booster();
+  ASSERT_EQ(run.max->requests.size(), 1u);
+  EXPECT_EQ(run.max->requests[0], "Booster/Booster_WackyRun");
+  EXPECT_FALSE(manager->character(0)->isBooster);
+  form->isClickBooster = false;
+  run.max->succeed = true;
+  form->Btn_Booster();
+  game::Character* p = manager->character(0);
+  EXPECT_TRUE(p->isBooster);
+  EXPECT_FLOAT_EQ(p->timeRunToWin, 0.75f);
+  EXPECT_FALSE(form->isClickBooster);
+}
+
+TEST_F(FormGameplayTest, FirstMatchBotsNeverWearAFullSkin) {
+  Load(Minigame::WackyRun, [](game::GameSave& s) { s.levelEnded = 0; });
+  for (int i = 1; i < manager->characterCount(); ++i) {
+    EXPECT_EQ(manager->character(i)->modelChar->idSkin_Full, -1);
+    EXPECT_EQ(manager->character(i)->modelChar->idSkin_Body, manager->character(i)->modelChar->idSkin_Body);
+  }
+  // Names come from the catalogue; the last one is never drawn.
+  const auto& names = run.gm->catalog.listUsernames;
+  for (int i = 1; i < manager->characterCount(); ++i) {
+    EXPECT_NE(manager->character(i)->username, names.back());
+  }
+  EXPECT_EQ(manager->character(0)->username, run.dm->gameSave->username);
+}
+
+TEST_F(FormGameplayTest, TutorialCountsTouchesAndGoesAway) {
+  struct Case {
+    int levelEnded;
+    int maxRelease;
+  };
+  for (const Case& c : {Case{0, 3}, Case{6, 1}}) {
+    SCOPED_TRACE(c.levelEnded);
+    Load(Minigame::WackyRun, [&c](game::GameSave& s) { s.levelEnded = c.levelEnded; });
+    auto* tutorial = form->obj_Tutorial->GetComponent<game::Tutorial>();
+    ASSERT_NE(tutorial, nullptr);
+    EXPECT_EQ(tutorial->maxRelease, c.maxRelease);
+    run.harness.AdvanceGame(5.0);
+    manager->StartGame();
+    for (int touch = 1; touch <= c.maxRelease; ++touch) {
+      run.harness.Press(270, 300);
+      run.harness.Step();
+      if (touch < c.maxRelease) {
+        EXPECT_FALSE(tutorial->obj_All->activeSelf());
+        run.harness.Release();
+        run.harness.Step();
+        EXPECT_TRUE(tutorial->obj_All->activeSelf());
+      }
+    }
+    // The last counted touch removes the hint as soon as it begins.
+    EXPECT_FALSE(form->obj_Tutorial->activeSelf());
+    run.harness.Release();
+    run.harness.Step();
+  }
+}
+
+}  // namespace
