@@ -10,10 +10,19 @@ namespace log = engine::platform::log;
 
 World::World() = default;
 
-World::~World() {
-  // Tear-down is not a scene change: no hooks, just free everything.
-  tearingDown_ = true;
-  roots_.clear();
+World::~World() { Teardown(); }
+
+void World::Teardown() {
+  // Roots one at a time, last first, so that a destructor that reaches into the world finds the
+  // rest of it intact.
+  while (!roots_.empty()) {
+    std::unique_ptr<Object> last = std::move(roots_.back());
+    roots_.pop_back();
+    last.reset();
+  }
+  pendingStart_.clear();
+  destroyObjects_.clear();
+  destroyComponents_.clear();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -105,6 +105,10 @@ class World {
   template <class F>
   void Guard(Component& component, const char* hook, F&& f);
 
+  // Frees every object now, without hooks: the end of the run, not a scene change. The owner of
+  // the world calls it while the systems that components may hold on to still exist.
+  void Teardown();
+
   // Creation hooks of components added while a batch is open wait for the batch to close.
   void BeginBatch() { ++batchDepth_; }
   void EndBatch();
@@ -138,7 +142,6 @@ class World {
   std::vector<Handle<Component>> destroyComponents_;
   int batchDepth_ = 0;
   std::uint64_t frameIndex_ = 0;
-  bool tearingDown_ = false;
 
   SceneRegistry scenes_;
   std::string currentScene_;

@@ -13,7 +13,11 @@ Engine::Engine() : routines_(clock_), backend_(std::make_unique<HeadlessBackend>
   world_.OnSceneLoaded([this](const std::string&) { clock_.MarkSceneLoaded(); });
 }
 
-Engine::~Engine() = default;
+Engine::~Engine() {
+  // Objects go while the engine's systems and services still stand: a component may own or
+  // unregister from one of them as it is destroyed.
+  world_.Teardown();
+}
 
 void Engine::SetBackend(std::unique_ptr<Backend> backend) { backend_ = std::move(backend); }
 

@@ -55,3 +55,37 @@ TEST(Harness, AdvancesGameAndRealTimeByWholeFrames) {
 }
 
 }  // namespace
+
+namespace {
+
+// A component that owns a system, as a demo scene owning its own physics might.
+struct OwnsASystem : engine::core::Component {
+  struct Counter : engine::runtime::System {
+    int frames = 0;
+    void Frame(engine::runtime::Engine&) override { ++frames; }
+  };
+  Counter counter;
+  int* framesSeenAtDestruction = nullptr;
+  ~OwnsASystem() override {
+    // Runs while the engine is being destroyed: its systems and clock must still stand.
+    auto* engine = engine::runtime::EngineOf(*this);
+    *framesSeenAtDestruction = static_cast<int>(engine->clock().frameCount());
+    engine->RemoveSystem(counter);
+  }
+};
+
+TEST(EngineTeardown, ObjectsAreFreedWhileTheEngineStillStands) {
+  int seen = -1;
+  {
+    Harness h;
+    h.LoadScene("s", [&](engine::core::World& w) {
+      auto& owner = w.CreateObject("owner").AddComponent<OwnsASystem>();
+      owner.framesSeenAtDestruction = &seen;
+      h.engine().AddSystem(owner.counter);
+    });
+    h.Step(3);
+  }
+  EXPECT_EQ(seen, 3);
+}
+
+}  // namespace
