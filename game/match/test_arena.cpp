@@ -125,6 +125,8 @@ const ModelCharSources& EmptySources() {
                                                    {1, 1, 1, 1}};
     ModelCharSources s;
     s.listColorsChar = &palette;
+    s.wornInSave = [] { return WornSkins{}; };
+    s.minigameCur = [] { return Minigame::None; };
     return s;
   }();
   return sources;
