@@ -27,6 +27,7 @@
 #include "engine/ui/gallery_scene.h"
 #include "engine/ui/ui_system.h"
 #include "game/core/game_options.h"
+#include "game/match/replay.h"
 #include "game/scenes.h"
 
 namespace {
@@ -50,6 +51,8 @@ int main(int argc, char** argv) {
   engine::render::RenderOptions renderFlags;
   engine::render::AddRenderOptions(options, renderFlags);
   game::AddGameOptions(options);
+  game::ReplayOptions replayFlags;
+  game::AddReplayOptions(options, replayFlags);
 
   std::string error;
   if (!options.Parse(argc, argv, error)) {
@@ -103,12 +106,19 @@ int main(int argc, char** argv) {
   engine::tween::TweenSystem tweens(engine);
   // Animation after the tweens, so that the hands reach for targets where the tweens left them.
   engine::anim::AnimationSystem animation(engine);
+  // A recording or a replay fixes the seed, the switches and the save record first.
+  game::Session session;
+  std::uint64_t sessionSeed = seed;
+  if (!session.Begin(engine, *prefs, replayFlags, sessionSeed, game::RunOptions().autoplay)) return 1;
+  if (sessionSeed != seed) engine::core::Random::Shared().Seed(sessionSeed);
+  std::unique_ptr<engine::runtime::Backend> backend;
   if (window) {
-    engine.SetBackend(
-        std::make_unique<engine::render::WindowBackend>(*window, graphics.screen(), engine.pointer(), &textInput));
+    backend = std::make_unique<engine::render::WindowBackend>(*window, graphics.screen(), engine.pointer(), &textInput);
   } else {
-    engine.SetBackend(std::make_unique<engine::runtime::HeadlessBackend>());
+    backend = std::make_unique<engine::runtime::HeadlessBackend>();
   }
+  if (session.replaying()) backend = std::make_unique<game::ReplayBackend>(std::move(backend), session);
+  engine.SetBackend(std::move(backend));
   if (!renderFlags.screenshot.empty()) {
     graphics.renderer().ScheduleScreenshot(renderFlags.screenshot, renderFlags.screenshotAt,
                                            renderFlags.quitAfterScreenshot);
@@ -123,7 +133,8 @@ int main(int argc, char** argv) {
     engine.world().LoadSceneNow(game::kFirstScene);
   }
 
-  const int status = engine.Run(flags.frames, flags.seconds);
+  int status = engine.Run(flags.frames, flags.seconds);
+  if (!session.End(engine, *prefs)) status = 1;
   prefs->Flush();
   log::Infof("Pocket Party stopped after {} frames", engine.clock().frameCount());
   log::OpenFile("");

@@ -27,6 +27,7 @@
 #include "game/match/match_autoplay.h"
 #include "game/match/minigame_manager.h"
 #include "game/match/player.h"
+#include "game/match/replay.h"
 #include "game/match/test_arena.h"
 #include "game/match/touch_rotate_single.h"
 #include "game/services/firebase_manager.h"
@@ -270,6 +271,7 @@ void Form_Gameplay::EndMatchWithoutPopup(bool isWin) {
   }
   log::Infof("Match of {} ended ({}); no end-of-match screen yet, back home", MinigameName(minigameCur),
              isWin ? "won" : "lost");
+  NoteMatchResult(std::string(MinigameName(minigameCur)) + (isWin ? " won" : " lost"));
   if (SceneManager* sm = SceneManager::ins()) sm->ChangeForm("Form_Home", 0.0f);
 }
 

@@ -1,0 +1,85 @@
+// A recorded autoplay session played back: the same matches with the same results and the same
+// final save record, from the recorded pointer alone; and a broken recording is refused.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/random.h"
+#include "engine/platform/log.h"
+#include "engine/platform/prefs.h"
+#include "engine/runtime/harness.h"
+#include "engine/tween/tween_system.h"
+#include "engine/ui/ui_system.h"
+#include "game/core/data_manager.h"
+#include "game/core/game_options.h"
+#include "game/match/replay.h"
+#include "game/scenes.h"
+#include "tests/game/spine_fixture.h"
+
+namespace {
+
+// One run of the game as the executable makes it, headless, for `seconds` (0: until the
+// replay quits). Returns whether the session's end check passed.
+bool RunSession(const std::filesystem::path& dir, game::ReplayOptions flags, bool autoplay, double seconds,
+                game::SessionRecord* recordOut = nullptr) {
+  engine::platform::Prefs prefs((dir / "prefs.sqlite").string());
+  engine::runtime::Harness harness;
+  engine::ui::UiSystem ui(harness.engine());
+  engine::tween::TweenSystem tweens(harness.engine());
+  harness.world().Provide<engine::platform::Prefs>(&prefs);
+  game::GameOptions options;
+  options.autoplay = autoplay;
+  std::uint64_t seed = 21;
+  game::Session session;
+  if (!session.Begin(harness.engine(), prefs, flags, seed, options.autoplay)) return false;
+  engine::core::Random::Shared().Seed(seed);
+  harness.world().Provide<game::GameOptions>(&options);
+  if (session.replaying()) {
+    harness.engine().SetBackend(
+        std::make_unique<game::ReplayBackend>(std::make_unique<engine::runtime::HeadlessBackend>(), session));
+  }
+  game::RegisterScenes(harness.world().scenes());
+  harness.world().LoadSceneNow(game::kFirstScene);
+  harness.engine().Run(0, seconds);
+  const bool ok = session.End(harness.engine(), prefs);
+  if (recordOut != nullptr) *recordOut = session.record();
+  return ok;
+}
+
+TEST(ReplayTest, ARecordedAutoplaySessionReplaysToTheSameResultsAndSave) {
+  const auto dir = spine_test::NewTempDir();
+  const std::string file = (dir / "session.json").string();
+  std::filesystem::create_directories(dir / "a");
+  std::filesystem::create_directories(dir / "b");
+  game::SessionRecord recorded;
+  game::ReplayOptions rec;
+  rec.record = file;
+  ASSERT_TRUE(RunSession(dir / "a", rec, true, 50.0, &recorded));
+  ASSERT_GE(recorded.results.size(), 1u);
+  EXPECT_FALSE(recorded.pointer.empty());
+  EXPECT_FALSE(recorded.finalSave.empty());
+
+  engine::platform::LogCapture log;
+  game::ReplayOptions play;
+  play.replay = file;
+  game::SessionRecord replayed;
+  EXPECT_TRUE(RunSession(dir / "b", play, false, 0.0, &replayed));
+  EXPECT_TRUE(log.Contains("Replay matches the recording"));
+  EXPECT_FALSE(log.Contains("Lỗi Replay"));
+  std::filesystem::remove_all(dir);
+}
+
+TEST(ReplayTest, ABrokenRecordingIsRefused) {
+  const auto dir = spine_test::NewTempDir();
+  const std::string file = (dir / "bad.json").string();
+  std::ofstream(file) << "{\"seed\": 3, \"frames\":";
+  engine::platform::LogCapture log;
+  game::ReplayOptions play;
+  play.replay = file;
+  EXPECT_FALSE(RunSession(dir, play, false, 1.0));
+  EXPECT_TRUE(log.Contains("Lỗi Replay:"));
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
