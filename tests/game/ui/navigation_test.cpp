@@ -139,6 +139,30 @@ TEST_F(NavigationTest, AFormChangeThatCannotLoadIsCancelledAndTheScreenCanStillB
   EXPECT_EQ(run.world().currentScene(), "Form_Home");
 }
 
+TEST_F(NavigationTest, AForcedMinigameAndAReplaySkipTheRouletteTheCheckpointAndTheRotation) {
+  LogCapture logs;
+  run.dm->gameSave->idRandomMinigame = -1;
+  run.gm->levelCheat = game::Minigame::WackyRun;
+  sm->ChangeForm_Gameplay(0.0f);
+  run.harness.Step(3);
+  EXPECT_EQ(run.world().currentScene(), "2_WackyRun");
+  EXPECT_EQ(run.dm->gameSave->idRandomMinigame, -1);
+  EXPECT_FALSE(logs.Contains("a = false"));
+  for (const auto& call : run.firebase->calls) EXPECT_EQ(call.find("check_point"), std::string::npos) << call;
+
+  // A replay: the stored rotation entry again, straight away.
+  run.gm->levelCheat = game::Minigame::None;
+  run.dm->gameSave->idRandomMinigame = 0;
+  run.dm->gameSave->isRandomMinigameNext = false;
+  run.world().LoadSceneNow("Nav");
+  run.harness.Step();
+  game::SceneManager::ins()->ChangeForm_Gameplay(0.0f);
+  run.harness.Step(3);
+  EXPECT_EQ(run.world().currentScene(), "2_WackyRun");
+  EXPECT_EQ(run.dm->gameSave->idRandomMinigame, 0);
+  EXPECT_FALSE(logs.Contains("a = false"));
+}
+
 TEST_F(NavigationTest, PopupsAreMadeOnceReusedAndBroughtToTheFront) {
   game::PopupBase* first = sm->ShowPopup_SelectMiniGame();
   ASSERT_NE(first, nullptr);
