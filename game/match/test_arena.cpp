@@ -27,6 +27,7 @@
 #include "game/match/match_systems.h"
 #include "game/match/player.h"
 #include "game/match/touch_rotate_single.h"
+#include "game/match/ui_fake_joystick.h"
 #include "game/ui/form_gameplay.h"
 #include "game/ui/scene_manager.h"
 
@@ -362,6 +363,7 @@ void BuildMatchScene(World& world, SceneManager& sm, Minigame minigame) {
   BuildCameraRig(world, player.object());
   Form_Gameplay& form = BuildFormGameplay(world, sm, minigame);
   form.player = &player;
+  if (sm.canvas_Joystick) BuildFakeJoystick(*sm.canvas_Joystick, form);
   Object& ind = world.Instantiate(IndicatorTemplate(), sm.canvas_Indicator.get());
   form.indicatorPlayer = ind.GetComponent<Indicator>();
 }

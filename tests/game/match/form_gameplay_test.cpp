@@ -11,6 +11,7 @@
 #include "game/scenes.h"
 #include "game/ui/form_gameplay.h"
 #include "game/ui/tutorial.h"
+#include "game/match/ui_fake_joystick.h"
 #include "engine/ui/text.h"
 #include "game/match/touch_rotate_single.h"
 #include "tests/game/spine_fixture.h"
@@ -196,6 +197,33 @@ TEST_F(FormGameplayTest, TutorialCountsTouchesAndGoesAway) {
     run.harness.Release();
     run.harness.Step();
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FormGameplayTest, StickIsHiddenInTheRaceAndItsKnobFollowsTheFinger) {
+  Load(Minigame::WackyRun);
+  auto* race = run.world().FindComponent<game::UI_FakeJoystick>(true);
+  ASSERT_NE(race, nullptr);
+  EXPECT_FALSE(race->joystick->activeSelf());
+
+  Load(Minigame::SnakeBlock);
+  auto* stick = run.world().FindComponent<game::UI_FakeJoystick>(true);
+  ASSERT_NE(stick, nullptr);
+  EXPECT_TRUE(stick->joystick->activeSelf());
+  run.harness.Press(400, 200);
+  run.harness.Step();
+  const glm::vec2 target = stick->ToLocal({400, 200});
+  const glm::vec3 first = stick->JoystickMain->localPosition();
+  // One frame covers min(1, dt * 10) of the way: 1/6 at 60 frames a second.
+  EXPECT_NEAR(first.x, target.x / 6.0f, 1.0f);
+  run.harness.Step(60);
+  EXPECT_NEAR(stick->JoystickMain->localPosition().x, target.x, 1.0f);
+  EXPECT_NEAR(stick->JoystickMain->localPosition().y, target.y, 1.0f);
+  run.harness.Release();
+  run.harness.Step();
 }
 
 }  // namespace
