@@ -63,6 +63,8 @@ class Minigame_Manager : public engine::core::Component {
   virtual void EndGame() = 0;
 
   Character* character(int i) const;
+  // The intelligence ranks, for the minigames that hand them out (after the bots exist).
+  void AssignIntelligence();
   int characterCount() const { return static_cast<int>(listChars.size()); }
 
   // --- hooks the characters call; a minigame overrides those its rules need ---
@@ -102,8 +104,6 @@ class Minigame_Manager : public engine::core::Component {
   // The intro camera's pose: by default the rig's intro pose.
   virtual void PlaceIntroCamera();
   virtual float introCameraDelay() const { return 1.5f; }
-  // The intelligence ranks, for the minigames that hand them out.
-  void AssignIntelligence();
 
   // The StartGame and EndGame skeletons: true when this call changed the phase.
   bool StartGameBase();

@@ -5,6 +5,8 @@
 
 #include <set>
 
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/sphere_collider.h"
 #include "game/match/effects.h"
 #include "game/match/indicator.h"
 #include "tests/game/match/arena_fixture.h"
@@ -254,6 +256,42 @@ TEST_F(MatchTest, BotWithoutRevivesIsFrozenDeadAfterTwoAndAHalfSeconds) {
   EXPECT_FALSE(b.isAlive);
   harness.AdvanceGame(2.0);
   EXPECT_FALSE(b.isAlive);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MatchTest, IntelligenceRanksAreDistinctStepsFromTheMinimum) {
+  Load();
+  manager->AssignIntelligence();
+  std::set<int> values;
+  for (int k = 1; k < 10; ++k) {
+    const int v = bot(k).pointIntelligence;
+    EXPECT_EQ((v - 20) % 6, 0) << v;  // 20 + 60 * rank / 10
+    EXPECT_GE(v, 26);
+    EXPECT_LE(v, 80);
+    values.insert(v);
+  }
+  EXPECT_EQ(values.size(), 9u);
+}
+
+TEST_F(MatchTest, CoinFallsAtItsSpeedAndTurnsKinematicTwoSecondsAfterItsStart) {
+  Load();
+  auto& o = harness.world().CreateObject("Coin");
+  o.SetPosition({0, 5, 30});
+  auto& body = o.AddComponent<engine::physics::Rigidbody>();
+  o.AddComponent<engine::physics::SphereCollider>(0.2f);
+  auto& coin = o.AddComponent<game::Coin_Behaviour>();
+  coin.rb = &body;
+  coin.spdFall = 3.0f;
+  harness.StepPhysics(3);
+  EXPECT_NEAR(body.velocity().y, -3.0f, 0.25f);
+  coin.Start_Kine();
+  harness.AdvanceGame(1.9);
+  EXPECT_FALSE(body.isKinematic());
+  harness.AdvanceGame(0.2);
+  EXPECT_TRUE(body.isKinematic());
 }
 
 }  // namespace
