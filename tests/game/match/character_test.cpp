@@ -304,3 +304,41 @@ TEST_F(CharacterTest, GroundTestCastsDownTwoUnits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CharacterTest, VolumesForAttacksAndTheCamera) {
+  LoadStarted();
+  game::Character& a = C(9);
+  a.object().SetPosition({5.0f, 0.05f, 30.0f});
+  harness.StepPhysics(1);
+  // A bomb reacts to the attack volume: the attacker dies, then the bomb's action runs.
+  auto& bomb = harness.world().CreateObject("Bomb");
+  bomb.SetPosition(a.modelChar->obj_AttackVolume->position());
+  bomb.AddComponent<engine::physics::BoxCollider>(glm::vec3(0.6f), glm::vec3(0.0f), true);
+  auto& kill = bomb.AddComponent<game::Collider_KillChar>();
+  kill.colliderKillChar = ColliderKillChar::Bomb;
+  kill.isGetComponent_Collider_AttackChar = true;
+  int actions = 0;
+  kill.action = [&actions] { ++actions; };
+  harness.StepPhysics(1);
+  EXPECT_TRUE(a.isAlive);  // the body alone does not set it off
+  a.AniEvent_ApplyDamage();
+  harness.StepPhysics(2);
+  EXPECT_FALSE(a.isAlive);
+  EXPECT_EQ(a.colliderKillChar, ColliderKillChar::Bomb);
+  EXPECT_EQ(actions, 1);
+
+  // A camera volume answers the living player only.
+  auto& cam = harness.world().CreateObject("CameraVolume");
+  cam.SetPosition(C(1).object().position() + glm::vec3(0, 0.5f, 0));
+  cam.AddComponent<engine::physics::BoxCollider>(glm::vec3(1.0f), glm::vec3(0.0f), true);
+  cam.AddComponent<game::Collider_ChangeCamera>().idStateCamera = 3;
+  harness.StepPhysics(2);
+  EXPECT_NE(game::camFollower::ins()->state, 3);
+  player().object().SetPosition(cam.position() - glm::vec3(0, 0.5f, 0));
+  harness.StepPhysics(2);
+  EXPECT_EQ(game::camFollower::ins()->state, 3);
+}
+
+}  // namespace

@@ -11,6 +11,8 @@
 #include "game/scenes.h"
 #include "game/ui/form_gameplay.h"
 #include "game/ui/tutorial.h"
+#include "game/ui/popup_base.h"
+#include "game/ui/scene_manager.h"
 #include "game/match/ui_fake_joystick.h"
 #include "engine/ui/text.h"
 #include "game/match/touch_rotate_single.h"
@@ -224,6 +226,67 @@ TEST_F(FormGameplayTest, StickIsHiddenInTheRaceAndItsKnobFollowsTheFinger) {
   EXPECT_NEAR(stick->JoystickMain->localPosition().y, target.y, 1.0f);
   run.harness.Release();
   run.harness.Step();
+}
+
+}  // namespace
+
+namespace {
+
+// A revive popup that only keeps its action.
+class FakeRevive : public game::PopupBase {
+ public:
+  static inline int shown = 0;
+  static inline std::function<void()> action;
+  void SetActionRevive(std::function<void()> a) override { action = std::move(a); }
+  void Show() override {
+    ++shown;
+    object().SetActive(true);
+  }
+};
+class FakeEnd : public game::PopupBase {
+ public:
+  void Show() override { object().SetActive(true); }
+};
+
+engine::core::Template PopupTemplate(bool revive) {
+  engine::core::Template t;
+  t.name = revive ? "FakeRevive" : "FakeEnd";
+  t.build = [revive](engine::core::Object& root) {
+    if (revive) {
+      root.AddComponent<FakeRevive>();
+    } else {
+      root.AddComponent<FakeEnd>();
+    }
+  };
+  return t;
+}
+
+TEST_F(FormGameplayTest, PlayerDeathOpensTheRevivePopupUnlessTheEndPopupExists) {
+  for (bool endPopupFirst : {false, true}) {
+    SCOPED_TRACE(endPopupFirst);
+    FakeRevive::shown = 0;
+    FakeRevive::action = nullptr;
+    Load(Minigame::WackyRun);
+    run.gm->popup_Revive = PopupTemplate(true);
+    run.gm->popup_EndGame = PopupTemplate(false);
+    manager->isPlayerReviveFree = false;
+    manager->StartGame();
+    if (endPopupFirst) game::SceneManager::ins()->ShowPopup_EndGame(false, 0.0f);
+    game::Character& p = *manager->character(0);
+    p.OnTriggerEnter_Die(game::ColliderKillChar::Smash);
+    run.harness.AdvanceGame(1.4);
+    EXPECT_EQ(FakeRevive::shown, 0);
+    run.harness.AdvanceGame(0.2);
+    if (endPopupFirst) {
+      EXPECT_EQ(FakeRevive::shown, 0);
+      EXPECT_FALSE(p.isAlive);
+    } else {
+      ASSERT_EQ(FakeRevive::shown, 1);
+      ASSERT_TRUE(static_cast<bool>(FakeRevive::action));
+      FakeRevive::action();
+      EXPECT_TRUE(p.isAlive);
+    }
+  }
 }
 
 }  // namespace
