@@ -69,10 +69,8 @@ GameManager& BuildManagers(World& world) {
   managers.AddComponent<engine::core::DontDestroyOnLoad>();
   managers.AddComponent<Enums>();
   Catalog catalog = LoadCatalog(CatalogDir(), [&world](const std::string& name) { return world.scenes().Has(name); });
-  LoadSkinParts(catalog.arrayDataSkin_Full, CatalogDir() + "/skins_full.json");
-  LoadSkinParts(catalog.arrayDataSkin_Hair, CatalogDir() + "/skins_hair.json");
-  LoadSkinParts(catalog.arrayDataSkin_Hand, CatalogDir() + "/skins_hand.json");
-  LoadSkinParts(catalog.arrayDataSkin_Body, CatalogDir() + "/skins_body.json");
+  // The skins' 3D parts and their card pictures, from the same catalogue files.
+  LoadSkinContent(catalog, CatalogDir());
   GameManager& gm = managers.AddComponent<GameManager>(std::move(catalog));
   LoadGameManagerSwitches(gm, CatalogDir() + "/game_manager.json");
   gm.popup_SelectMiniGame = PopupSelectMiniGameTemplate();
