@@ -1,8 +1,8 @@
 // One physics step of a full match in the test arena (10 characters, the bots walking the
 // navigation mesh, the player running) through the whole game loop, against the bare physics
-// step of the same live world (its characters moved by the game, untimed, between steps); and a whole 30 s match simulated headless against real time. The run
-// ends with the ratios: game loop over bare physics, the game's own work (everything but the
-// physics step) over the bare step, and simulated seconds per wall-clock second.
+// step of the same live world (its characters moved by the game, untimed, between steps); and a whole 30 s match
+// simulated headless against real time. The run ends with the ratios: game loop over bare physics, the game's own work
+// (everything but the physics step) over the bare step, and simulated seconds per wall-clock second.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -96,8 +96,16 @@ void BM_Match30s(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_MatchStep_Game)->Name("MatchStep/game")->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_MatchStep_Bare)->Name("MatchStep/bare")->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MatchStep_Game)
+    ->Name("MatchStep/game")
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_MatchStep_Bare)
+    ->Name("MatchStep/bare")
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_Match30s)->Name("Match30s")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 class RatioReporter : public benchmark::ConsoleReporter {

@@ -19,6 +19,7 @@ void AIBot::Main() {
   if (!object().activeInHierarchy()) return;
   Minigame_Manager* m = manager();
   if (m == nullptr || !m->isGameplay_Start) return;
+  if (m->BotBrain(*this)) return;
   const float dt = static_cast<float>(engine::time::Clock::kFixedStep);
   if (timeIdle > 0.0f) timeIdle -= dt;
   if (timeRun > 0.0f) timeRun -= dt;

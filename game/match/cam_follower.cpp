@@ -75,8 +75,7 @@ void camFollower::Tick() {
   }
 }
 
-void camFollower::Approach(const glm::vec3& pos, const glm::vec3& angles, float speed,
-                           std::function<void()>& action) {
+void camFollower::Approach(const glm::vec3& pos, const glm::vec3& angles, float speed, std::function<void()>& action) {
   engine::core::Object& o = object();
   if (Dist2(pos, o.localPosition()) <= kArrived) {
     state = 0;

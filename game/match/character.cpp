@@ -21,8 +21,8 @@ using engine::time::Timer;
 namespace {
 std::string_view ParamName(AniParam p) { return kAniParamNames[static_cast<std::size_t>(p)]; }
 const char* StateName(Char_State s) {
-  static constexpr const char* names[] = {"None", "Attack", "Damaged", "Death", "Idle",
-                                          "Ragdoll", "Run", "Win", "Lose"};
+  static constexpr const char* names[] = {"None",    "Attack", "Damaged", "Death", "Idle",
+                                          "Ragdoll", "Run",    "Win",     "Lose"};
   return names[static_cast<int>(s)];
 }
 void SetActive(const engine::core::Handle<engine::core::Object>& o, bool on) {
@@ -320,8 +320,8 @@ bool Character::IsGrounded() {
   // From a little above the pivot, which stands at the feet, so a foot on the floor still hits it.
   constexpr float kLift = 0.1f;
   const glm::vec3 from = object().position() + glm::vec3(0.0f, kLift, 0.0f);
-  return physics->Raycast(from, glm::vec3(0.0f, -1.0f, 0.0f), kGroundRay + kLift, engine::physics::kAllLayers,
-                          &object())
+  return physics
+      ->Raycast(from, glm::vec3(0.0f, -1.0f, 0.0f), kGroundRay + kLift, engine::physics::kAllLayers, &object())
       .has_value();
 }
 

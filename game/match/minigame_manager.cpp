@@ -137,15 +137,18 @@ void Minigame_Manager::InitGameBase() {
       const std::vector<int>* fulls = nullptr;
       if (DataManager::exists()) {
         const auto& byColor = DataManager::ins()->list_IDFull_ByColor;
-        if (color >= 0 && static_cast<std::size_t>(color) < byColor.size()) fulls = &byColor[static_cast<std::size_t>(color)];
+        if (color >= 0 && static_cast<std::size_t>(color) < byColor.size())
+          fulls = &byColor[static_cast<std::size_t>(color)];
       }
       if (r < chance && fulls != nullptr && !fulls->empty()) {
         model.idSkin_Full = (*fulls)[static_cast<std::size_t>(random.Range(0, static_cast<int>(fulls->size())))];
         model.idSkin_Hand = model.idSkin_Hair = model.idSkin_Body = -1;
       } else {
         model.idSkin_Full = -1;
-        model.idSkin_Hand = gm != nullptr ? random.Range(0, static_cast<int>(gm->catalog.arrayDataSkin_Hand.size())) : -1;
-        model.idSkin_Hair = gm != nullptr ? random.Range(0, static_cast<int>(gm->catalog.arrayDataSkin_Hair.size())) : -1;
+        model.idSkin_Hand =
+            gm != nullptr ? random.Range(0, static_cast<int>(gm->catalog.arrayDataSkin_Hand.size())) : -1;
+        model.idSkin_Hair =
+            gm != nullptr ? random.Range(0, static_cast<int>(gm->catalog.arrayDataSkin_Hair.size())) : -1;
         model.idSkin_Body = color;
       }
       model.WearSkinByIDCur(false);
@@ -194,9 +197,9 @@ void Minigame_Manager::AssignIntelligence() {
   PluginExtension::Shuffle(ranks);
   for (int k = 1; k < characterCount() && k < static_cast<int>(ranks.size()); ++k) {
     if (AIBot* bot = character(k)->aiBot) {
-      bot->pointIntelligence = pointIntelligence_StartMin +
-                               (pointIntelligence_StartRange * ranks[static_cast<std::size_t>(k)]) /
-                                   static_cast<int>(ranks.size());
+      bot->pointIntelligence =
+          pointIntelligence_StartMin +
+          (pointIntelligence_StartRange * ranks[static_cast<std::size_t>(k)]) / static_cast<int>(ranks.size());
     }
   }
 }

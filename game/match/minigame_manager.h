@@ -85,6 +85,9 @@ class Minigame_Manager : public engine::core::Component {
   virtual std::optional<bool> IsBotGrounded(const AIBot& bot) const { return std::nullopt; }
   // The minigame-specific part of a bot's target refresh (step 4 of its movement).
   virtual void RefreshBotTarget(AIBot& bot) {}
+  // A minigame whose bots think differently (timed taps, safe blocks) runs the bot's whole step
+  // here and returns true; false leaves it to the general brain.
+  virtual bool BotBrain(AIBot& bot) { return false; }
   // The progress coordinate of the placing (larger is further ahead).
   virtual float Progress(const Character& c) const;
   // The finished character's run in a race (Part of the race minigame); default: it celebrates.

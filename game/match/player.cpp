@@ -73,7 +73,8 @@ void Player::Run(float dt) {
   const glm::vec3 facing = TouchRotateSingle::eulerRotation;
   const bool steered = facing != glm::vec3(0.0f);
   if (mg == Minigame::SidestepSlope) {
-    if (steered) tran_Rotate->SetLocalRotation(engine::core::Object::LookRotation(TouchRotateSingle::eulerRotation_Forward));
+    if (steered)
+      tran_Rotate->SetLocalRotation(engine::core::Object::LookRotation(TouchRotateSingle::eulerRotation_Forward));
     dir = tran_Rotate->forward();
   } else if (mg == Minigame::WackyRun) {
     dir = tran_Rotate->forward();

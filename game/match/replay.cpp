@@ -174,7 +174,8 @@ bool Session::End(engine::runtime::Engine& engine, engine::platform::Prefs& pref
       log::Failure("Record", options_.record + ": cannot write the recording");
       return false;
     }
-    log::Infof("Session recorded to {} ({} frames, {} matches)", options_.record, record_.frames, record_.results.size());
+    log::Infof("Session recorded to {} ({} frames, {} matches)", options_.record, record_.frames,
+               record_.results.size());
     return true;
   }
   bool same = Results() == record_.results;

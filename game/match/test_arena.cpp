@@ -81,7 +81,8 @@ void TestArena_Manager::EndGame() {
   if (!EndGameBase(won)) return;
   if (won) {
     if (camFollower* cam = camFollower::ins()) cam->state = 4;
-    if (Form_Gameplay* form = Form_Gameplay::ins(); form != nullptr && form->confetiFx) form->confetiFx->SetActive(true);
+    if (Form_Gameplay* form = Form_Gameplay::ins(); form != nullptr && form->confetiFx)
+      form->confetiFx->SetActive(true);
   }
 }
 
@@ -118,11 +119,16 @@ Object& Volume(Object& parent, const char* name, const glm::vec3& center, const 
 
 const ModelCharSources& EmptySources() {
   static const ModelCharSources sources = [] {
-    static const std::vector<glm::vec4> palette = {{0.95f, 0.3f, 0.3f, 1}, {0.3f, 0.6f, 0.95f, 1},
-                                                   {0.35f, 0.8f, 0.4f, 1}, {0.95f, 0.8f, 0.25f, 1},
-                                                   {0.7f, 0.4f, 0.9f, 1},  {0.95f, 0.55f, 0.2f, 1},
-                                                   {0.3f, 0.85f, 0.85f, 1}, {0.9f, 0.45f, 0.7f, 1},
-                                                   {0.55f, 0.55f, 0.6f, 1}, {0.6f, 0.4f, 0.25f, 1},
+    static const std::vector<glm::vec4> palette = {{0.95f, 0.3f, 0.3f, 1},
+                                                   {0.3f, 0.6f, 0.95f, 1},
+                                                   {0.35f, 0.8f, 0.4f, 1},
+                                                   {0.95f, 0.8f, 0.25f, 1},
+                                                   {0.7f, 0.4f, 0.9f, 1},
+                                                   {0.95f, 0.55f, 0.2f, 1},
+                                                   {0.3f, 0.85f, 0.85f, 1},
+                                                   {0.9f, 0.45f, 0.7f, 1},
+                                                   {0.55f, 0.55f, 0.6f, 1},
+                                                   {0.6f, 0.4f, 0.25f, 1},
                                                    {1, 1, 1, 1}};
     ModelCharSources s;
     s.listColorsChar = &palette;
@@ -278,7 +284,8 @@ engine::core::Template TestArenaTemplate(const ArenaLayout& layout) {
     const float midZ = (layout.zStart + layout.zEnd) * 0.5f;
     Object& level = Node(root, "Level");
     Solid(level, "Floor", {0.0f, -0.5f, midZ}, {layout.halfWidth * 2.0f, 1.0f, len}, {0.62f, 0.86f, 0.62f, 1.0f}, true);
-    Solid(level, "Wall_L", {-layout.halfWidth - 0.5f, 1.0f, midZ}, {1.0f, 2.0f, len}, {0.9f, 0.75f, 0.55f, 1.0f}, false);
+    Solid(level, "Wall_L", {-layout.halfWidth - 0.5f, 1.0f, midZ}, {1.0f, 2.0f, len}, {0.9f, 0.75f, 0.55f, 1.0f},
+          false);
     Solid(level, "Wall_R", {layout.halfWidth + 0.5f, 1.0f, midZ}, {1.0f, 2.0f, len}, {0.9f, 0.75f, 0.55f, 1.0f}, false);
 
     Object& pit = Volume(level, "Pit", layout.pitCenter + glm::vec3(0.0f, 0.5f, 0.0f), layout.pitSize);
@@ -298,7 +305,8 @@ engine::core::Template TestArenaTemplate(const ArenaLayout& layout) {
     Object& finish = Volume(level, "FinishLine", {0.0f, 1.0f, layout.finishZ}, {layout.halfWidth * 2.0f, 2.0f, 0.5f});
     finish.AddComponent<Collider_FinishChar>();
     for (int i = 0; i < 14; ++i) {
-      Object& tile = Node(level, "FinishTile", {-layout.halfWidth + 0.5f + static_cast<float>(i), 0.01f, layout.finishZ});
+      Object& tile =
+          Node(level, "FinishTile", {-layout.halfWidth + 0.5f + static_cast<float>(i), 0.01f, layout.finishZ});
       tile.SetLocalScale({1.0f, 0.02f, 0.6f});
       Box(tile, i % 2 == 0 ? glm::vec4(0.1f, 0.1f, 0.1f, 1.0f) : glm::vec4(1.0f));
     }
@@ -336,9 +344,7 @@ class ArenaStarter : public engine::core::Component {
   }
 };
 
-void Lighting(World& world) {
-  world.CreateObject("MatchSystems").AddComponent<MatchSystems>();
-}
+void Lighting(World& world) { world.CreateObject("MatchSystems").AddComponent<MatchSystems>(); }
 
 }  // namespace
 

@@ -16,10 +16,10 @@
 #include "game/audio/sound_bank.h"
 #include "game/audio/sound_manager.h"
 #include "game/audio/sound_object.h"
+#include "game/core/constants.h"
 #include "game/core/data_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/game_options.h"
-#include "game/core/constants.h"
 #include "game/core/game_save.h"
 #include "game/core/progression.h"
 #include "game/match/indicator.h"
@@ -116,7 +116,8 @@ void Form_Gameplay::Show() {
     std::string mapName;
     if (data != nullptr && rankCur >= 0 && static_cast<std::size_t>(rankCur) < data->rankMinigames.size()) {
       const auto& maps = data->rankMinigames[static_cast<std::size_t>(rankCur)].prefab_Maps;
-      if (mapCur >= 0 && static_cast<std::size_t>(mapCur) < maps.size()) mapName = maps[static_cast<std::size_t>(mapCur)];
+      if (mapCur >= 0 && static_cast<std::size_t>(mapCur) < maps.size())
+        mapName = maps[static_cast<std::size_t>(mapCur)];
     }
     const engine::core::Template* tmpl = FindMapTemplate(mapName);
     if (tmpl == nullptr) {
@@ -141,9 +142,7 @@ void Form_Gameplay::Show() {
   }
 }
 
-engine::time::Routine Form_Gameplay::I_Autoplay() {
-  co_await PlayMatch(*this);
-}
+engine::time::Routine Form_Gameplay::I_Autoplay() { co_await PlayMatch(*this); }
 
 void Form_Gameplay::UIIntroGame() {
   SetShown(obj_Tutorial, true);
@@ -226,25 +225,28 @@ void Form_Gameplay::Btn_Booster() {
   MaxManager* max = MaxManager::ins();
   if (max == nullptr) return;
   engine::core::Handle<Form_Gameplay> self(this);
-  max->ShowRewardedAd("Booster", "Booster_" + std::string(MinigameName(minigameCur)), [self] {
-    if (!self) return;
-    self->isClickBooster = false;
-    Character* p = self->minigameManager ? self->minigameManager->character(0) : nullptr;
-    if (p != nullptr) {
-      p->isBooster = true;
-      p->timeRunToWin *= 0.75f;
-      if (p->modelChar) {
-        const glm::vec4 color = p->modelChar->ColorCur();
-        if (p->modelChar->effect_TrailBooster) {
-          p->modelChar->effect_TrailBooster->settings.startColor = color;
-          p->modelChar->effect_TrailBooster->settings.startColorAlt = color;
+  max->ShowRewardedAd(
+      "Booster", "Booster_" + std::string(MinigameName(minigameCur)),
+      [self] {
+        if (!self) return;
+        self->isClickBooster = false;
+        Character* p = self->minigameManager ? self->minigameManager->character(0) : nullptr;
+        if (p != nullptr) {
+          p->isBooster = true;
+          p->timeRunToWin *= 0.75f;
+          if (p->modelChar) {
+            const glm::vec4 color = p->modelChar->ColorCur();
+            if (p->modelChar->effect_TrailBooster) {
+              p->modelChar->effect_TrailBooster->settings.startColor = color;
+              p->modelChar->effect_TrailBooster->settings.startColorAlt = color;
+            }
+            p->modelChar->SetBooster(true);
+          }
+          if (p->effect_SpeedUp) p->effect_SpeedUp->Play();
         }
-        p->modelChar->SetBooster(true);
-      }
-      if (p->effect_SpeedUp) p->effect_SpeedUp->Play();
-    }
-    SetShown(self->tran_BtnBooster, false);
-  }, nullptr);
+        SetShown(self->tran_BtnBooster, false);
+      },
+      nullptr);
 }
 
 void Form_Gameplay::RequestEndPopup(bool isWin) {
@@ -319,18 +321,21 @@ Form_Gameplay& BuildFormGameplay(engine::core::World& w, SceneManager& sm, Minig
   form.obj_TimeUp = &timeUp.object();
 
   // The start area: the lower screen, pressed (not clicked) so the same touch goes on steering.
-  ui::Button& start = ui::widgets::CreateButton(formObj, "obj_BtnStartGame", "HOLD TO RUN", {1, 1, 1, 0.0f}, {1080, 1100});
+  ui::Button& start =
+      ui::widgets::CreateButton(formObj, "obj_BtnStartGame", "HOLD TO RUN", {1, 1, 1, 0.0f}, {1080, 1100});
   At(start, {540, 600});
   start.onPress.AddListener([&form] { form.Btn_StartGame(); });
   form.obj_BtnStartGame = &start.object();
   form.btn_StartGame = &start;
 
-  ui::Button& settings = At(ui::widgets::CreateButton(formObj, "obj_BtnSettings", "II", ui::look::kBlue, {120, 120}), {110, 1700});
+  ui::Button& settings =
+      At(ui::widgets::CreateButton(formObj, "obj_BtnSettings", "II", ui::look::kBlue, {120, 120}), {110, 1700});
   settings.onClick.AddListener([&form] { form.Btn_Setting(); });
   form.obj_BtnSettings = &settings.object();
   form.btn_Settings = &settings;
 
-  ui::Button& booster = At(ui::widgets::CreateButton(formObj, "tran_BtnBooster", "BOOST", ui::look::kOrange, {260, 120}), {900, 1500});
+  ui::Button& booster =
+      At(ui::widgets::CreateButton(formObj, "tran_BtnBooster", "BOOST", ui::look::kOrange, {260, 120}), {900, 1500});
   booster.onClick.AddListener([&form] { form.Btn_Booster(); });
   form.tran_BtnBooster = &booster.object();
   form.btn_Booster = &booster;

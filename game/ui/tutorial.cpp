@@ -19,7 +19,8 @@ void Tutorial::OnCreate() {
   if (DataManager::exists() && DataManager::ins()->gameSave) {
     const GameSave& save = *DataManager::ins()->gameSave;
     levelEnded = save.levelEnded;
-    if (PluginManager* pm = PluginManager::ins()) ladder = pm->NodeStart_WinAll + save.amountWinAll * pm->NodeIncease_WinAll;
+    if (PluginManager* pm = PluginManager::ins())
+      ladder = pm->NodeStart_WinAll + save.amountWinAll * pm->NodeIncease_WinAll;
   }
   maxRelease = levelEnded < ladder ? 3 : 1;
 }

@@ -37,7 +37,8 @@ class ArenaTest : public ::testing::Test {
 
   // Loads the arena; `tune` may change the controller before its set-up runs.
   void Load(const std::function<void(game::Minigame_Manager&)>& tune = nullptr, game::ArenaLayout layout = {}) {
-    harness.LoadScene("arena", [this, layout](engine::core::World& w) { manager = &game::BuildTestArenaScene(w, layout); });
+    harness.LoadScene("arena",
+                      [this, layout](engine::core::World& w) { manager = &game::BuildTestArenaScene(w, layout); });
     if (tune) tune(*manager);
     harness.Step();
   }

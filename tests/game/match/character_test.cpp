@@ -40,9 +40,9 @@ TEST_F(CharacterTest, StateTableEntriesSetFaceAndParameters) {
   game::AIBot& b = Lone(1);
   b.charAttacker = &C(2);
   const FaceRow rows[] = {
-      {Char_State::Win, 4, 0, 0, 2, "B_Win"},     {Char_State::Lose, 0, 0, 2, 0, "B_Lose"},
-      {Char_State::Idle, 0, 0, -1, 7, nullptr},   {Char_State::Damaged, 2, 1, -1, 1, "B_Damaged"},
-      {Char_State::Idle, 0, 0, -1, 7, nullptr},   {Char_State::Run, 0, 0, -1, 7, "F_Speed"},
+      {Char_State::Win, 4, 0, 0, 2, "B_Win"},   {Char_State::Lose, 0, 0, 2, 0, "B_Lose"},
+      {Char_State::Idle, 0, 0, -1, 7, nullptr}, {Char_State::Damaged, 2, 1, -1, 1, "B_Damaged"},
+      {Char_State::Idle, 0, 0, -1, 7, nullptr}, {Char_State::Run, 0, 0, -1, 7, "F_Speed"},
   };
   auto& anim = *b.modelChar->animator;
   for (const FaceRow& row : rows) {
@@ -130,8 +130,10 @@ TEST_F(CharacterTest, DuringBlinkingOnlyWaterAndBombsKill) {
     ColliderKillChar kind;
     bool kills;
   };
-  const Case cases[] = {{ColliderKillChar::HorizontalSlice, false}, {ColliderKillChar::VerticalSlice, false},
-                        {ColliderKillChar::Smash, false},           {ColliderKillChar::Water, true},
+  const Case cases[] = {{ColliderKillChar::HorizontalSlice, false},
+                        {ColliderKillChar::VerticalSlice, false},
+                        {ColliderKillChar::Smash, false},
+                        {ColliderKillChar::Water, true},
                         {ColliderKillChar::Bomb, true}};
   LoadStarted([](game::Minigame_Manager& m) { m.amountAIReviveFree = 0; });
   int i = 1;
@@ -184,8 +186,8 @@ TEST_F(CharacterTest, RespawnPositionsByMinigame) {
   };
   const glm::vec3 checkpoint{0.0f, 0.0f, 20.0f};  // the arena's checkpoint 0
   const Case cases[] = {
-      {Minigame::WackyRun, true,
-       [&](auto s, auto, auto p) { EXPECT_EQ(p, glm::vec3(s.x, 10.0f, checkpoint.z)); }, 1.5f},
+      {Minigame::WackyRun, true, [&](auto s, auto, auto p) { EXPECT_EQ(p, glm::vec3(s.x, 10.0f, checkpoint.z)); },
+       1.5f},
       {Minigame::WackyRun, false, [](auto s, auto, auto p) { EXPECT_EQ(p, glm::vec3(s.x, 10.0f, s.z)); }, 1.5f},
       {Minigame::SnakeBlock, false,
        [](auto s, auto, auto p) {

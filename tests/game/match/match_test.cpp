@@ -143,7 +143,8 @@ TEST_F(MatchTest, SteeringByMinigame) {
   };
   const Case cases[] = {
       // Downhill drag on the slope turns sideways, never backwards.
-      {Minigame::SidestepSlope, {60, -200},
+      {Minigame::SidestepSlope,
+       {60, -200},
        [](const glm::vec3& f) {
          EXPECT_GE(f.z, 0.0f);
          EXPECT_GT(f.x, 0.2f);

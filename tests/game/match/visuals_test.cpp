@@ -63,7 +63,9 @@ TEST_F(VisualsTest, ApproachStatesTakeTheShorterWayRound) {
     SCOPED_TRACE(state);
     cam->object().SetLocalPosition({0, 0, 0});
     cam->object().SetEulerAngles({0, 350, 0});
-    glm::vec3* pos = state == 2 ? &cam->localPositionPlayGame : state == 3 ? &cam->localPositionInGame_0 : &cam->localPositionWinGame;
+    glm::vec3* pos = state == 2   ? &cam->localPositionPlayGame
+                     : state == 3 ? &cam->localPositionInGame_0
+                                  : &cam->localPositionWinGame;
     glm::vec3* ang = state == 2 ? &cam->anglePlayGame : state == 3 ? &cam->angleInGame_0 : &cam->angleWinGame;
     *pos = {0, 0, 10};
     *ang = {0, 10, 0};
@@ -116,10 +118,10 @@ TEST_F(IndicatorTest, EdgePlacementKeepsTheArrowInsideTheMargins) {
     glm::vec2 expect;
   };
   const Case cases[] = {
-      {{270, 2000, 5}, {270, 960 - 32}},         // straight above: top margin
-      {{270, -500, 5}, {270, 32}},               // straight below: bottom margin
-      {{-400, 480, 5}, {32, 480 - 0}},           // far left: left margin
-      {{270, 2000, -5}, {270, 32}},              // above but behind the camera: mirrored below
+      {{270, 2000, 5}, {270, 960 - 32}},  // straight above: top margin
+      {{270, -500, 5}, {270, 32}},        // straight below: bottom margin
+      {{-400, 480, 5}, {32, 480 - 0}},    // far left: left margin
+      {{270, 2000, -5}, {270, 32}},       // above but behind the camera: mirrored below
   };
   for (const Case& c : cases) {
     loc->Place(c.anchor, kW, kH);
@@ -145,7 +147,8 @@ TEST(GemTest, GemCountsByAmountAndTheCurvesEnds) {
   struct Case {
     int amount, gems;
   };
-  for (const Case& c : {Case{1, 2}, Case{50, 2}, Case{51, 3}, Case{200, 4}, Case{500, 7}, Case{1000, 8}, Case{1001, 9}}) {
+  for (const Case& c :
+       {Case{1, 2}, Case{50, 2}, Case{51, 3}, Case{200, 4}, Case{500, 7}, Case{1000, 8}, Case{1001, 9}}) {
     EXPECT_EQ(game::EffectGem::GemCount(c.amount), c.gems) << c.amount;
   }
   std::vector<glm::vec3> path;
