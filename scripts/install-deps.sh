@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config git
+  build-essential cmake pkg-config git python3
   libsdl2-dev libgl-dev libegl-dev
   libbullet-dev librecast-dev
   libsqlite3-dev libcurl4-openssl-dev

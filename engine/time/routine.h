@@ -16,6 +16,10 @@
 //   WaitEndOfFrame    after the late hooks of this frame (of the next, when awaited there)
 // Waits that end in the same frame resume in that frame, in the order the routines started.
 // Stopping a routine from inside itself takes effect at its next wait.
+//
+// With g++ 12, never write a lambda that captures by value inside a co_await expression: the
+// compiler destroys it twice, releasing what it captured twice. Name it first
+// (`auto ready = [handle] { ... }; co_await WaitUntil(ready);`). A CTest check looks for it.
 #include <coroutine>
 #include <cstdint>
 #include <exception>
