@@ -6,6 +6,7 @@
 #include "engine/physics/bullet_objects.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/log.h"
+#include "engine/time/clock.h"
 
 namespace engine::physics {
 
@@ -77,8 +78,18 @@ void Rigidbody::ApplySettings(bool resetMotion) {
     rb.setGravity(btVector3(0, 0, 0));
   }
   rb.setAngularFactor(btVector3(freeze_.x ? 0.0f : 1.0f, freeze_.y ? 0.0f : 1.0f, freeze_.z ? 0.0f : 1.0f));
-  rb.setDamping(drag_, angularDrag_);
+  rb.setDamping(BulletDamping(drag_), BulletDamping(angularDrag_));
   state_->proxy.dynamic = !kinematic_;
+}
+
+// Drag d per second slows a body by 1 / (1 + d * step) each physics step. Bullet instead keeps
+// (1 - damping) ^ step of the speed and clamps damping to [0, 1], so the per-second figure is
+// turned into the damping that gives the same per-step factor.
+float Rigidbody::BulletDamping(float dragPerSecond) {
+  if (dragPerSecond <= 0.0f) return 0.0f;
+  const double step = time::Clock::kFixedStep;
+  const double keep = std::pow(1.0 / (1.0 + dragPerSecond * step), 1.0 / step);
+  return static_cast<float>(std::clamp(1.0 - keep, 0.0, 1.0));
 }
 
 void Rigidbody::SetMass(float mass) {
@@ -115,13 +126,13 @@ void Rigidbody::SetFreezeRotation(glm::bvec3 axes) {
 
 void Rigidbody::SetDrag(float drag) {
   if (!std::isfinite(drag)) return;
-  drag_ = std::clamp(drag, 0.0f, 1.0f);
+  drag_ = std::max(drag, 0.0f);
   ApplySettings(false);
 }
 
 void Rigidbody::SetAngularDrag(float drag) {
   if (!std::isfinite(drag)) return;
-  angularDrag_ = std::clamp(drag, 0.0f, 1.0f);
+  angularDrag_ = std::max(drag, 0.0f);
   ApplySettings(false);
 }
 

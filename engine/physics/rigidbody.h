@@ -41,7 +41,8 @@ class Rigidbody : public core::Component {
   glm::bvec3 freezeRotation() const { return freeze_; }
   void SetFreezeRotation(glm::bvec3 axes);
   void SetFreezeRotation(bool all) { SetFreezeRotation(glm::bvec3(all)); }
-  // Linear and angular damping, per second, 0 for none.
+  // Linear and angular drag per second, 0 for none: each physics step keeps 1 / (1 + drag x step)
+  // of the speed, so a drag of 1 keeps about 37 % after a second.
   float drag() const { return drag_; }
   void SetDrag(float drag);
   float angularDrag() const { return angularDrag_; }
@@ -77,6 +78,7 @@ class Rigidbody : public core::Component {
   bool kinematic_ = false;
   bool useGravity_ = true;
   glm::bvec3 freeze_{false};
+  static float BulletDamping(float dragPerSecond);
   float drag_ = 0.0f;
   float angularDrag_ = 0.05f;
   glm::vec3 pendingVelocity_{0.0f};

@@ -144,8 +144,8 @@ const ModelCharSources& EmptySources() {
 void BuildCharacterBody(Object& root, Character& c) {
   auto& body = root.AddComponent<physics::Rigidbody>();
   body.SetFreezeRotation(true);
-  // Bullet keeps (1 - drag) of the speed per second: a push slides out in about half a second.
-  body.SetDrag(0.9f);
+  // A tenth of the speed is left after a second: a push slides out in about half a second.
+  body.SetDrag(2.36f);
   auto& capsule = root.AddComponent<physics::CapsuleCollider>(0.32f, 1.1f, glm::vec3(0.0f, 0.55f, 0.0f));
   capsule.SetFriction(0.0f);
   c.myRigidbody = &body;

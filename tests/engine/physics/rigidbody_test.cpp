@@ -185,3 +185,30 @@ TEST_F(PhysicsTest, BadValuesAreRefusedAndLogged) {
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+// Drag is per second: each 0.02 s step keeps 1 / (1 + drag x 0.02) of the speed, for drags above
+// 1 too (Bullet's own damping would stop such a body dead in one step).
+TEST_F(PhysicsTest, DragIsPerSecondAtAnyStrength) {
+  struct Case {
+    float drag;
+    float keptAfterOneSecond;
+  };
+  const Case cases[] = {{0.0f, 1.0f}, {1.0f, 0.3715f}, {2.36f, 0.0995f}, {5.0f, 0.00852f}};
+  for (const auto& c : cases) {
+    Object& o = Make("coasting", {0, 0, 0});
+    auto& body = o.AddComponent<Rigidbody>();
+    body.SetUseGravity(false);
+    body.SetDrag(c.drag);
+    o.AddComponent<SphereCollider>(0.5f);
+    body.SetVelocity({10, 0, 0});
+    h.StepPhysics(50);
+    EXPECT_NEAR(body.velocity().x, 10.0f * c.keptAfterOneSecond, 0.02f) << "drag " << c.drag;
+    h.world().DestroyNow(o);
+  }
+}
+
+}  // namespace
+}  // namespace physics_test
