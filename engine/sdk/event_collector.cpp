@@ -91,11 +91,10 @@ void EventCollector::OnDone(const platform::HttpResponse& response, double sentA
     firstWaitingAt_ = queue_.empty() ? -1.0 : now_;
     return;
   }
-  const bool retryable = response.result == platform::HttpResult::ConnectionError || response.status >= 500 ||
-                         response.status == 429;
+  const bool retryable =
+      response.result == platform::HttpResult::ConnectionError || response.status >= 500 || response.status == 429;
   if (!retryable) {
-    platform::log::Failure("EventCollector",
-                           fmt::format("{}; {} events dropped", response.error, batch_.size()));
+    platform::log::Failure("EventCollector", fmt::format("{}; {} events dropped", response.error, batch_.size()));
     batch_.clear();
     failures_ = 0;
     return;
@@ -104,8 +103,8 @@ void EventCollector::OnDone(const platform::HttpResponse& response, double sentA
   const double wait =
       std::min(settings_.retryMaxSeconds, settings_.retrySeconds * std::pow(2.0, std::min(failures_ - 1, 30)));
   retryAt_ = std::max(now_, sentAt) + wait;
-  platform::log::Failure("EventCollector", fmt::format("{}; {} events wait {} s for another try", response.error,
-                                                       batch_.size(), wait));
+  platform::log::Failure("EventCollector",
+                         fmt::format("{}; {} events wait {} s for another try", response.error, batch_.size(), wait));
   std::lock_guard lock(mutex_);
   queue_.insert(queue_.begin(), std::make_move_iterator(batch_.begin()), std::make_move_iterator(batch_.end()));
   batch_.clear();

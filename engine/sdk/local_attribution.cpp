@@ -34,11 +34,13 @@ bool LocalAttribution::IsDeviceId(const std::string& id) {
 
 LocalAttribution::LocalAttribution(platform::Prefs& prefs, AttributionSettings settings, const std::string& dataDir)
     : settings_(std::move(settings)),
-      events_(dataDir.empty() || !settings_.enabled ? ""
-                                                    : (std::filesystem::path(dataDir) / settings_.eventsFile).string()) {
+      events_(dataDir.empty() || !settings_.enabled
+                  ? ""
+                  : (std::filesystem::path(dataDir) / settings_.eventsFile).string()) {
   deviceId_ = prefs.GetString(kDeviceIdKey);
   if (!IsDeviceId(deviceId_)) {
-    if (prefs.HasKey(kDeviceIdKey)) platform::log::Failure("LocalAttribution", "stored device identifier unusable; a new one is made");
+    if (prefs.HasKey(kDeviceIdKey))
+      platform::log::Failure("LocalAttribution", "stored device identifier unusable; a new one is made");
     deviceId_ = NewDeviceId();
     prefs.SetString(kDeviceIdKey, deviceId_);
     prefs.Flush();

@@ -153,7 +153,8 @@ TEST_F(CollectorTest, BatchesAreRetriedAfterAServerErrorAndArriveInOrder) {
   EXPECT_TRUE(server.posted().empty()) << "two events wait for a full batch or the interval";
 
   Log(*analytics, 2, 7);
-  ASSERT_TRUE(RunUntil(harness, client, [&] { return server.posted().size() == 1 && !analytics->collector().inFlight(); }));
+  ASSERT_TRUE(
+      RunUntil(harness, client, [&] { return server.posted().size() == 1 && !analytics->collector().inFlight(); }));
   EXPECT_TRUE(log.Contains("Lỗi EventCollector:HTTP 500"));
   // The failed batch waits out its retry time before it goes again.
   sdk_test::RunReal(harness, client, 1.5);

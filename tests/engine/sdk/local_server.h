@@ -82,8 +82,7 @@ class LocalServer {
 
 // Runs frames (each waiting a little for network activity) until `done` holds.
 template <class Done>
-bool RunUntil(engine::runtime::Harness& harness, engine::platform::HttpClient& client, Done done,
-              int maxFrames = 600) {
+bool RunUntil(engine::runtime::Harness& harness, engine::platform::HttpClient& client, Done done, int maxFrames = 600) {
   for (int i = 0; i < maxFrames; ++i) {
     if (done()) return true;
     client.PollWaiting(0.02);
@@ -105,8 +104,7 @@ inline void RunReal(engine::runtime::Harness& harness, engine::platform::HttpCli
 class TempDir {
  public:
   explicit TempDir(const std::string& name)
-      : path_(std::filesystem::temp_directory_path() /
-              ("pocket-sdk-" + name + "-" + std::to_string(::getpid()))) {
+      : path_(std::filesystem::temp_directory_path() / ("pocket-sdk-" + name + "-" + std::to_string(::getpid()))) {
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }

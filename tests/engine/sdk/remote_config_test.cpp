@@ -197,11 +197,11 @@ TEST_F(RemoteConfigTest, ShippedSettingsFetchEveryRemoteKey) {
   EXPECT_FALSE(log.Contains("Lỗi")) << "the shipped settings load cleanly";
   auto analytics = Make(settings.analytics);
   ASSERT_TRUE(Fetch(*analytics)->succeeded());
-  const char* bools[] = {"AOA_FirstOpen", "AOA_SessionStart", "AOA_SwitchApps", "OpenMinigameTallmaWumbo",
+  const char* bools[] = {"AOA_FirstOpen", "AOA_SessionStart", "AOA_SwitchApps",   "OpenMinigameTallmaWumbo",
                          "isShowBooster", "FreeChar_Loading", "TryFree_FormHome", "PopupFail_ButtonHomeOnTop"};
-  const char* ints[] = {"ShowInter_ByWin", "CostReviveStart", "CostReviveIncrease", "Setting_BtnHome",
-                        "timeOffer", "NodeStart_WinAll", "NodeIncease_WinAll", "GoldOffer_Shop",
-                        "Capping_Inter", "Level_PopupTurnOnInternet", "AOA_SwitchApps_Seconds"};
+  const char* ints[] = {"ShowInter_ByWin", "CostReviveStart",           "CostReviveIncrease",    "Setting_BtnHome",
+                        "timeOffer",       "NodeStart_WinAll",          "NodeIncease_WinAll",    "GoldOffer_Shop",
+                        "Capping_Inter",   "Level_PopupTurnOnInternet", "AOA_SwitchApps_Seconds"};
   for (const char* key : bools) EXPECT_TRUE(analytics->GetRemoteValue(key).AsBool()) << key;
   for (const char* key : ints) EXPECT_TRUE(analytics->GetRemoteValue(key).AsInt()) << key;
   EXPECT_EQ(analytics->GetInt("NodeStart_WinAll"), 6);
