@@ -18,6 +18,7 @@
 
 #include "engine/platform/http.h"
 #include "engine/runtime/harness.h"
+#include "tests/support/free_port.h"
 
 namespace sdk_test {
 
@@ -116,18 +117,7 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-// A port that was just free: nothing listens there.
-inline int FreePort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  close(fd);
-  return ntohs(addr.sin_port);
-}
+using testing_support::FreePort;
 
 inline std::vector<std::string> ReadLines(const std::string& path) {
   std::ifstream in(path);
