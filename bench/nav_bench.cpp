@@ -5,6 +5,8 @@
 //   Agents  ten agents walking to random points, one 0.02 s step of all of them.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_support.h"
+
 #include <DetourCommon.h>
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
@@ -431,40 +433,9 @@ BENCHMARK(BM_Agents_Bare)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-// Prints, after the usual table, each "X/engine" median over its "X/bare" median.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
-      medians_[r.run_name.function_name] = {r.GetAdjustedRealTime(), r.time_unit};
-    }
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    for (const auto& [name, t] : medians_) {
-      const auto slash = name.rfind("/engine");
-      if (slash == std::string::npos) continue;
-      const auto bare = medians_.find(name.substr(0, slash) + "/bare");
-      if (bare == medians_.end() || bare->second.first <= 0) continue;
-      const char* unit = benchmark::GetTimeUnitString(t.second);
-      std::printf("RATIO %s engine/bare = %.2f (%.3g %s vs %.3g %s)\n", name.substr(0, slash).c_str(),
-                  t.first / bare->second.first, t.first, unit, bare->second.first, unit);
-    }
-  }
-
- private:
-  std::map<std::string, std::pair<double, benchmark::TimeUnit>> medians_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  bench_support::RatioReporter reporter;
+  return bench_support::RunWith(reporter, argc, argv);
 }

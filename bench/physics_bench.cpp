@@ -6,6 +6,8 @@
 // filtering) on top of the library's.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_support.h"
+
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -258,40 +260,9 @@ BENCHMARK(BM_Step_Bare)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-// Prints, after the usual table, each "X/engine" median over its "X/bare" median.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
-      std::string name = r.run_name.function_name;
-      medians_[name] = r.GetAdjustedRealTime();
-    }
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    for (const auto& [name, t] : medians_) {
-      const auto slash = name.rfind("/engine");
-      if (slash == std::string::npos) continue;
-      const auto bare = medians_.find(name.substr(0, slash) + "/bare");
-      if (bare == medians_.end() || bare->second <= 0) continue;
-      std::printf("RATIO %s engine/bare = %.2f (%.1f us vs %.1f us)\n", name.substr(0, slash).c_str(), t / bare->second,
-                  t, bare->second);
-    }
-  }
-
- private:
-  std::map<std::string, double> medians_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  bench_support::RatioReporter reporter;
+  return bench_support::RunWith(reporter, argc, argv);
 }

@@ -8,15 +8,17 @@
 // only clears and swaps are the two floors to read the figures against.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_support.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <memory>
 
+#include "engine/platform/log.h"
 #include "engine/render/demo_scene.h"
 #include "engine/render/graphics.h"
 #include "engine/render/window.h"
 #include "engine/render/window_backend.h"
-#include "engine/platform/log.h"
 #include "engine/runtime/engine.h"
 
 namespace {
@@ -27,22 +29,6 @@ using Clock = std::chrono::steady_clock;
 double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
 // The window's backend with its Present (buffer swap) timed.
-class TimedBackend final : public engine::runtime::Backend {
- public:
-  explicit TimedBackend(std::unique_ptr<engine::runtime::Backend> inner) : inner_(std::move(inner)) {}
-  void PollEvents(engine::runtime::Engine& e) override { inner_->PollEvents(e); }
-  double NextFrameDelta(engine::runtime::Engine& e) override { return inner_->NextFrameDelta(e); }
-  void Present(engine::runtime::Engine& e) override {
-    const auto t = Clock::now();
-    inner_->Present(e);
-    presentSeconds += Since(t);
-  }
-  bool headless() const override { return false; }
-  double presentSeconds = 0.0;
-
- private:
-  std::unique_ptr<engine::runtime::Backend> inner_;
-};
 
 const DemoSceneOptions kBusy{300, 10, false, true};
 
@@ -63,9 +49,9 @@ void RunScene(benchmark::State& state, bool window, const DemoSceneOptions& scen
   }
   engine::runtime::Engine eng;
   engine::render::Graphics graphics(eng, win.get(), 540, 960);
-  TimedBackend* timed = nullptr;
+  bench_support::TimedBackend* timed = nullptr;
   if (win) {
-    auto backend = std::make_unique<TimedBackend>(
+    auto backend = std::make_unique<bench_support::TimedBackend>(
         std::make_unique<engine::render::WindowBackend>(*win, graphics.screen(), eng.pointer()));
     timed = backend.get();
     eng.SetBackend(std::move(backend));

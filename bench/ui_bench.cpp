@@ -13,6 +13,8 @@
 //                       inside the GL driver and the buffer swap taken out of the game's share
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_support.h"
+
 #include <fmt/format.h>
 #include <chrono>
 #include <cstdlib>
@@ -243,22 +245,6 @@ void BM_UiFrameAgainstBare(benchmark::State& state) {
 BENCHMARK(BM_UiFrameAgainstBare)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
 
 // The window's backend with its Present (the buffer swap) timed.
-class TimedBackend final : public engine::runtime::Backend {
- public:
-  explicit TimedBackend(std::unique_ptr<engine::runtime::Backend> inner) : inner_(std::move(inner)) {}
-  void PollEvents(engine::runtime::Engine& e) override { inner_->PollEvents(e); }
-  double NextFrameDelta(engine::runtime::Engine& e) override { return inner_->NextFrameDelta(e); }
-  void Present(engine::runtime::Engine& e) override {
-    const auto t = Clock::now();
-    inner_->Present(e);
-    seconds += Since(t);
-  }
-  bool headless() const override { return false; }
-  double seconds = 0.0;
-
- private:
-  std::unique_ptr<engine::runtime::Backend> inner_;
-};
 
 // Through a real window: the game's share is the frame less the GL submission and the swap.
 void BM_UiFrameWindow(benchmark::State& state) {
@@ -277,16 +263,16 @@ void BM_UiFrameWindow(benchmark::State& state) {
   engine::render::Graphics graphics(eng, win.get(), 540, 960);
   ui::UiSystem uiSystem(eng);
   engine::tween::TweenSystem tweens(eng);
-  auto backend = std::make_unique<TimedBackend>(
+  auto backend = std::make_unique<bench_support::TimedBackend>(
       std::make_unique<engine::render::WindowBackend>(*win, graphics.screen(), eng.pointer()));
-  TimedBackend* timed = backend.get();
+  bench_support::TimedBackend* timed = backend.get();
   eng.SetBackend(std::move(backend));
   eng.clock().SetTargetFrameRate(0);
   Counts counts;
   eng.world().scenes().Register("bench", [&](engine::core::World& world) { counts = BuildBusyUi(world); });
   eng.world().LoadSceneNow("bench");
   for (int i = 0; i < 30; ++i) eng.RunFrame(1.0 / 60.0);
-  timed->seconds = 0.0;
+  timed->presentSeconds = 0.0;
   double total = 0.0;
   double submit = 0.0;
   for (auto _ : state) {
@@ -296,10 +282,10 @@ void BM_UiFrameWindow(benchmark::State& state) {
     submit += graphics.renderer().stats().submitSeconds;
   }
   const double n = static_cast<double>(state.iterations());
-  const double game = total - submit - timed->seconds;
+  const double game = total - submit - timed->presentSeconds;
   state.counters["frame_ms"] = total / n * 1e3;
   state.counters["gl_submit_ms"] = submit / n * 1e3;
-  state.counters["swap_ms"] = timed->seconds / n * 1e3;
+  state.counters["swap_ms"] = timed->presentSeconds / n * 1e3;
   state.counters["game_cpu_ms"] = game / n * 1e3;
   state.counters["game_budget_ratio"] = game / n * 1e3 / kBudgetMs;
   state.counters["widgets"] = counts.widgets;
