@@ -17,9 +17,7 @@
 #include "game/core/model_char_viewer.h"
 #include "game/core/skins_parts.h"
 #include "game/match/test_arena.h"
-#include "game/services/firebase_manager.h"
-#include "game/services/max_manager.h"
-#include "game/services/plugin_manager.h"
+#include "game/services/boot.h"
 #include "game/ui/scene_manager.h"
 #include "game/ui/screen_builders.h"
 
@@ -27,11 +25,6 @@ namespace game {
 
 using engine::core::Object;
 using engine::core::World;
-
-const std::vector<Minigame>& StandInMinigames() {
-  static const std::vector<Minigame> list = {Minigame::WackyRun};
-  return list;
-}
 
 namespace {
 
@@ -81,10 +74,8 @@ GameManager& BuildManagers(World& world) {
   SoundObject& clickSound = click.AddComponent<SoundObject>();
   clickSound.listDataSound.push_back(SoundBank::Sound("click"));
   sound.sound_Click = &clickSound;
-  managers.AddComponent<PluginManager>();
-  managers.AddComponent<FirebaseManager>();
-  managers.AddComponent<MaxManager>();
-  managers.AddComponent<AppOpenAdsManager>();
+  AddServiceManagers(managers);
+  AddAdManagers(managers);
   return gm;
 }
 
@@ -114,13 +105,19 @@ void RegisterScenes(engine::core::SceneRegistry& scenes) {
   scenes.Register("Form_Home", BuildHomeScene);
   RegisterModelViewer(scenes);
   RegisterMatchScenes(scenes);
-  for (Minigame m : StandInMinigames()) {
-    scenes.Register(MinigameSceneName(m), [m](World& world) {
-      ProvideOptions(world);
-      SceneManager& sm = BuildSceneManager(world);
-      BuildMatchScene(world, sm, m);
-    });
-  }
+  RegisterWackyRunScenes(scenes);
+  RegisterPlatformPushScenes(scenes);
+  RegisterTrophyScenes(scenes);
 }
+
+void RegisterMinigameScene(engine::core::SceneRegistry& scenes, Minigame minigame) {
+  scenes.Register(MinigameSceneName(minigame), [minigame](World& world) {
+    ProvideOptions(world);
+    SceneManager& sm = BuildSceneManager(world);
+    BuildMatchScene(world, sm, minigame);
+  });
+}
+
+void ProvideRunOptions(World& world) { ProvideOptions(world); }
 
 }  // namespace game

@@ -4,15 +4,23 @@
 #include <vector>
 
 #include "engine/core/scene.h"
+#include "engine/core/world.h"
 #include "game/core/enums.h"
 
 namespace game {
 
 inline constexpr const char* kFirstScene = "Form_Loading";
 
-// Minigames whose scene is a stand-in until the minigame itself lands.
-const std::vector<Minigame>& StandInMinigames();
-
 void RegisterScenes(engine::core::SceneRegistry& scenes);
+
+// A minigame's scene: the gameplay screen over the match its map template builds.
+void RegisterMinigameScene(engine::core::SceneRegistry& scenes, Minigame minigame);
+// Gives a scene's world the run's options (unless a test provided its own).
+void ProvideRunOptions(engine::core::World& world);
+
+// Each minigame and ceremony registers its own scenes and map templates.
+void RegisterWackyRunScenes(engine::core::SceneRegistry& scenes);
+void RegisterPlatformPushScenes(engine::core::SceneRegistry& scenes);
+void RegisterTrophyScenes(engine::core::SceneRegistry& scenes);
 
 }  // namespace game

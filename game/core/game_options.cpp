@@ -12,6 +12,13 @@ GameOptions& RunOptions() {
 void AddGameOptions(engine::runtime::Options& options) {
   options.Flag("autoplay", "let the autoplay policy answer the player's choices and play buttons",
                &RunOptions().autoplay);
+  options.Flag("dev-build", "run as a development build: analytics events are not sent", &RunOptions().devBuild);
+  options.Flag("cheats", "show the developer panel in the settings", &RunOptions().cheats);
+  options.Value("ads", "always|never|flaky", "how the local ad network fills its ads", [](const std::string& v) {
+    if (v != "always" && v != "never" && v != "flaky") return false;
+    RunOptions().ads = v;
+    return true;
+  });
 }
 
 }  // namespace game

@@ -18,6 +18,14 @@ struct GameOptions {
   // by the autoplay policy even without --autoplay, so a run always reaches its first match.
   bool noPlayer = false;
 
+  // A development build: analytics events stay local (user properties and attribution still go).
+  bool devBuild = false;
+  // The developer panel in the settings and the developer overrides.
+  bool cheats = false;
+  // How the local ad network fills: "always", "never" or "flaky"; empty keeps the deployment
+  // settings' fill rate.
+  std::string ads;
+
   bool answersChoices() const { return autoplay || noPlayer; }
 };
 
@@ -25,7 +33,7 @@ struct GameOptions {
 // unless a test provided its own.
 GameOptions& RunOptions();
 
-// Adds --autoplay to the command line; the values land in RunOptions().
+// Adds --autoplay, --dev-build, --cheats and --ads to the command line; the values land in RunOptions().
 void AddGameOptions(engine::runtime::Options& options);
 
 }  // namespace game

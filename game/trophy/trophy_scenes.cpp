@@ -1,0 +1,7 @@
+#include "game/scenes.h"
+
+namespace game {
+
+void RegisterTrophyScenes(engine::core::SceneRegistry& scenes) {}
+
+}  // namespace game
