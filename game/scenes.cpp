@@ -20,6 +20,7 @@
 #include "game/services/boot.h"
 #include "game/ui/scene_manager.h"
 #include "game/ui/screen_builders.h"
+#include "game/ui/templates_boot.h"
 
 namespace game {
 
@@ -67,6 +68,9 @@ GameManager& BuildManagers(World& world) {
   GameManager& gm = managers.AddComponent<GameManager>(std::move(catalog));
   LoadGameManagerSwitches(gm, CatalogDir() + "/game_manager.json");
   gm.popup_SelectMiniGame = PopupSelectMiniGameTemplate();
+  AddEndOfMatchTemplates(gm);
+  AddHomeTemplates(gm);
+  AddTrophyTemplates(gm);
   managers.AddComponent<DataManager>();
   SoundManager& sound = managers.AddComponent<SoundManager>();
   sound.dataMusic = SoundBank::Sound("music", 0.5f, true);

@@ -1,0 +1,8 @@
+#include "game/core/game_manager.h"
+#include "game/ui/templates_boot.h"
+
+namespace game {
+
+void AddHomeTemplates(GameManager& gm) {}
+
+}  // namespace game
