@@ -1,13 +1,24 @@
 #pragma once
-// The rewarded advertisements the loading screen asks for, and the waiting flags the screen
-// manager shows its overlay for. This stand-in has no advertisement to show: a request fails at
-// once, unless the build removes all advertising, when the reward is granted at once. The ads
-// issue fills it in.
+// The game's single gateway to the ad network: interstitials by placement rules, rewarded ads
+// with success and failure callbacks, the bottom banner, and revenue reporting. Screens never
+// talk to the network directly: they call ShowInterstitial or ShowRewardedAd and continue in the
+// callback they pass.
+//
+// A persistent manager: the first live instance stays, a later duplicate destroys itself.
+// Every method is virtual so tests can derive fakes.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/component.h"
 #include "engine/core/registration.h"
+#include "game/services/app_open_ads_manager.h"
+
+namespace engine::sdk {
+class AdNetwork;
+struct AdInfo;
+struct AdError;
+}  // namespace engine::sdk
 
 namespace game {
 
@@ -15,37 +26,83 @@ class MaxManager : public engine::core::Component {
  public:
   static MaxManager* ins() { return Registration().Live(); }
 
-  virtual void ShowRewardedAd(const std::string& placement, const std::string& reward, std::function<void()> OnFinish,
-                              std::function<void()> OnFail);
+  MaxManager();
+  ~MaxManager() override;
 
+  // Starts the ad network; interstitial, rewarded and banner slots are set up once it reports
+  // that it is ready. Without a network given by SetNetwork, the one the run's deployment
+  // settings describe is created.
+  virtual void Init();
+  // The network to talk to (tests pass a scriptable fake). Must be called before Init.
+  void SetNetwork(std::shared_ptr<engine::sdk::AdNetwork> network);
+  engine::sdk::AdNetwork* network() const { return network_.get(); }
+
+  // placement is a label for the logs only; OnFinish runs exactly once when the request ends
+  // (shown and closed, failed, not ready, or passed over by the rules — then synchronously).
+  // isSkip passes the request over: callers following a request of moments ago pass
+  // isInterLastSuccess.
+  virtual void ShowInterstitial(const std::string& placement, std::function<void()> OnFinish, bool isSkip = false);
+  // True when the ad is shown or the reward was granted without one; false when it failed at
+  // once (OnFail has then run). OnFinish runs only when the ad was watched to the end and closed.
+  virtual bool ShowRewardedAd(const std::string& placement, const std::string& reward, std::function<void()> OnFinish,
+                              std::function<void()> OnFail);
+  virtual bool isRewardedVideoAvailable();
+  virtual bool IsLoadInterstitial();
+  virtual void LoadInterstitial();
+  virtual void LoadRewardedAd();
+
+  // Shows or hides the banner to match the no-ads state.
+  virtual void ReloadBanner();
+  virtual void ShowBanner();
+  virtual void HideBanner();
+
+  // The interstitial rules as they stand now (true = blocks the interstitial).
+  virtual bool WinRuleBlocks() const;
+  virtual bool TimeCapBlocks() const;
+  virtual bool AdFreeWindowBlocks() const;
+
+  // Game time since the last rewarded ad closed / the last interstitial started or closed.
+  double timeWatchAds = 30;
+  double timeWatchAdsInter = 30;
+
+  std::function<void()> OnRewardAds_Finish;
+  std::function<void()> OnRewardAds_Fail;
+  std::function<void()> OnInter_Finish;
+
+  bool isBannerShowing = false;
+  bool isVideoLoaded = false;
+  bool recieveReward = false;
+  // A full-screen ad of this manager is on screen or about to be; the app-open manager reads it
+  // and clears it on resume.
+  bool showingAds = false;
+  // Requests pending; the screen manager shows its waiting overlay while either is set.
   bool isStartWaitting_Inter = false;
   bool isStartWaitting_Reward = false;
+  bool isInterLastSuccess = false;
+  bool isIOS = false;
+  int interstitialRetryAttempt = 0;
+  int rewardedRetryAttempt = 0;
+  std::string _rewardPlacement;
+  std::string _reward;
+
+  // A request whose network callback never comes clears its waiting flag after this many
+  // seconds of real time, with a log line.
+  double requestTimeout = 20.0;
 
  protected:
-  void OnCreate() override { Registration().Register(*this); }
+  void OnCreate() override;
+  void OnPhysicsStep() override;
+  void OnFrame() override;
+  void OnDestroy() override;
 
  private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  std::shared_ptr<engine::sdk::AdNetwork> network_;
+  friend struct Impl;
+
   static engine::core::FirstWins<MaxManager>& Registration() {
     static engine::core::FirstWins<MaxManager> r;
-    return r;
-  }
-};
-
-// Drops a pending app-open advertisement when the screen changes; the ads issue fills it in.
-class AppOpenAdsManager : public engine::core::Component {
- public:
-  static AppOpenAdsManager* ins() { return Registration().Live(); }
-
-  virtual void DropShowAOA() {}
-
-  bool isStartWaittingAd = false;
-
- protected:
-  void OnCreate() override { Registration().Register(*this); }
-
- private:
-  static engine::core::FirstWins<AppOpenAdsManager>& Registration() {
-    static engine::core::FirstWins<AppOpenAdsManager> r;
     return r;
   }
 };

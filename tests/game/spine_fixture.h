@@ -69,7 +69,7 @@ class FakeMax : public game::MaxManager {
  public:
   bool succeed = false;
   std::vector<std::string> requests;
-  void ShowRewardedAd(const std::string& placement, const std::string& reward, std::function<void()> ok,
+  bool ShowRewardedAd(const std::string& placement, const std::string& reward, std::function<void()> ok,
                       std::function<void()> fail) override {
     requests.push_back(placement + "/" + reward);
     if (succeed) {
@@ -77,6 +77,7 @@ class FakeMax : public game::MaxManager {
     } else if (fail) {
       fail();
     }
+    return succeed;
   }
 };
 
