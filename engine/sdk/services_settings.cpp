@@ -160,12 +160,14 @@ ServicesSettings LoadServicesSettings(const std::string& path) {
   {
     Section c = top.Child("consent");
     ConsentSettings& s = settings.consent;
+    c.Flag("enabled", s.enabled);
     c.Text("geoLookupUrl", s.geoLookupUrl);
     if (!s.geoLookupUrl.empty() && !IsWebAddress(s.geoLookupUrl)) {
       c.Fail("geoLookupUrl", "not an http or https address");
       s.geoLookupUrl.clear();
     }
     c.Number("geoLookupTimeoutSeconds", s.geoLookupTimeoutSeconds, 0.01);
+    c.Number("maxReplyBytes", s.maxReplyBytes, 2);
     c.Text("privacyPolicyUrl", s.privacyPolicyUrl);
   }
   return settings;

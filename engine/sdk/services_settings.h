@@ -42,8 +42,10 @@ struct AttributionSettings {
 };
 
 struct ConsentSettings {
+  bool enabled = false;      // ask for consent at start-up
   std::string geoLookupUrl;  // empty: the lookup fails at once
   double geoLookupTimeoutSeconds = 10.0;
+  std::size_t maxReplyBytes = 64 * 1024;  // a longer reply is cut off and counts as a failure
   std::string privacyPolicyUrl;
 };
 

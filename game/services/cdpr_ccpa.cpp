@@ -1,42 +1,307 @@
 #include "game/services/cdpr_ccpa.h"
 
+#include <exception>
+#include <stdexcept>
+
+#include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/platform/http.h"
+#include "engine/platform/json.h"
+#include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
+#include "engine/sdk/services_settings.h"
+#include "engine/time/timer.h"
+#include "engine/ui/widgets.h"
+#include "game/audio/sound_manager.h"
+#include "game/core/game_options.h"
+#include "game/ui/autoplay.h"
 
 namespace game {
 
+namespace log = engine::platform::log;
+namespace widgets = engine::ui::widgets;
+using engine::platform::Json;
+using engine::time::Routine;
+
 namespace {
+
 engine::core::Handle<CDPR_CCPA> g_instance;
+
+constexpr int kCanvasOrder = 900;  // over every screen of the loading scene
+constexpr glm::vec2 kPanelSize{980.0f, 1640.0f};
+constexpr glm::vec2 kTextBox{860.0f, 900.0f};
+constexpr glm::vec2 kTextContent{860.0f, 1500.0f};
+
+const char* const kGdprText =
+    "Before you play\n\n"
+    "Pocket Party is free because it shows advertisements. To show them, to measure how well they "
+    "work and to improve the game, we and our partners process information about your device and "
+    "how you play: the advertising identifier of your device, your IP address and approximate "
+    "location, the device model and language, and events such as matches played and "
+    "advertisements watched.\n\n"
+    "Under the General Data Protection Regulation we need your consent for personalised "
+    "advertising and analytics. You may withdraw it at any time; withdrawing does not affect "
+    "processing carried out before. You have the right to access, correct, erase and port your "
+    "data and to object to its processing, and you may complain to your data protection "
+    "authority.\n\n"
+    "Details on what we collect, why, for how long we keep it and which partners receive it are "
+    "in our Privacy Policy.\n\n"
+    "By tapping Accept you confirm that you are at least 16 years old and agree to this "
+    "processing. Tap No Thanks to decline.";
+
+const char* const kCcpaText =
+    "Notice at collection for California residents\n\n"
+    "Pocket Party is free because it shows advertisements. We collect these categories of "
+    "personal information: identifiers (the advertising identifier of your device and your IP "
+    "address), internet activity (how you use the game and the advertisements you see) and "
+    "approximate geolocation. We use them to run the game, to show and measure advertisements and "
+    "to improve the game, and we keep them no longer than those purposes need.\n\n"
+    "Making this information available to advertising partners may count as selling or sharing "
+    "personal information under the California Consumer Privacy Act. You have the right to know "
+    "what we collect, to delete or correct it, and to opt out of its sale or sharing, and we will "
+    "not treat you differently for using these rights.\n\n"
+    "Our Privacy Policy describes each category, its purpose and how to use your rights.\n\n"
+    "By tapping Accept you confirm that you are at least 16 years old. Tap No Thanks to opt out "
+    "of the sale or sharing of your personal information.";
+
+void SetActive(const engine::core::Handle<engine::core::Object>& o, bool active) {
+  if (engine::core::Object* obj = o.get()) obj->SetActive(active);
 }
+
+void Place(engine::core::Component& c, const glm::vec2& at) {
+  if (auto* rect = c.object().GetComponent<engine::ui::RectTransform>()) rect->SetAnchoredPosition(at);
+}
+
+// A JSON scalar as text: a text as is, anything else as its JSON form.
+std::string FieldText(const Json& object, const char* key) {
+  auto it = object.find(key);
+  if (it == object.end() || it->is_null()) return "";
+  if (it->is_string()) return it->get<std::string>();
+  return it->dump();
+}
+
+}  // namespace
 
 CDPR_CCPA* CDPR_CCPA::ins() { return g_instance.get(); }
 
-void CDPR_CCPA::OnCreate() { g_instance = engine::core::Handle<CDPR_CCPA>(*this); }
+const char* CDPR_CCPA::GdprText() { return kGdprText; }
+const char* CDPR_CCPA::CcpaText() { return kCcpaText; }
 
-void CDPR_CCPA::Init() {
-  isComplete = false;
-  _isDetectCountryDone = true;
+bool CDPR_CCPA::ParseCountry(const std::string& body, Country& out) {
+  std::optional<Json> parsed;
+  try {
+    parsed = Json::parse(body);
+  } catch (const std::exception&) {
+    return false;
+  }
+  if (!parsed->is_object()) return false;
+  const Json& j = *parsed;
+  out.status = FieldText(j, "status");
+  out.country = FieldText(j, "country");
+  out.countryCode = FieldText(j, "countryCode");
+  out.region = FieldText(j, "region");
+  out.regionName = FieldText(j, "regionName");
+  out.city = FieldText(j, "city");
+  out.zip = FieldText(j, "zip");
+  out.lat = FieldText(j, "lat");
+  out.lon = FieldText(j, "lon");
+  out.timezone = FieldText(j, "timezone");
+  out.isp = FieldText(j, "isp");
+  out.org = FieldText(j, "org");
+  return true;
 }
 
-void CDPR_CCPA::ShowPopup() { isComplete = true; }
+void CDPR_CCPA::OnCreate() {
+  g_instance = engine::core::Handle<CDPR_CCPA>(*this);
+  BuildPanels();
+}
 
-void CDPR_CCPA::Btn_Agree() { Answer(true); }
-void CDPR_CCPA::BtnNoThanks() { Answer(false); }
-void CDPR_CCPA::Btn_Ruler2() {}
+engine::platform::Prefs* CDPR_CCPA::prefs() const { return world().Service<engine::platform::Prefs>(); }
+
+void CDPR_CCPA::BuildPanels() {
+  engine::core::World& w = world();
+  engine::core::Object& canvasObject = w.CreateObject("ConsentCanvas", &object());
+  canvasObject.AddComponent<engine::ui::RectTransform>();
+  canvasObject.AddComponent<engine::ui::Canvas>().SetSortOrder(kCanvasOrder);
+
+  engine::ui::CanvasGroup& group = widgets::CreatePopup(canvasObject, "Popup_Consent", kPanelSize);
+  popup = &group.object();
+  engine::core::Object* panel = group.object().FindChild("Panel");
+  if (panel == nullptr) panel = &group.object();
+
+  struct Built {
+    engine::core::Object* root;
+    engine::ui::RectTransform* content;
+    engine::ui::Toggle* age;
+    engine::ui::Button* agree;
+  };
+  auto build = [&](const char* name, const char* title, const char* text) {
+    engine::core::Object& root = widgets::CreateRect(*panel, name, kPanelSize).object();
+    engine::ui::Text& heading = widgets::CreateText(root, "Title", title, engine::ui::look::kTitleSize * 0.8f,
+                                                    engine::ui::look::kInk, {900.0f, 120.0f});
+    Place(heading, {0.0f, 700.0f});
+    engine::ui::ScrollView& scroll = widgets::CreateScrollView(root, "Content", kTextBox, kTextContent, false, true);
+    Place(scroll, {0.0f, 160.0f});
+    engine::ui::RectTransform* content = scroll.content.get();
+    engine::ui::Text& body = widgets::CreateText(content != nullptr ? content->object() : scroll.object(), "Text", text,
+                                                 engine::ui::look::kBodySize, engine::ui::look::kInk, kTextContent);
+    body.wrap = true;
+    body.hAlign = engine::ui::HAlign::Left;
+    body.vAlign = engine::ui::VAlign::Top;
+    engine::ui::Toggle& age = widgets::CreateToggle(root, "ToggleAge", "I am 16 or older", true);
+    Place(age, {-120.0f, -360.0f});
+    engine::ui::Button& agree = widgets::CreateButton(root, "Btn_Agree", "Accept", engine::ui::look::kGreen,
+                                                      {600.0f, 140.0f});
+    Place(agree, {0.0f, -500.0f});
+    agree.onClick.AddListener([this] { Btn_Agree(); });
+    engine::ui::Button& no = widgets::CreateButton(root, "BtnNoThanks", "No Thanks", engine::ui::look::kTrack,
+                                                   {420.0f, 110.0f});
+    Place(no, {-220.0f, -670.0f});
+    no.onClick.AddListener([this] { BtnNoThanks(); });
+    engine::ui::Button& policy = widgets::CreateButton(root, "Btn_Ruler2", "Privacy Policy", engine::ui::look::kBlue,
+                                                       {420.0f, 110.0f});
+    Place(policy, {220.0f, -670.0f});
+    policy.onClick.AddListener([this] { Btn_Ruler2(); });
+    root.SetActive(false);
+    return Built{&root, content, &age, &agree};
+  };
+
+  const Built gdpr = build("GDPR", "Your privacy", kGdprText);
+  const Built ccpa = build("CCPA", "Your California privacy rights", kCcpaText);
+  GDPR = gdpr.root;
+  CCPA = ccpa.root;
+  transContentGDPR = gdpr.content;
+  transContentCCPA = ccpa.content;
+  toggleAgeGDPR = gdpr.age;
+  toggleAgeCCPA = ccpa.age;
+  btnAgreeGDPR_ = gdpr.agree;
+  btnAgreeCCPA_ = ccpa.agree;
+  group.object().SetActive(false);
+}
+
+void CDPR_CCPA::Init() {
+  try {
+    isComplete = false;
+    _isDetectCountryDone = false;
+    // Each wording starts at the top of its text.
+    for (engine::ui::RectTransform* content : {transContentGDPR.get(), transContentCCPA.get()}) {
+      if (content != nullptr) content->SetAnchoredPosition({0.0f, 0.0f});
+    }
+    engine::time::StartRoutine(*this, I_DetectCountry(), "CDPR_CCPA.I_DetectCountry");
+  } catch (const std::exception& e) {
+    log::Failure("Init CDPR_CCPA", e.what());
+  }
+}
+
+Routine CDPR_CCPA::I_DetectCountry() {
+  engine::platform::HttpClient* client = world().Service<engine::platform::HttpClient>();
+  const engine::sdk::ServicesSettings* settings = world().Service<engine::sdk::ServicesSettings>();
+  const engine::sdk::ConsentSettings consent = settings != nullptr ? settings->consent : engine::sdk::ConsentSettings{};
+  if (client == nullptr || consent.geoLookupUrl.empty()) {
+    log::Failure("DetectCountry", client == nullptr ? "no HTTP client" : "no lookup address set");
+    isCalifornia = false;
+    _isDetectCountryDone = true;
+    co_return;
+  }
+  engine::platform::HttpRequest request;
+  request.method = "POST";
+  request.url = consent.geoLookupUrl;
+  request.body = "";
+  request.timeoutSeconds = consent.geoLookupTimeoutSeconds;
+  request.maxResponseBytes = consent.maxReplyBytes;
+  request_ = client->Send(std::move(request));
+  co_await engine::time::WaitUntil([this] { return request_ == nullptr || request_->isDone(); });
+  if (request_ == nullptr) co_return;
+  const engine::platform::HttpResponse& response = request_->response();
+  if (response.result != engine::platform::HttpResult::Success) {
+    log::Failure("DetectCountry", response.error);
+    isCalifornia = false;
+  } else {
+    Country country;
+    if (ParseCountry(response.body, country)) {
+      isCalifornia = IsCaliforniaRegion(country.regionName);
+    } else {
+      // An answer that is not the expected object says nothing about where the device is.
+      log::Failure("DetectCountry", "the reply is not a JSON object");
+      isCalifornia = false;
+    }
+  }
+  _isDetectCountryDone = true;
+  request_.reset();
+}
+
+void CDPR_CCPA::ShowPopup() { engine::time::StartRoutine(*this, I_ShowPopup(), "CDPR_CCPA.I_ShowPopup"); }
+
+Routine CDPR_CCPA::I_ShowPopup() {
+  engine::time::Timer::Schedule(*this, kLookupWaitSeconds, [this] {
+    log::Warning("Detech location lau qua");
+    waitDetech = true;
+  });
+  co_await engine::time::WaitUntil([this] { return _isDetectCountryDone || waitDetech; });
+
+  engine::platform::Prefs* store = prefs();
+  if (store != nullptr) store->SetInt(kCaliforniaKey, isCalifornia ? 1 : 0);
+  toggleAge = isCalifornia ? toggleAgeCCPA : toggleAgeGDPR;
+  isComplete = false;
+
+  if (store != nullptr && store->HasKey(kAnswerKey)) {
+    isAgree = store->GetInt(kAnswerKey) == 1;
+    SetActive(GDPR, false);
+    SetActive(CCPA, false);
+    SetActive(popup, false);
+    isComplete = true;
+    co_return;
+  }
+  SetActive(popup, true);
+  SetActive(CCPA, isCalifornia);
+  SetActive(GDPR, !isCalifornia);
+  shownCalifornia_ = isCalifornia;
+  if (auto* group = popup.get() != nullptr ? popup->GetComponent<engine::ui::CanvasGroup>() : nullptr) {
+    widgets::PlayPopupEntrance(*group);
+  }
+  const GameOptions* options = world().Service<GameOptions>();
+  if ((options != nullptr ? *options : RunOptions()).answersChoices()) {
+    engine::time::StartRoutine(*this, I_Autoplay(), "CDPR_CCPA.I_Autoplay");
+  }
+}
+
+Routine CDPR_CCPA::I_Autoplay() {
+  // A moment to read, as a person would, then accept.
+  co_await engine::time::WaitSeconds(1.0);
+  if (isComplete) co_return;
+  log::Info("Autoplay: consent accepted");
+  engine::core::Handle<engine::ui::Button> accept = shownCalifornia_ ? btnAgreeCCPA_ : btnAgreeGDPR_;
+  if (accept) co_await TapButton(accept);
+  // A world without the user interface cannot be tapped: answer directly.
+  if (!isComplete) Btn_Agree();
+}
+
+void CDPR_CCPA::Btn_Agree() {
+  SoundManager::PlayClick();
+  Answer(true);
+}
+
+void CDPR_CCPA::BtnNoThanks() {
+  SoundManager::PlayClick();
+  Answer(false);
+}
 
 void CDPR_CCPA::Answer(bool agree) {
   isAgree = agree;
+  if (engine::platform::Prefs* store = prefs()) store->SetInt(kAnswerKey, agree ? 1 : 0);
   isComplete = true;
+  SetActive(popup, false);
 }
 
-bool CDPR_CCPA::ParseCountry(const std::string& body, Country& out) { return false; }
-const char* CDPR_CCPA::GdprText() { return ""; }
-const char* CDPR_CCPA::CcpaText() { return ""; }
-void CDPR_CCPA::BuildPanels() {}
-engine::platform::Prefs* CDPR_CCPA::prefs() const { return world().Service<engine::platform::Prefs>(); }
-engine::time::Routine CDPR_CCPA::I_DetectCountry() { co_return; }
-engine::time::Routine CDPR_CCPA::I_ShowPopup() { co_return; }
-engine::time::Routine CDPR_CCPA::I_Autoplay() { co_return; }
+void CDPR_CCPA::Btn_Ruler2() {
+  SoundManager::PlayClick();
+  const engine::sdk::ServicesSettings* settings = world().Service<engine::sdk::ServicesSettings>();
+  const std::string url = settings != nullptr ? settings->consent.privacyPolicyUrl : "";
+  if (url.empty()) {
+    log::Failure("Btn_Ruler2", "no privacy policy address set");
+    return;
+  }
+  if (!engine::platform::OpenUrl(url)) log::Failure("Btn_Ruler2", "the privacy policy could not be opened");
+}
 
 }  // namespace game

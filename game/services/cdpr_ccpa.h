@@ -98,6 +98,9 @@ class CDPR_CCPA : public engine::core::Component {
   engine::platform::Prefs* prefs() const;
 
   std::shared_ptr<const engine::platform::HttpOperation> request_;
+  engine::core::Handle<engine::ui::Button> btnAgreeGDPR_;
+  engine::core::Handle<engine::ui::Button> btnAgreeCCPA_;
+  bool shownCalifornia_ = false;
 };
 
 }  // namespace game
