@@ -1,7 +1,421 @@
+// The trophy scene: a stage with a three-step podium under two light beams and a striped
+// curtain, the player's character on the top step lifting a gold trophy, confetti that starts
+// once the prizes are ready, a shower of notes and coins after a pause, and the reward screen
+// over it all.
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/render_settings.h"
+#include "engine/ui/widgets.h"
+#include "game/core/catalog.h"
+#include "game/match/effects.h"
+#include "game/match/match_systems.h"
+#include "game/match/player.h"
+#include "game/match/test_arena.h"
 #include "game/scenes.h"
+#include "game/trophy/form_win_all.h"
+#include "game/trophy/scene_nang_cup_manager.h"
+#include "game/trophy/trophy_scene.h"
+#include "game/ui/scene_manager.h"
+#include "game/ui/screen_builders.h"
 
 namespace game {
 
-void RegisterTrophyScenes(engine::core::SceneRegistry& scenes) {}
+using engine::core::Object;
+using engine::core::World;
+namespace render = engine::render;
+namespace ui = engine::ui;
+namespace widgets = engine::ui::widgets;
+namespace look = engine::ui::look;
+
+namespace {
+
+constexpr float kPodiumTop = 0.8f;
+constexpr glm::vec2 kMid{540.0f, 960.0f};
+const glm::vec4 kGold{1.0f, 0.78f, 0.18f, 1.0f};
+
+Object& Node(Object& parent, const std::string& name, const glm::vec3& at = glm::vec3(0.0f)) {
+  Object& o = parent.world().CreateObject(name, &parent);
+  o.SetLocalPosition(at);
+  return o;
+}
+
+Object& Shape(Object& parent, const std::string& name, render::MeshPtr mesh, const glm::vec4& color,
+              const glm::vec3& at, const glm::vec3& scale, const glm::vec3& euler = glm::vec3(0.0f)) {
+  Object& o = Node(parent, name, at);
+  o.SetLocalScale(scale);
+  o.SetLocalEulerAngles(euler);
+  o.AddComponent<render::MeshRenderer>(std::move(mesh), render::Material::Lit(color));
+  return o;
+}
+
+Object& Glow(Object& parent, const std::string& name, render::MeshPtr mesh, const glm::vec4& color,
+             const glm::vec3& at, const glm::vec3& scale, const glm::vec3& euler = glm::vec3(0.0f)) {
+  Object& o = Node(parent, name, at);
+  o.SetLocalScale(scale);
+  o.SetLocalEulerAngles(euler);
+  render::Material m = render::Material::Unlit(color);
+  m.fogged = false;
+  o.AddComponent<render::MeshRenderer>(std::move(mesh), m);
+  return o;
+}
+
+// A gold cup on a dark base, about half a character tall, its foot at the local origin.
+void BuildTrophy(Object& root) {
+  namespace p = render::primitives;
+  const glm::vec4 base{0.32f, 0.2f, 0.14f, 1.0f};
+  Shape(root, "Base", p::SharedRoundedBox(), base, {0.0f, 0.05f, 0.0f}, {0.26f, 0.1f, 0.26f});
+  Shape(root, "Plate", p::SharedBox(), kGold, {0.0f, 0.06f, -0.131f}, {0.14f, 0.05f, 0.005f});
+  Shape(root, "Foot", p::SharedCylinder(), kGold, {0.0f, 0.12f, 0.0f}, {0.16f, 0.02f, 0.16f});
+  Shape(root, "Stem", p::SharedCylinder(), kGold, {0.0f, 0.18f, 0.0f}, {0.06f, 0.05f, 0.06f});
+  Shape(root, "Knot", p::SharedSphere(), kGold, {0.0f, 0.23f, 0.0f}, {0.1f, 0.07f, 0.1f});
+  Shape(root, "Bowl", p::SharedSphere(), kGold, {0.0f, 0.36f, 0.0f}, {0.32f, 0.3f, 0.32f});
+  Shape(root, "Cup", p::SharedCylinder(), kGold, {0.0f, 0.45f, 0.0f}, {0.32f, 0.07f, 0.32f});
+  Shape(root, "Rim", p::SharedCylinder(), {1.0f, 0.88f, 0.4f, 1.0f}, {0.0f, 0.525f, 0.0f}, {0.35f, 0.015f, 0.35f});
+  for (const float side : {-1.0f, 1.0f}) {
+    Shape(root, side < 0 ? "Handle_L" : "Handle_R", p::SharedCapsule(), kGold, {side * 0.2f, 0.4f, 0.0f},
+          {0.05f, 0.07f, 0.05f}, {0.0f, 0.0f, side * 30.0f});
+  }
+  Shape(root, "Star", p::SharedSphere(), {1.0f, 0.35f, 0.3f, 1.0f}, {0.0f, 0.33f, -0.155f}, {0.09f, 0.09f, 0.03f});
+}
+
+render::ParticleSettings Confetti(glm::vec4 a, glm::vec4 b) {
+  render::ParticleSettings s;
+  s.looping = true;
+  s.playOnEnable = true;
+  s.duration = 2.0f;
+  s.rateOverTime = 22.0f;
+  s.bursts.push_back({0.0f, 30});
+  s.lifetime = {3.0f, 4.0f};
+  s.speed = {0.3f, 1.8f};
+  s.size = {0.07f, 0.12f};
+  s.angularSpeed = {-360.0f, 360.0f};
+  s.startColor = a;
+  s.startColorAlt = b;
+  s.gravity = {0.0f, -1.2f, 0.0f};
+  s.drag = 0.6f;
+  s.shape = render::ParticleSettings::Shape::Sphere;
+  s.shapeRadius = 1.8f;
+  s.texture = render::Texture::Solid(glm::vec4(1.0f));
+  return s;
+}
+
+render::ParticleSettings Money(bool notes) {
+  render::ParticleSettings s;
+  s.looping = true;
+  s.playOnEnable = true;
+  s.duration = 1.0f;
+  s.rateOverTime = notes ? 18.0f : 14.0f;
+  s.lifetime = {2.6f, 3.2f};
+  s.speed = {0.1f, 0.6f};
+  s.size = notes ? glm::vec2(0.16f, 0.22f) : glm::vec2(0.1f, 0.14f);
+  s.angularSpeed = notes ? glm::vec2(-200.0f, 200.0f) : glm::vec2(0.0f);
+  s.startColor = notes ? glm::vec4(0.35f, 0.8f, 0.4f, 1.0f) : kGold;
+  s.startColorAlt = notes ? glm::vec4(0.55f, 0.92f, 0.5f, 1.0f) : glm::vec4(1.0f, 0.9f, 0.45f, 1.0f);
+  s.gravity = {0.0f, -2.2f, 0.0f};
+  s.shape = render::ParticleSettings::Shape::Sphere;
+  s.shapeRadius = 1.6f;
+  if (notes) s.texture = render::Texture::Solid(glm::vec4(1.0f));
+  return s;
+}
+
+void BuildStage(World& w) {
+  namespace p = render::primitives;
+  if (auto* settings = w.Service<render::RenderSettings>()) {
+    settings->skyColor = {0.55f, 0.45f, 0.85f};
+    settings->ambientColor = {0.55f, 0.5f, 0.6f};
+    settings->lightDirection = glm::normalize(glm::vec3(0.35f, -1.0f, 0.6f));
+    settings->lightColor = {1.0f, 0.93f, 0.8f};
+    settings->SetFog(false, settings->skyColor);
+  }
+  Object& stage = w.CreateObject("Stage");
+  Shape(stage, "Floor", p::SharedBox(), {0.98f, 0.9f, 0.78f, 1.0f}, {0.0f, -0.5f, 2.0f}, {14.0f, 1.0f, 12.0f});
+  Shape(stage, "Rim", p::SharedCylinder(), {1.0f, 0.97f, 0.92f, 1.0f}, {0.0f, 0.05f, 0.3f}, {4.4f, 0.05f, 4.4f});
+  // The podium: first place in the middle, second and third either side.
+  Shape(stage, "Step_1", p::SharedRoundedBox(), kGold, {0.0f, kPodiumTop * 0.5f, 0.0f}, {1.2f, kPodiumTop, 1.0f});
+  Shape(stage, "Step_2", p::SharedRoundedBox(), {0.8f, 0.84f, 0.9f, 1.0f}, {-1.2f, 0.26f, 0.1f}, {1.1f, 0.52f, 0.9f});
+  Shape(stage, "Step_3", p::SharedRoundedBox(), {0.86f, 0.56f, 0.34f, 1.0f}, {1.2f, 0.17f, 0.1f}, {1.1f, 0.34f, 0.9f});
+  Shape(stage, "Star_1", p::SharedSphere(), {1.0f, 1.0f, 1.0f, 1.0f}, {0.0f, kPodiumTop * 0.5f, -0.5f},
+        {0.32f, 0.32f, 0.04f});
+  // The curtain: tall stripes in two colours, on a gentle curve behind the podium.
+  for (int i = -9; i <= 9; ++i) {
+    const float x = static_cast<float>(i) * 0.62f;
+    const float z = 4.0f - 0.02f * x * x;
+    const glm::vec4 c = i % 2 == 0 ? glm::vec4(0.93f, 0.3f, 0.38f, 1.0f) : glm::vec4(1.0f, 0.8f, 0.32f, 1.0f);
+    Shape(stage, "Curtain", p::SharedBox(), c, {x, 4.0f, z}, {0.64f, 8.0f, 0.2f});
+  }
+  // Bunting along the top and balloons at the sides.
+  for (int i = -6; i <= 6; ++i) {
+    const float x = static_cast<float>(i) * 0.5f;
+    const glm::vec4 c = i % 3 == 0 ? look::kBlue : (i % 3 == 1 || i % 3 == -2) ? look::kGreen : look::kYellow;
+    Shape(stage, "Flag", p::SharedCone(), c, {x, 3.35f - 0.02f * x * x, 2.6f}, {0.3f, 0.36f, 0.05f}, {180.0f, 0.0f, 0.0f});
+  }
+  const glm::vec4 balloons[] = {look::kRed, look::kBlue, look::kYellow, look::kGreen};
+  for (int i = 0; i < 4; ++i) {
+    const float side = i % 2 == 0 ? -1.0f : 1.0f;
+    const float y = 2.1f + 0.45f * static_cast<float>(i / 2);
+    Shape(stage, "Balloon", p::SharedSphere(), balloons[i], {side * (1.55f + 0.25f * (i / 2)), y, 1.2f},
+          {0.42f, 0.5f, 0.42f});
+    Shape(stage, "String", p::SharedCylinder(), {0.95f, 0.95f, 0.95f, 1.0f},
+          {side * (1.55f + 0.25f * (i / 2)), y - 0.7f, 1.2f}, {0.01f, 0.45f, 0.01f});
+  }
+  // Two light beams crossing on the top step.
+  for (const float side : {-1.0f, 1.0f}) {
+    Glow(stage, "Beam", p::SharedCone(), {1.0f, 0.97f, 0.75f, 0.16f}, {side * 1.1f, 3.2f, 0.6f},
+         {1.6f, 5.0f, 1.6f}, {0.0f, 0.0f, side * 14.0f});
+  }
+  Glow(stage, "Spot", p::SharedDisc(), {1.0f, 0.98f, 0.8f, 0.35f}, {0.0f, kPodiumTop + 0.01f, 0.0f},
+       {1.1f, 1.0f, 0.9f});
+}
+
+engine::core::Template GemTemplate() {
+  engine::core::Template t;
+  t.name = "Gem";
+  t.build = [](Object& root) {
+    auto& rect = root.AddComponent<ui::RectTransform>();
+    rect.SetSizeDelta({54.0f, 54.0f});
+    auto& img = root.AddComponent<ui::Image>();
+    img.SetColor(look::kYellow);
+    img.cornerRadius = 27.0f;
+    img.bottomEdge = 6.0f;
+    img.raycastTarget = false;
+  };
+  return t;
+}
+
+template <class T>
+T& At(T& c, glm::vec2 at, glm::vec2 parentAt = kMid) {
+  c.object().template GetComponent<ui::RectTransform>()->SetAnchoredPosition(at - parentAt);
+  return c;
+}
+
+ui::Text& Label(Object& parent, const std::string& name, const std::string& text, float size, glm::vec2 at,
+                glm::vec2 parentAt, glm::vec4 color = look::kWhite) {
+  ui::Text& t = widgets::CreateText(parent, name, text, size, color, {900.0f, size * 1.5f});
+  t.raycastTarget = false;
+  if (color == look::kWhite) {
+    t.outlineWidth = size * 0.08f;
+    t.outlineColor = look::kOutline;
+  }
+  return At(t, at, parentAt);
+}
+
+ui::Image& Picture(Object& parent, const std::string& name, glm::vec4 color, glm::vec2 size, float radius,
+                   glm::vec2 at, glm::vec2 parentAt) {
+  ui::Image& img = widgets::CreateImage(parent, name, color, size, radius);
+  img.raycastTarget = false;
+  return At(img, at, parentAt);
+}
+
+// One gift box at `at`; the bones sit at the box's centre and draw through their children.
+Card_GiftWinAll& BuildGift(Object& parent, Form_WinAll& form, int id, glm::vec2 at) {
+  ui::RectTransform& root = At(widgets::CreateRect(parent, "Gift" + std::to_string(id), {260, 300}), at);
+  Object& o = root.object();
+  Card_GiftWinAll& card = o.AddComponent<Card_GiftWinAll>();
+  card.id = id;
+  const glm::vec4 red{0.93f, 0.27f, 0.35f, 1.0f};
+  const glm::vec4 ribbon = look::kYellow;
+
+  Object& box = widgets::CreateRect(o, "Box", {0, 0}).object();
+  ui::Image& face = Picture(box, "Face", red, {200, 150}, 20, at + glm::vec2(0, -40), at);
+  face.bottomEdge = 14;
+  Picture(box, "Ribbon", ribbon, {40, 150}, 4, at + glm::vec2(0, -40), at);
+
+  Object& prize = widgets::CreateRect(o, "Prize", {0, 0}).object();
+  Picture(prize, "Shine", {1.0f, 0.95f, 0.6f, 0.75f}, {240, 240}, 120, at + glm::vec2(0, 40), at);
+  Picture(prize, "Coin", kGold, {90, 90}, 45, at + glm::vec2(0, 70), at).bottomEdge = 8;
+  ui::Text& money = Label(prize, "txt_Money", "", 64, at + glm::vec2(0, -10), at);
+  card.txt_Money = &money;
+  ui::Image& hand = Picture(prize, "IconSkinHand", glm::vec4(1.0f), {170, 170}, 24, at + glm::vec2(0, 40), at);
+  ui::Image& full = Picture(prize, "IconSkinFull", glm::vec4(1.0f), {170, 170}, 24, at + glm::vec2(0, 40), at);
+  hand.object().SetActive(false);
+  full.object().SetActive(false);
+  card.img_IconSkinHand = &hand;
+  card.img_IconSkinFull = &full;
+  prize.SetActive(false);
+  card.obj_Open = &prize;
+
+  Object& lid = widgets::CreateRect(o, "Lid", {0, 0}).object();
+  ui::Image& lidFace = Picture(lid, "Face", {0.8f, 0.18f, 0.28f, 1.0f}, {230, 56}, 14, at + glm::vec2(0, 50), at);
+  lidFace.bottomEdge = 8;
+  Picture(lid, "Ribbon", ribbon, {44, 56}, 4, at + glm::vec2(0, 50), at);
+  Picture(lid, "Bow_L", ribbon, {60, 44}, 22, at + glm::vec2(-30, 92), at);
+  Picture(lid, "Bow_R", ribbon, {60, 44}, 22, at + glm::vec2(30, 92), at);
+
+  Object& buttons = widgets::CreateRect(o, "Buttons", {240, 100}).object();
+  card.obj_Close = &buttons;
+  Form_WinAll* f = &form;
+  ui::Button& open = At(widgets::CreateButton(buttons, "BtnOpen", "OPEN", look::kGreen, {230, 104}),
+                        at + glm::vec2(0, -205), at);
+  open.onClick.AddListener([f, id] { f->Btn_OpenGift(id); });
+  card.obj_BtnOpen = &open.object();
+  card.btnOpen = &open;
+  ui::Button& more = At(widgets::CreateButton(buttons, "BtnOpenMore", "OPEN", look::kOrange, {230, 104}),
+                        at + glm::vec2(0, -205), at);
+  more.onClick.AddListener([f, id] { f->Btn_OpenGift(id); });
+  ui::Image& badge = Picture(more.object(), "Ad", look::kWhite, {64, 40}, 12, at + glm::vec2(95, -160), at + glm::vec2(0, -205));
+  Label(badge.object(), "Text", "AD", 30, at + glm::vec2(95, -160), at + glm::vec2(95, -160), look::kOrange);
+  more.object().SetActive(false);
+  card.obj_BtnOpenMore = &more.object();
+  card.btnOpenMore = &more;
+
+  // Last, once the bones exist, so the animator finds them.
+  auto& animator = o.AddComponent<engine::anim::Animator>(GiftBoxController());
+  GiftBoxAnimation& ani = o.AddComponent<GiftBoxAnimation>();
+  ani.animator = &animator;
+  card.aniGift = &ani;
+  ani.PlayAnimation("idle", true);
+  return card;
+}
+
+void BuildOfferX3(Object& formObj, Form_WinAll& form) {
+  ui::Image& backdrop = widgets::CreateImage(formObj, "PopupOfferX3", look::kBackdrop, {0, 0});
+  backdrop.object().GetComponent<ui::RectTransform>()->Stretch();
+  Object& o = backdrop.object();
+  const glm::vec2 at{540, 1000};
+  ui::Image& panel = Picture(o, "Panel", look::kPanel, {900, 900}, look::kPanelRadius, at, kMid);
+  panel.raycastTarget = true;
+  Label(panel.object(), "Title", "TRIPLE IT!", 88, {540, 1340}, at, look::kInk);
+  Picture(panel.object(), "Shine", {1.0f, 0.9f, 0.5f, 0.6f}, {360, 360}, 180, {540, 1070}, at);
+  for (int i = 0; i < 3; ++i) {
+    Picture(panel.object(), "Coin", kGold, {130, 130}, 65, {430.0f + 110.0f * i, 1060.0f + (i == 1 ? 40.0f : 0.0f)}, at)
+        .bottomEdge = 12;
+  }
+  Label(panel.object(), "X3", "x3", 96, {540, 900}, at);
+  Form_WinAll* f = &form;
+  ui::Button& claim = At(widgets::CreateButton(panel.object(), "BtnClaimX3", "", look::kOrange, {620, 160}), {540, 720}, at);
+  claim.onClick.AddListener([f] { f->Btn_ExtraMoney(); });
+  ui::Text* label = claim.object().FindChild("Label")->GetComponent<ui::Text>();
+  form.text_BtnClaimX3 = label;
+  ui::Image& badge = Picture(claim.object(), "Ad", look::kWhite, {80, 48}, 14, {800, 780}, {540, 720});
+  Label(badge.object(), "Text", "AD", 34, {800, 780}, {800, 780}, look::kOrange);
+  form.obj_BtnClaimX3 = &claim.object();
+  form.btn_ClaimX3 = &claim;
+  ui::Button& no = At(widgets::CreateButton(panel.object(), "BtnLoseIt_ExtraMoney", "No, thanks", look::kPanel, {420, 100}),
+                      {540, 600}, at);
+  no.object().GetComponent<ui::Image>()->bottomEdge = 0;
+  if (auto* t = no.object().FindChild("Label")->GetComponent<ui::Text>()) {
+    t->SetColor({0.45f, 0.47f, 0.52f, 1.0f});
+    t->outlineWidth = 0.0f;
+    t->fontSize = look::kBodySize;
+  }
+  no.onClick.AddListener([f] { f->BtnLoseIt_ExtraMoney(); });
+  form.btn_LoseItExtraMoney = &no;
+  o.SetActive(false);
+  form.obj_PopupOfferX3 = &o;
+}
+
+}  // namespace
+
+void BuildSceneNangCup(World& w) {
+  ProvideRunOptions(w);
+  w.CreateObject("MatchSystems").AddComponent<MatchSystems>();
+  SceneManager& sm = BuildSceneManager(w);
+  const WinAllContent content = LoadWinAllContent(AssetsDir() + "/trophy/win_all.json");
+  BuildStage(w);
+
+  Object& cam = w.CreateObject("Main Camera");
+  cam.SetTag(render::Camera::kMainTag);
+  cam.SetLocalPosition({0.0f, 1.75f, -7.2f});
+  cam.LookAt({0.0f, 1.05f, 0.0f});
+  cam.AddComponent<render::Camera>().fieldOfView = 42.0f;
+
+  Player& player = BuildPlayer(w, {0.0f, kPodiumTop, 0.0f});
+  if (auto* body = player.myRigidbody.get()) {
+    body->SetKinematic(true);
+    body->SetUseGravity(false);
+  }
+  if (Object* turn = player.tran_Rotate.get()) turn->SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
+  ModelChar* model = player.modelChar.get();
+  if (model != nullptr && model->animator) {
+    if (Object* hand = model->animator->Bone("R_Hand")) {
+      Object& trophy = Node(*hand, "Trophy", {0.0f, 0.0f, 0.0f});
+      BuildTrophy(trophy);
+    }
+  }
+
+  Object& managers = w.CreateObject("Ceremony");
+  auto& ceremony = managers.AddComponent<Scene_NangCupManager>();
+  ceremony.player = &player;
+  auto& money = managers.AddComponent<NangCup_Manager>();
+  money.timeWaitToAction = content.timeWaitToAction;
+  Object& moneyFx = w.CreateObject("FX_MoneyFlow");
+  moneyFx.SetLocalPosition({0.0f, 4.6f, 0.4f});
+  Node(moneyFx, "Notes").AddComponent<render::ParticleSystem>(Money(true));
+  Node(moneyFx, "Coins").AddComponent<render::ParticleSystem>(Money(false));
+  moneyFx.SetActive(false);
+  money.FX_MoneyFlow = &moneyFx;
+
+  // The reward screen.
+  ui::Image& background = widgets::CreateImage(*sm.formCanvas, "Form_WinAll", glm::vec4(0.0f), {0, 0});
+  background.object().GetComponent<ui::RectTransform>()->Stretch();
+  background.raycastTarget = false;
+  Object& formObj = background.object();
+  Form_WinAll& form = formObj.AddComponent<Form_WinAll>();
+  form.gold = content.gold;
+  form.listIDSkinFull = content.listIDSkinFull;
+  form.listIDSkinHand = content.listIDSkinHand;
+  form.modelChar = model;
+  form.obj_Character = &player.object();
+
+  ui::Image& banner = Picture(formObj, "Banner", look::kOrange, {820, 170}, look::kPanelRadius, {540, 1640}, kMid);
+  banner.bottomEdge = 16;
+  Label(banner.object(), "Title", "CHAMPION!", 104, {540, 1650}, {540, 1640});
+  Label(formObj, "Subtitle", "Open your gift", 48, {540, 930}, kMid);
+
+  ui::Image& best = Picture(formObj, "BestPrice", look::kPanel, {190, 230}, 30, {920, 1380}, kMid);
+  best.bottomEdge = 10;
+  Label(best.object(), "Text", "BEST", 36, {920, 1460}, {920, 1380}, look::kInk);
+  ui::Image& bestIcon = Picture(best.object(), "Icon", glm::vec4(1.0f), {150, 150}, 20, {920, 1360}, {920, 1380});
+  form.img_BestPrice = &bestIcon;
+
+  const glm::vec2 spots[3] = {{200, 640}, {540, 640}, {880, 640}};
+  for (int i = 0; i < 3; ++i) form.listGift.emplace_back(&BuildGift(formObj, form, i, spots[i]));
+
+  Form_WinAll* f = &form;
+  ui::Button& next = At(widgets::CreateButton(formObj, "BtnLoseIt", content.continueLabel, look::kGreen, {460, 130}),
+                        {620, 260});
+  next.onClick.AddListener([f] { f->BtnLoseIt(); });
+  form.obj_BtnLoseIt = &next.object();
+  form.text_BtnLoseIt = next.object().FindChild("Label")->GetComponent<ui::Text>();
+  form.btn_LoseIt = &next;
+  ui::Button& home = At(widgets::CreateButton(formObj, "BtnHome", "HOME", look::kBlue, {260, 130}), {220, 260});
+  home.onClick.AddListener([f] { f->Btn_home(); });
+  form.obj_BtnHome = &home.object();
+  form.btn_Home = &home;
+  BuildOfferX3(formObj, form);
+
+  // Confetti in three colour pairs, waiting for the prizes.
+  Object& confetti = w.CreateObject("ConfetiFx");
+  confetti.SetLocalPosition({0.0f, 4.2f, 0.2f});
+  Node(confetti, "A").AddComponent<render::ParticleSystem>(Confetti(look::kRed, look::kYellow));
+  Node(confetti, "B").AddComponent<render::ParticleSystem>(Confetti(look::kBlue, look::kGreen));
+  Node(confetti, "C").AddComponent<render::ParticleSystem>(Confetti({1.0f, 0.5f, 0.8f, 1.0f}, look::kOrange));
+  confetti.SetActive(false);
+  form.confetiFx = &confetti;
+  Object& change = w.CreateObject("Effect_ChangeSkin");
+  change.SetLocalPosition({0.0f, kPodiumTop + 0.6f, -0.2f});
+  render::ParticleSettings burst;
+  burst.bursts.push_back({0.0f, 46});
+  burst.lifetime = {0.4f, 0.8f};
+  burst.speed = {2.0f, 4.0f};
+  burst.size = {0.08f, 0.16f};
+  burst.gravity = {0.0f, -2.0f, 0.0f};
+  burst.sizeAtEnd = 0.3f;
+  form.effect_ChangeSkin = &change.AddComponent<render::ParticleSystem>(burst);
+  form.sprite_Money.texture = render::Texture::SoftCircle(64, 0.85f);
+
+  // The coins fly over the screen, under the counters.
+  ui::RectTransform& gems = widgets::CreateRect(*sm.popupCanvas, "EffectGem", {0, 0});
+  EffectGem& effect = gems.object().AddComponent<EffectGem>();
+  effect.gemBase = GemTemplate();
+  form.effectGem = &effect;
+
+  sm.formCurrent = &form;
+}
+
+void RegisterTrophyScenes(engine::core::SceneRegistry& scenes) { scenes.Register(kTrophyScene, BuildSceneNangCup); }
 
 }  // namespace game

@@ -1,0 +1,476 @@
+#include "game/trophy/form_win_all.h"
+
+#include "engine/core/random.h"
+#include "engine/core/world.h"
+#include "engine/platform/json.h"
+#include "engine/platform/log.h"
+#include "engine/time/timer.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
+#include "game/audio/sound_manager.h"
+#include "game/core/data_manager.h"
+#include "game/core/enums.h"
+#include "game/core/game_manager.h"
+#include "game/core/game_options.h"
+#include "game/core/skins_parts.h"
+#include "game/match/effects.h"
+#include "game/services/firebase_manager.h"
+#include "game/services/max_manager.h"
+#include "game/ui/autoplay.h"
+#include "game/ui/scene_manager.h"
+
+namespace game {
+
+namespace log = engine::platform::log;
+using engine::core::Handle;
+using engine::core::Object;
+using engine::time::Timer;
+
+namespace {
+
+GameSave* Save() {
+  DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr;
+  return dm != nullptr ? dm->gameSave.get() : nullptr;
+}
+
+const Catalog* Content() {
+  GameManager* gm = GameManager::exists() ? GameManager::ins() : nullptr;
+  return gm != nullptr ? &gm->catalog : nullptr;
+}
+
+// The screen point in the middle of a UI object, laid out as of now.
+glm::vec3 ScreenPoint(const Object* o) {
+  if (o == nullptr) return glm::vec3(0.0f);
+  if (auto* ui = engine::ui::UiSystem::Of(o->world())) ui->Layout();
+  if (const auto* rect = o->GetComponent<engine::ui::RectTransform>()) {
+    const glm::vec2 c = rect->ScreenBounds().center();
+    return {c.x, c.y, 0.0f};
+  }
+  return o->position();
+}
+
+void SetIcon(engine::ui::Image* image, const std::vector<Data_Skin>* catalog, int id) {
+  if (image == nullptr) return;
+  if (catalog != nullptr && id >= 0 && id < static_cast<int>(catalog->size())) {
+    image->sprite.texture = SkinIcon((*catalog)[static_cast<std::size_t>(id)].icon);
+  }
+  image->object().SetActive(true);
+}
+
+std::vector<int> ReadIds(const engine::platform::Json& root, const char* key, const std::string& path) {
+  std::vector<int> ids;
+  auto it = root.find(key);
+  if (it == root.end()) return ids;
+  if (!it->is_array()) {
+    log::Failure("LoadCatalog", path + ": field '" + key + "' is not a list");
+    return ids;
+  }
+  for (const auto& v : *it) {
+    if (v.is_number_integer()) {
+      ids.push_back(v.get<int>());
+    } else {
+      log::Failure("LoadCatalog", path + ": field '" + key + "' holds something that is not a whole number");
+    }
+  }
+  return ids;
+}
+
+}  // namespace
+
+WinAllContent LoadWinAllContent(const std::string& path) {
+  WinAllContent c;
+  std::optional<engine::platform::Json> root = engine::platform::ReadJsonFile(path);
+  if (!root || !root->is_object()) {
+    log::Failure("LoadCatalog", path + ": missing or malformed; the reward screen uses defaults");
+    return c;
+  }
+  if (auto it = root->find("gold"); it != root->end()) {
+    if (it->is_number_integer() && it->get<int>() > 0) {
+      c.gold = it->get<int>();
+    } else {
+      log::Failure("LoadCatalog", path + ": field 'gold' is not a whole number above 0");
+    }
+  }
+  c.listIDSkinFull = ReadIds(*root, "listIDSkinFull", path);
+  c.listIDSkinHand = ReadIds(*root, "listIDSkinHand", path);
+  if (auto it = root->find("continueLabel"); it != root->end() && it->is_string()) {
+    c.continueLabel = it->get<std::string>();
+  }
+  if (auto it = root->find("timeWaitToAction"); it != root->end()) {
+    if (it->is_number() && it->get<double>() >= 0.0) {
+      c.timeWaitToAction = it->get<float>();
+    } else {
+      log::Failure("LoadCatalog", path + ": field 'timeWaitToAction' is not a number of seconds");
+    }
+  }
+  return c;
+}
+
+int ChooseGiftSkin(const std::vector<int>& preferred, const std::vector<Skin_Save>& owned, int current) {
+  const int n = static_cast<int>(owned.size());
+  for (int id : preferred) {
+    if (id >= 0 && id < n && !owned[static_cast<std::size_t>(id)].isBuy) return id;
+  }
+  if (current >= 0) return current;
+  for (int i = 0; i < n; ++i) {
+    if (!owned[static_cast<std::size_t>(i)].isBuy) return i;
+  }
+  return -1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening the screen
+
+void Form_WinAll::Show() {
+  FormBase::Show();
+  SceneManager* sm = SceneManager::ins();
+  GameSave* save = Save();
+  if (sm != nullptr) sm->BlockInput(0.5f);
+  if (text_BtnClaimX3) text_BtnClaimX3->SetText(std::to_string(3 * gold));
+  if (save != nullptr) {
+    if (sm != nullptr && sm->obj_CupTxt) sm->obj_CupTxt->SetText(std::to_string(save->amountWinAll));
+    currentGold = save->gold;
+  }
+  if (ModelChar* model = modelChar.get()) {
+    model->WearSkinByGameSave(true);
+    if (model->animator) model->animator->SetTrigger(kAniParamNames[static_cast<std::size_t>(AniParam::T_VictoryCup)]);
+  }
+  if (obj_BtnLoseIt) obj_BtnLoseIt->SetActive(false);
+  if (obj_BtnHome) obj_BtnHome->SetActive(false);
+  Timer::Schedule(*this, 0.5, [this] {
+    Interstitial(false, [this] { OnFirstInterstitialEnded(); });
+  });
+  GameOptions* options = world().Service<GameOptions>();
+  if (options != nullptr && options->answersChoices()) {
+    engine::time::StartRoutine(*this, I_Autoplay(), "Form_WinAll.I_Autoplay");
+  }
+}
+
+void Form_WinAll::OnFirstInterstitialEnded() {
+  if (confetiFx) confetiFx->SetActive(true);
+  GameSave* save = Save();
+  const Catalog* content = Content();
+  if (save != nullptr) {
+    idSkinFull = ChooseGiftSkin(listIDSkinFull, save->listSkins_Full, idSkinFull);
+    idSkinHand = ChooseGiftSkin(listIDSkinHand, save->listSkins_Hand, idSkinHand);
+  }
+  if (engine::ui::Image* best = img_BestPrice.get()) {
+    if (content != nullptr && idSkinFull >= 0) {
+      SetIcon(best, &content->arrayDataSkin_Full, idSkinFull);
+    } else if (content != nullptr && idSkinHand >= 0) {
+      SetIcon(best, &content->arrayDataSkin_Hand, idSkinHand);
+    } else {
+      best->sprite = sprite_Money;
+    }
+  }
+  if (FirebaseManager* fb = FirebaseManager::ins()) fb->ads_reward_offer(kOfferOpenMore, "");
+  ready_ = true;
+}
+
+void Form_WinAll::Interstitial(bool isSkip, std::function<void()> then) {
+  MaxManager* max = MaxManager::ins();
+  if (max == nullptr) {
+    then();
+    return;
+  }
+  // The ad may end after this screen is gone.
+  Handle<Form_WinAll> self(this);
+  max->ShowInterstitial(
+      kInterstitial,
+      [self, then = std::move(then)] {
+        if (self) then();
+      },
+      isSkip);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Gifts
+
+Card_GiftWinAll* Form_WinAll::Gift(int idGift) const {
+  if (idGift < 0 || idGift >= static_cast<int>(listGift.size())) return nullptr;
+  return listGift[static_cast<std::size_t>(idGift)].get();
+}
+
+void Form_WinAll::Btn_OpenGift(int idGift) {
+  SoundManager::PlayClick();
+  Card_GiftWinAll* box = Gift(idGift);
+  GameSave* save = Save();
+  if (box == nullptr || save == nullptr) {
+    log::Failure("Btn_OpenGift", "no gift box " + std::to_string(idGift));
+    return;
+  }
+  // An opened box has nothing left in it; a second press would sell the same box again.
+  if (box->isOpened()) return;
+  const int k = amountOpenGift;
+  if (k == 0) {
+    amountOpenGift = 1;
+    const bool handSkin =
+        idSkinHand >= 0 && save->amountWinAll > 1 && engine::core::Random::Shared().Range(0, 10) >= 7;
+    OpenBox(*box);
+    if (handSkin) {
+      GrantHandSkin(*box, *save);
+      DressAfterSkin(true);
+    } else {
+      GiveGold(*box, true);
+    }
+    return;
+  }
+  MaxManager* max = MaxManager::ins();
+  if (max == nullptr) return;
+  Handle<Form_WinAll> self(this);
+  Handle<Card_GiftWinAll> boxHandle(box);
+  max->ShowRewardedAd(
+      kPlacementOpen, "WinAll_Gift_" + std::to_string(k + 1),
+      [self, boxHandle, k] {
+        Form_WinAll* form = self.get();
+        Card_GiftWinAll* b = boxHandle.get();
+        GameSave* s = Save();
+        if (form == nullptr || b == nullptr || s == nullptr || b->isOpened()) return;
+        form->amountOpenGift = k + 1;
+        if (k >= 2 && form->text_BtnLoseIt) form->text_BtnLoseIt->SetText("Continue");
+        form->OpenBox(*b);
+        const bool handSkin = k == 1 && form->idSkinHand >= 0 &&
+                              form->idSkinHand < static_cast<int>(s->listSkins_Hand.size()) &&
+                              !s->listSkins_Hand[static_cast<std::size_t>(form->idSkinHand)].isBuy;
+        const bool fullSkin = k >= 2 && form->idSkinFull >= 0 &&
+                              form->idSkinFull < static_cast<int>(s->listSkins_Full.size());
+        if (handSkin) {
+          form->GrantHandSkin(*b, *s);
+          form->DressAfterSkin(false);
+        } else if (fullSkin) {
+          form->GrantFullSkin(*b, *s);
+          form->DressAfterSkin(false);
+        } else {
+          form->GiveGold(*b, false);
+        }
+      },
+      nullptr);
+}
+
+void Form_WinAll::OpenBox(Card_GiftWinAll& box) {
+  box.ShowOpened();
+  if (box.txt_Money) box.txt_Money->object().SetActive(false);
+  if (box.img_IconSkinHand) box.img_IconSkinHand->object().SetActive(false);
+  if (box.img_IconSkinFull) box.img_IconSkinFull->object().SetActive(false);
+  if (amountOpenGift == 1) {
+    for (const auto& h : listGift) {
+      Card_GiftWinAll* other = h.get();
+      if (other == nullptr) continue;
+      other->ShowOpenMore();
+      if (other->aniGift) other->aniGift->PlayAnimation(nameAniIdleOpenMore, true);
+    }
+  }
+  if (box.aniGift) box.aniGift->PlayAnimation(nameAniOpen, false);
+}
+
+void Form_WinAll::GrantHandSkin(Card_GiftWinAll& box, GameSave& save) {
+  const Catalog* content = Content();
+  SetIcon(box.img_IconSkinHand.get(), content != nullptr ? &content->arrayDataSkin_Hand : nullptr, idSkinHand);
+  if (idSkinHand >= 0 && idSkinHand < static_cast<int>(save.listSkins_Hand.size())) {
+    Skin_Save& s = save.listSkins_Hand[static_cast<std::size_t>(idSkinHand)];
+    s.isBuy = true;
+    s.isUnlock = true;
+    s.play1Game_Unlock1Time = false;
+  }
+  if (save.idSkin_Full >= 0) {
+    save.idSkin_Full = -1;
+    save.idSkin_Body = 0;
+  }
+  save.idSkin_Hand = idSkinHand;
+  isOpenedSkin = true;
+}
+
+void Form_WinAll::GrantFullSkin(Card_GiftWinAll& box, GameSave& save) {
+  const Catalog* content = Content();
+  SetIcon(box.img_IconSkinFull.get(), content != nullptr ? &content->arrayDataSkin_Full : nullptr, idSkinFull);
+  Skin_Save& s = save.listSkins_Full[static_cast<std::size_t>(idSkinFull)];
+  s.isBuy = true;
+  s.isUnlock = true;
+  s.play1Game_Unlock1Time = false;
+  save.idSkin_Full = idSkinFull;
+  isOpenedSkin = true;
+}
+
+void Form_WinAll::DressAfterSkin(bool thenShowButtons) {
+  Timer::Schedule(*this, 2.0, [this, thenShowButtons] {
+    if (ModelChar* model = modelChar.get()) {
+      model->WearSkinByGameSave(true);
+      if (engine::render::ParticleSystem* fx = effect_ChangeSkin.get()) {
+        fx->settings.startColor = fx->settings.startColorAlt = model->ColorCur();
+        fx->object().SetActive(true);
+        fx->Play();
+      }
+    }
+    if (thenShowButtons) Timer::Schedule(*this, 1.5, [this] { ShowWayOut(); });
+  });
+}
+
+void Form_WinAll::GiveGold(Card_GiftWinAll& box, bool thenShowButtons) {
+  if (box.txt_Money) {
+    box.txt_Money->SetText(std::to_string(gold));
+    box.txt_Money->object().SetActive(true);
+  }
+  SceneManager* sm = SceneManager::ins();
+  if (sm != nullptr) sm->BlockInput(true);
+  Handle<Card_GiftWinAll> boxHandle(&box);
+  Timer::Schedule(*this, 2.0, [this, boxHandle, thenShowButtons] {
+    auto landed = [this, thenShowButtons] {
+      SceneManager* sm = SceneManager::ins();
+      if (sm != nullptr) sm->BlockInput(false);
+      if (DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr) {
+        dm->ChangeGold(gold, kGoldOpenGift, true, false);
+      }
+      if (sm != nullptr) sm->OpenTweenGem(sm->txt_UIMoney, currentGold, nullptr);
+      if (thenShowButtons) Timer::Schedule(*this, 1.5, [this] { ShowWayOut(); });
+    };
+    SceneManager* sm = SceneManager::ins();
+    EffectGem* gems = effectGem.get();
+    if (gems == nullptr || sm == nullptr) {
+      landed();
+      return;
+    }
+    const Object* from = boxHandle ? &boxHandle->object() : nullptr;
+    gems->ShowEffect(gold, ScreenPoint(from), ScreenPoint(sm->iconGold.get()), landed);
+  });
+}
+
+void Form_WinAll::ShowWayOut() {
+  if (obj_BtnLoseIt) obj_BtnLoseIt->SetActive(true);
+  if (obj_BtnHome) obj_BtnHome->SetActive(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Triple gold and the ways out
+
+void Form_WinAll::Btn_ExtraMoney() {
+  SoundManager::PlayClick();
+  if (claimedX3_) return;
+  MaxManager* max = MaxManager::ins();
+  if (max == nullptr) return;
+  Handle<Form_WinAll> self(this);
+  max->ShowRewardedAd(
+      kPlacementExtraMoney, kPlacementExtraMoney,
+      [self] {
+        Form_WinAll* form = self.get();
+        if (form == nullptr || form->claimedX3_) return;
+        form->claimedX3_ = true;
+        SceneManager* sm = SceneManager::ins();
+        if (sm != nullptr) sm->BlockInput(true);
+        const int amount = 3 * form->gold;
+        auto landed = [self, amount] {
+          Form_WinAll* f = self.get();
+          if (f == nullptr) return;
+          if (DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr) {
+            dm->ChangeGold(amount, kPlacementExtraMoney, true, false);
+          }
+          SceneManager* sm = SceneManager::ins();
+          if (sm == nullptr) return;
+          sm->OpenTweenGem(sm->txt_UIMoney, f->currentGold, [] {
+            if (SceneManager* m = SceneManager::ins()) {
+              m->BlockInput(false);
+              m->ChangeForm_Gameplay(0.0f);
+            }
+          });
+        };
+        EffectGem* gems = form->effectGem.get();
+        if (gems == nullptr || sm == nullptr) {
+          landed();
+          return;
+        }
+        gems->ShowEffect(amount, ScreenPoint(form->obj_BtnClaimX3.get()), ScreenPoint(sm->iconGold.get()), landed);
+      },
+      nullptr);
+}
+
+void Form_WinAll::BtnLoseIt() {
+  SoundManager::PlayClick();
+  SceneManager* sm = SceneManager::ins();
+  if (sm == nullptr) return;
+  if (amountOpenGift > 1) {
+    sm->ChangeForm_Gameplay(0.0f);
+    return;
+  }
+  if (isOpenedSkin) {
+    MaxManager* max = MaxManager::ins();
+    Interstitial(max != nullptr && max->isInterLastSuccess, [] {
+      if (SceneManager* m = SceneManager::ins()) m->ChangeForm_Gameplay(0.0f);
+    });
+    return;
+  }
+  if (obj_Character) obj_Character->SetActive(false);
+  if (obj_PopupOfferX3) obj_PopupOfferX3->SetActive(true);
+}
+
+void Form_WinAll::BtnLoseIt_ExtraMoney() {
+  SoundManager::PlayClick();
+  MaxManager* max = MaxManager::ins();
+  Interstitial(max != nullptr && max->isInterLastSuccess, [] {
+    if (SceneManager* m = SceneManager::ins()) m->ChangeForm_Gameplay(0.0f);
+  });
+}
+
+void Form_WinAll::Btn_home() {
+  SoundManager::PlayClick();
+  auto home = [] {
+    if (SceneManager* m = SceneManager::ins()) m->ChangeForm("Form_Home", 0.0f);
+  };
+  if (amountOpenGift < 2) {
+    MaxManager* max = MaxManager::ins();
+    Interstitial(max != nullptr && max->isInterLastSuccess, home);
+  } else {
+    home();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Autoplay: the first gift, then one more by ad on every other ladder, then on to the next match
+// (declining the triple-gold offer when it comes).
+
+engine::time::Routine Form_WinAll::I_Autoplay() {
+  auto blocked = [] {
+    SceneManager* sm = SceneManager::ins();
+    return sm != nullptr && sm->isInputBlocked();
+  };
+  auto prizesReady = [this, blocked] { return ready_ && !blocked(); };
+  co_await engine::time::WaitUntil(prizesReady);
+  co_await engine::time::WaitSeconds(1.0);
+  Card_GiftWinAll* first = Gift(0);
+  log::Info("Autoplay: the first gift opened");
+  if (first != nullptr && first->btnOpen) {
+    co_await TapButton(first->btnOpen);
+  } else {
+    Btn_OpenGift(0);
+  }
+  auto wayOut = [this, blocked] { return obj_BtnLoseIt && obj_BtnLoseIt->activeSelf() && !blocked(); };
+  co_await engine::time::WaitUntil(wayOut);
+  GameSave* save = Save();
+  if (save != nullptr && save->amountWinAll % 2 == 1) {
+    Card_GiftWinAll* second = Gift(1);
+    log::Info("Autoplay: one more gift asked for");
+    if (second != nullptr && second->btnOpenMore) co_await TapButton(second->btnOpenMore);
+    auto settled = [blocked] {
+      MaxManager* max = MaxManager::ins();
+      return !blocked() && (max == nullptr || !max->isStartWaitting_Reward);
+    };
+    co_await engine::time::WaitUntil(settled);
+    co_await engine::time::WaitSeconds(3.0);
+    co_await engine::time::WaitUntil(settled);
+  }
+  log::Info("Autoplay: on to the next match from the reward screen");
+  if (btn_LoseIt) {
+    co_await TapButton(btn_LoseIt);
+  } else {
+    BtnLoseIt();
+  }
+  co_await engine::time::WaitSeconds(1.0);
+  if (obj_PopupOfferX3 && obj_PopupOfferX3->activeSelf()) {
+    log::Info("Autoplay: the triple gold declined");
+    if (btn_LoseItExtraMoney) {
+      co_await TapButton(btn_LoseItExtraMoney);
+    } else {
+      BtnLoseIt_ExtraMoney();
+    }
+  }
+}
+
+}  // namespace game
