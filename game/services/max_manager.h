@@ -12,15 +12,25 @@
 
 #include "engine/core/component.h"
 #include "engine/core/registration.h"
+#include "engine/time/routine.h"
 #include "game/services/app_open_ads_manager.h"
+
+namespace engine::core {
+class World;
+}
 
 namespace engine::sdk {
 class AdNetwork;
+struct AdSettings;
+struct AdUnitIds;
 struct AdInfo;
-struct AdError;
 }  // namespace engine::sdk
 
 namespace game {
+
+// The run's ad settings: the deployment file (assets/config/ads.json) with the command line's
+// fill mode (--ads) applied.
+engine::sdk::AdSettings LoadRunAdSettings(const engine::core::World& world);
 
 class MaxManager : public engine::core::Component {
  public:
@@ -36,6 +46,10 @@ class MaxManager : public engine::core::Component {
   // The network to talk to (tests pass a scriptable fake). Must be called before Init.
   void SetNetwork(std::shared_ptr<engine::sdk::AdNetwork> network);
   engine::sdk::AdNetwork* network() const { return network_.get(); }
+  // The unit identifiers to use instead of the deployment settings' (tests).
+  void SetUnits(const engine::sdk::AdUnitIds& units);
+  // Seconds of game time before the n-th consecutive failed load is retried: 2, 4, 8, 16, 16...
+  static double RetryDelay(int attempt);
 
   // placement is a label for the logs only; OnFinish runs exactly once when the request ends
   // (shown and closed, failed, not ready, or passed over by the rules — then synchronously).
@@ -80,6 +94,9 @@ class MaxManager : public engine::core::Component {
   bool isStartWaitting_Reward = false;
   bool isInterLastSuccess = false;
   bool isIOS = false;
+  // Running inside a development editor, where no ad is ever shown (never so in this game's own
+  // builds; tests set it).
+  bool isEditor = false;
   int interstitialRetryAttempt = 0;
   int rewardedRetryAttempt = 0;
   std::string _rewardPlacement;
@@ -90,6 +107,25 @@ class MaxManager : public engine::core::Component {
   double requestTimeout = 20.0;
 
  protected:
+  // What the network's callbacks do, in the order the network registers them.
+  virtual void InitializeInterstitialAds();
+  virtual void InitializeRewardedAds();
+  virtual void InitializeBannerAds();
+  void OnInterstitialLoaded();
+  void OnInterstitialLoadFailed(const std::string& error);
+  void OnInterstitialDisplayFailed(const std::string& error);
+  void OnInterstitialDisplayed();
+  void OnInterstitialClicked();
+  void OnInterstitialHidden();
+  void OnRewardedLoaded();
+  void OnRewardedLoadFailed(const std::string& error);
+  void OnRewardedDisplayFailed(const std::string& error);
+  void OnRewardedDisplayed();
+  void OnRewardedHidden();
+  void ReportRevenue(const engine::sdk::AdInfo& info, const std::string& format);
+  // The autoplay policy's hand on the ad's close button.
+  engine::time::Routine I_Autoplay();
+
   void OnCreate() override;
   void OnPhysicsStep() override;
   void OnFrame() override;
