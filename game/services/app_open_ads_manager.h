@@ -10,6 +10,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/registration.h"
+#include "engine/time/routine.h"
 
 namespace engine::sdk {
 class AppOpenAdNetwork;
@@ -43,17 +44,22 @@ class AppOpenAdsManager : public engine::core::Component {
   bool isShowingAd = false;
   bool dropAOA = false;
   bool _isLoading = false;
-  // Real seconds since the epoch when the application was last paused; unset until the first
+  // Local seconds since the epoch when the application was last paused; unset until the first
   // pause, so a resume without a pause is not taken for a long absence.
   double switchAppsTime = -1;
   // A show request that finds no ad after this long (game time) gives up with a log line, so an
   // ad that loads much later does not pop up in the middle of a match.
   double showWaitLimit = 5.0;
+  // A show whose network never answers clears the waiting overlay after this many real seconds.
+  double requestTimeout = 20.0;
 
  protected:
   void OnCreate() override;
   void OnDestroy() override;
+  void OnFrame() override;
   void OnAppPause(bool paused) override;
+  engine::time::Routine I_ShowAOA();
+  engine::time::Routine I_Autoplay();
 
  private:
   struct Impl;
