@@ -11,7 +11,6 @@
 #include "game/core/model_char.h"
 #include "game/core/model_char_rig.h"
 #include "game/ui/form_gameplay_standin.h"
-#include "game/ui/form_home.h"
 #include "game/ui/form_loading.h"
 #include "game/ui/minigame_thumbnail.h"
 #include "game/ui/popup_select_minigame.h"
@@ -252,19 +251,6 @@ engine::core::Object& BuildSplash(World& w, SceneManager& sm) {
   ui::Image& splash = FullScreen(*sm.loadingCanvas, "SplashScreen", {1.0f, 0.55f, 0.2f, 1.0f});
   Title(splash.object(), "Text", "POCKET PARTY", 110, kMid);
   return splash.object();
-}
-
-void BuildFormHome(World& w, SceneManager& sm) {
-  ui::Image& background = FullScreen(*sm.formCanvas, "Form_Home", {0.75f, 0.9f, 0.7f, 1.0f});
-  Object& formObj = background.object();
-  Form_Home& form = formObj.AddComponent<Form_Home>();
-  Title(formObj, "Title", "HOME", 96, {540, 1400});
-  ui::Button& play = At(widgets::CreateButton(formObj, "BtnPlay", "PLAY", look::kGreen, {520, 170}), {540, 500});
-  Form_Home* f = &form;
-  play.onClick.AddListener([f] { f->Btn_Play(); });
-  form.btn_Play = &play;
-  sm.formHome = &form;
-  sm.formCurrent = &form;
 }
 
 void BuildGameplayStandIn(World& w, SceneManager& sm, Minigame minigame) {
