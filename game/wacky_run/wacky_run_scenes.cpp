@@ -1,7 +1,17 @@
+#include "engine/platform/log.h"
+#include "game/match/map_templates.h"
 #include "game/scenes.h"
+#include "game/wacky_run/wacky_run_course.h"
 
 namespace game {
 
-void RegisterWackyRunScenes(engine::core::SceneRegistry& scenes) { RegisterMinigameScene(scenes, Minigame::WackyRun); }
+void RegisterWackyRunScenes(engine::core::SceneRegistry& scenes) {
+  RegisterMinigameScene(scenes, Minigame::WackyRun);
+  // Every course file is a map template under its own name; a bad file is left out (logged) and
+  // the catalogue's name for it falls back to the stand-in map.
+  const std::vector<WackyRun_CourseData> courses = LoadWackyRunCourses(WackyRunMapsDir());
+  for (const auto& course : courses) RegisterMapTemplate(course.name, WackyRunTemplate(course));
+  engine::platform::log::Infof("WackyRun: {} courses", courses.size());
+}
 
 }  // namespace game
