@@ -22,15 +22,23 @@ std::string& ServiceHost::SettingsPath() {
   return path;
 }
 
+const engine::sdk::ServicesSettings& ServiceHost::settings() {
+  if (!settingsRead_) {
+    settingsRead_ = true;
+    if (const auto* given = world().Service<engine::sdk::ServicesSettings>()) {
+      settings_ = *given;
+    } else {
+      settings_ = engine::sdk::LoadServicesSettings(SettingsPath());
+      world().Provide<engine::sdk::ServicesSettings>(&settings_);
+      providedSettings_ = true;
+    }
+  }
+  return settings_;
+}
+
 void ServiceHost::OnCreate() {
   engine::core::World& w = world();
-  if (const auto* given = w.Service<engine::sdk::ServicesSettings>()) {
-    settings_ = *given;
-  } else {
-    settings_ = engine::sdk::LoadServicesSettings(SettingsPath());
-    w.Provide<engine::sdk::ServicesSettings>(&settings_);
-    providedSettings_ = true;
-  }
+  settings();
 
   engine::platform::Prefs* prefs = w.Service<engine::platform::Prefs>();
   if (prefs != nullptr && prefs->persistent()) {

@@ -33,7 +33,9 @@ class ServiceHost : public engine::core::Component {
   // component is added.
   static std::string& SettingsPath();
 
-  const engine::sdk::ServicesSettings& settings() const { return settings_; }
+  // The settings this run uses: the world's when a test provided them, otherwise the file's,
+  // read once on the first call (before creation too, so the boot can read its switches).
+  const engine::sdk::ServicesSettings& settings();
   // The folder of the service files (the preferences' folder); empty for a run without one.
   const std::string& dataDir() const { return dataDir_; }
 
@@ -52,6 +54,7 @@ class ServiceHost : public engine::core::Component {
   std::unique_ptr<engine::sdk::LocalAnalytics> analytics_;
   std::unique_ptr<engine::sdk::LocalAttribution> attribution_;
   bool providedSettings_ = false;
+  bool settingsRead_ = false;
 };
 
 }  // namespace game
