@@ -166,3 +166,33 @@ TEST(RemoteFetch, FailedStartsKeepTheDefaultsAndFirstOpenEndsAfterFiveSeconds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CollectedEvents, TheGamesEventsReachTheCollectorInBatchesInOrder) {
+  sdk_test::LocalServer server;
+  ServicesRun run;
+  engine::sdk::AnalyticsSettings s;
+  s.collector.url = server.Url("/collect");
+  s.collector.batchSize = 3;
+  s.collector.intervalSeconds = 60.0;
+  engine::sdk::LocalAnalytics local(run.client, s, "");
+  run.harness.engine().AddSystem(local);
+  run.world().Provide<engine::sdk::Analytics>(&local);
+  run.AddManagers();
+  run.fb->level_start("WackyRun", 1, 2, 3, 40);  // two events
+  run.fb->earn_virtual_currency("money", 40, "Home_EndGame");
+  run.fb->ads_inter_click();  // waits for two more, or the interval
+  ASSERT_TRUE(run.RunUntil([&] { return server.posted().size() == 1; }));
+  run.harness.Step(5);
+  ASSERT_EQ(server.posted().size(), 1u);
+  const engine::platform::Json batch = engine::platform::Json::parse(server.posted()[0].body);
+  ASSERT_TRUE(batch.is_array());
+  std::vector<std::string> names;
+  for (const auto& record : batch) names.push_back(record.value("name", ""));
+  EXPECT_EQ(names, (std::vector<std::string>{"level_start", "level_start_WackyRun", "earn_virtual_currency"}));
+  EXPECT_EQ(batch[2]["parameters"]["value"], 40);
+  run.harness.engine().RemoveSystem(local);
+}
+
+}  // namespace
