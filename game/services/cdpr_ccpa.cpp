@@ -30,7 +30,9 @@ engine::core::Handle<CDPR_CCPA> g_instance;
 constexpr int kCanvasOrder = 900;  // over every screen of the loading scene
 constexpr glm::vec2 kPanelSize{980.0f, 1640.0f};
 constexpr glm::vec2 kTextBox{860.0f, 900.0f};
-constexpr glm::vec2 kTextContent{860.0f, 1500.0f};
+constexpr glm::vec2 kTextContent{860.0f, 2000.0f};
+constexpr glm::vec2 kTextSize{800.0f, 1960.0f};  // inset from the content's edges
+constexpr glm::vec2 kSmallButton{440.0f, 110.0f};
 
 const char* const kGdprText =
     "Before you play\n\n"
@@ -70,6 +72,11 @@ void SetActive(const engine::core::Handle<engine::core::Object>& o, bool active)
 
 void Place(engine::core::Component& c, const glm::vec2& at) {
   if (auto* rect = c.object().GetComponent<engine::ui::RectTransform>()) rect->SetAnchoredPosition(at);
+}
+
+void SmallLabel(engine::ui::Button& button) {
+  engine::core::Object* label = button.object().FindChild("Label");
+  if (auto* text = label != nullptr ? label->GetComponent<engine::ui::Text>() : nullptr) text->fontSize = 42.0f;
 }
 
 // A JSON scalar as text: a text as is, anything else as its JSON form.
@@ -144,7 +151,7 @@ void CDPR_CCPA::BuildPanels() {
     Place(scroll, {0.0f, 160.0f});
     engine::ui::RectTransform* content = scroll.content.get();
     engine::ui::Text& body = widgets::CreateText(content != nullptr ? content->object() : scroll.object(), "Text", text,
-                                                 engine::ui::look::kBodySize, engine::ui::look::kInk, kTextContent);
+                                                 engine::ui::look::kBodySize, engine::ui::look::kInk, kTextSize);
     body.wrap = true;
     body.hAlign = engine::ui::HAlign::Left;
     body.vAlign = engine::ui::VAlign::Top;
@@ -154,20 +161,22 @@ void CDPR_CCPA::BuildPanels() {
                                                       {600.0f, 140.0f});
     Place(agree, {0.0f, -500.0f});
     agree.onClick.AddListener([this] { Btn_Agree(); });
-    engine::ui::Button& no = widgets::CreateButton(root, "BtnNoThanks", "No Thanks", engine::ui::look::kTrack,
-                                                   {420.0f, 110.0f});
-    Place(no, {-220.0f, -670.0f});
+    engine::ui::Button& no =
+        widgets::CreateButton(root, "BtnNoThanks", "No Thanks", engine::ui::look::kTrack, kSmallButton);
+    SmallLabel(no);
+    Place(no, {-230.0f, -670.0f});
     no.onClick.AddListener([this] { BtnNoThanks(); });
-    engine::ui::Button& policy = widgets::CreateButton(root, "Btn_Ruler2", "Privacy Policy", engine::ui::look::kBlue,
-                                                       {420.0f, 110.0f});
-    Place(policy, {220.0f, -670.0f});
+    engine::ui::Button& policy =
+        widgets::CreateButton(root, "Btn_Ruler2", "Privacy Policy", engine::ui::look::kBlue, kSmallButton);
+    SmallLabel(policy);
+    Place(policy, {230.0f, -670.0f});
     policy.onClick.AddListener([this] { Btn_Ruler2(); });
     root.SetActive(false);
     return Built{&root, content, &age, &agree};
   };
 
   const Built gdpr = build("GDPR", "Your privacy", kGdprText);
-  const Built ccpa = build("CCPA", "Your California privacy rights", kCcpaText);
+  const Built ccpa = build("CCPA", "Your privacy choices", kCcpaText);
   GDPR = gdpr.root;
   CCPA = ccpa.root;
   transContentGDPR = gdpr.content;
