@@ -88,7 +88,7 @@ void AdScreen::Build() {
   }
   Dot(p, "Hero", look::kYellow, 150.0f, {540.0f, 1150.0f}, posterAt);
   Dot(p, "Sun", look::kYellow, 120.0f, {800.0f, 1450.0f}, posterAt);
-  Label(p, "Title", "POCKET PARTY", 110.0f, {540.0f, 1340.0f}, posterAt, look::kYellow);
+  Label(p, "Title", "POCKET PARTY", 92.0f, {540.0f, 1340.0f}, posterAt, look::kYellow);
   Label(p, "Tagline", "Ten players. One finger. Go!", 52.0f, {540.0f, 760.0f}, posterAt);
   ui::Text& play = Label(p, "Cta", "PLAY FREE", 64.0f, {540.0f, 600.0f}, posterAt, look::kGreen);
   play.outlineWidth = 6.0f;
