@@ -2,10 +2,12 @@
 # Installs every Debian package that building, running and testing the game needs.
 # Safe to run again: packages already present are skipped by apt itself, and the
 # package index is refreshed only when something is missing.
+#   scripts/install-deps.sh         what building, running and testing needs
+#   scripts/install-deps.sh fuzz    the same and clang with its libFuzzer runtime (make fuzz)
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config git python3
+  build-essential cmake ninja-build pkg-config git python3
   libsdl2-dev libgl-dev libegl-dev
   libbullet-dev librecast-dev
   libsqlite3-dev libcurl4-openssl-dev
@@ -15,6 +17,9 @@ packages=(
   xvfb xauth mesa-utils libgl1-mesa-dri
   fonts-dejavu-core fonts-wqy-microhei
 )
+if [ "${1:-}" = fuzz ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 if [ "$(id -u)" -eq 0 ]; then
   apt_get=(apt-get)
