@@ -49,10 +49,11 @@ glm::vec3 ScreenPoint(const Object* o) {
   return o->position();
 }
 
+// Shows the skin's card picture; a skin without one leaves the image's picture as it was.
 void SetIcon(engine::ui::Image* image, const std::vector<Data_Skin>* catalog, int id) {
   if (image == nullptr) return;
   if (catalog != nullptr && id >= 0 && id < static_cast<int>(catalog->size())) {
-    image->sprite.texture = SkinIcon((*catalog)[static_cast<std::size_t>(id)].icon);
+    if (auto picture = SkinIcon((*catalog)[static_cast<std::size_t>(id)].icon)) image->sprite.texture = picture;
   }
   image->object().SetActive(true);
 }

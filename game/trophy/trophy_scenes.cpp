@@ -2,6 +2,8 @@
 // curtain, the player's character on the top step lifting a gold trophy, confetti that starts
 // once the prizes are ready, a shower of notes and coins after a pause, and the reward screen
 // over it all.
+#include <algorithm>
+
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
@@ -35,6 +37,28 @@ namespace {
 constexpr float kPodiumTop = 0.8f;
 constexpr glm::vec2 kMid{540.0f, 960.0f};
 const glm::vec4 kGold{1.0f, 0.78f, 0.18f, 1.0f};
+
+// Keeps the trophy between the character's hands, so it rises as they lift it.
+class HeldBetweenHands : public engine::core::Component {
+ public:
+  engine::core::Handle<Object> left, right;
+  float above = 0.2f;
+
+ protected:
+  void OnLateFrame() override {
+    if (!left || !right) return;
+    const glm::vec3 mid = (left->position() + right->position()) * 0.5f;
+    object().SetPosition(mid + glm::vec3(0.0f, above, 0.0f));
+  }
+};
+
+Object* FindDeep(Object& root, const std::string& name) {
+  if (root.name() == name) return &root;
+  for (std::size_t i = 0; i < root.childCount(); ++i) {
+    if (Object* found = FindDeep(root.child(i), name)) return found;
+  }
+  return nullptr;
+}
 
 Object& Node(Object& parent, const std::string& name, const glm::vec3& at = glm::vec3(0.0f)) {
   Object& o = parent.world().CreateObject(name, &parent);
@@ -90,7 +114,7 @@ render::ParticleSettings Confetti(glm::vec4 a, glm::vec4 b) {
   s.bursts.push_back({0.0f, 30});
   s.lifetime = {3.0f, 4.0f};
   s.speed = {0.3f, 1.8f};
-  s.size = {0.07f, 0.12f};
+  s.size = {0.05f, 0.09f};
   s.angularSpeed = {-360.0f, 360.0f};
   s.startColor = a;
   s.startColorAlt = b;
@@ -131,7 +155,12 @@ void BuildStage(World& w) {
     settings->SetFog(false, settings->skyColor);
   }
   Object& stage = w.CreateObject("Stage");
-  Shape(stage, "Floor", p::SharedBox(), {0.98f, 0.9f, 0.78f, 1.0f}, {0.0f, -0.5f, 2.0f}, {14.0f, 1.0f, 12.0f});
+  Object& floor = Node(stage, "Floor", {0.0f, 0.0f, 2.0f});
+  floor.SetLocalScale({14.0f, 1.0f, 12.0f});
+  floor.AddComponent<render::MeshRenderer>(
+      std::make_shared<const render::Mesh>(p::Plane(1, 7.0f)),
+      render::Material::Lit(glm::vec4(1.0f),
+                            render::Texture::Checker(64, 2, {1.0f, 0.86f, 0.62f, 1.0f}, {0.98f, 0.72f, 0.78f, 1.0f})));
   Shape(stage, "Rim", p::SharedCylinder(), {1.0f, 0.97f, 0.92f, 1.0f}, {0.0f, 0.05f, 0.3f}, {4.4f, 0.05f, 4.4f});
   // The podium: first place in the middle, second and third either side.
   Shape(stage, "Step_1", p::SharedRoundedBox(), kGold, {0.0f, kPodiumTop * 0.5f, 0.0f}, {1.2f, kPodiumTop, 1.0f});
@@ -168,6 +197,25 @@ void BuildStage(World& w) {
   }
   Glow(stage, "Spot", p::SharedDisc(), {1.0f, 0.98f, 0.8f, 0.35f}, {0.0f, kPodiumTop + 0.01f, 0.0f},
        {1.1f, 1.0f, 0.9f});
+}
+
+// The gold prize's picture: a coin with a darker rim and a bright face.
+render::TexturePtr CoinPicture() {
+  constexpr int kSize = 96;
+  auto t = std::make_shared<render::Texture>(kSize, kSize, glm::vec4(0.0f));
+  const float r = kSize * 0.5f;
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      const float d = glm::length(glm::vec2(x + 0.5f - r, y + 0.5f - r)) / r;
+      if (d > 1.0f) continue;
+      glm::vec4 c = d > 0.86f ? glm::vec4(0.85f, 0.55f, 0.08f, 1.0f) : kGold;
+      if (d < 0.55f && d > 0.42f) c = glm::vec4(1.0f, 0.9f, 0.45f, 1.0f);
+      c.a = std::clamp((1.0f - d) * r, 0.0f, 1.0f);
+      t->SetPixel(x, y, c);
+    }
+  }
+  t->Changed();
+  return t;
 }
 
 engine::core::Template GemTemplate() {
@@ -224,9 +272,11 @@ Card_GiftWinAll& BuildGift(Object& parent, Form_WinAll& form, int id, glm::vec2 
   Picture(box, "Ribbon", ribbon, {40, 150}, 4, at + glm::vec2(0, -40), at);
 
   Object& prize = widgets::CreateRect(o, "Prize", {0, 0}).object();
-  Picture(prize, "Shine", {1.0f, 0.95f, 0.6f, 0.75f}, {240, 240}, 120, at + glm::vec2(0, 40), at);
-  Picture(prize, "Coin", kGold, {90, 90}, 45, at + glm::vec2(0, 70), at).bottomEdge = 8;
-  ui::Text& money = Label(prize, "txt_Money", "", 64, at + glm::vec2(0, -10), at);
+  Picture(prize, "Shine", {1.0f, 0.92f, 0.4f, 0.9f}, {280, 280}, 140, at + glm::vec2(0, 40), at);
+  Picture(prize, "Shine2", {1.0f, 1.0f, 0.85f, 0.9f}, {200, 200}, 100, at + glm::vec2(0, 40), at);
+  ui::Image& coin = Picture(prize, "Coin", glm::vec4(1.0f), {130, 130}, 0, at + glm::vec2(0, 75), at);
+  coin.sprite.texture = CoinPicture();
+  ui::Text& money = Label(prize, "txt_Money", "", 76, at + glm::vec2(0, -20), at);
   card.txt_Money = &money;
   ui::Image& hand = Picture(prize, "IconSkinHand", glm::vec4(1.0f), {170, 170}, 24, at + glm::vec2(0, 40), at);
   ui::Image& full = Picture(prize, "IconSkinFull", glm::vec4(1.0f), {170, 170}, 24, at + glm::vec2(0, 40), at);
@@ -318,8 +368,8 @@ void BuildSceneNangCup(World& w) {
 
   Object& cam = w.CreateObject("Main Camera");
   cam.SetTag(render::Camera::kMainTag);
-  cam.SetLocalPosition({0.0f, 1.75f, -7.2f});
-  cam.LookAt({0.0f, 1.05f, 0.0f});
+  cam.SetLocalPosition({0.0f, 1.9f, -6.3f});
+  cam.LookAt({0.0f, 1.15f, 0.0f});
   cam.AddComponent<render::Camera>().fieldOfView = 42.0f;
 
   Player& player = BuildPlayer(w, {0.0f, kPodiumTop, 0.0f});
@@ -329,11 +379,13 @@ void BuildSceneNangCup(World& w) {
   }
   if (Object* turn = player.tran_Rotate.get()) turn->SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
   ModelChar* model = player.modelChar.get();
-  if (model != nullptr && model->animator) {
-    if (Object* hand = model->animator->Bone("R_Hand")) {
-      Object& trophy = Node(*hand, "Trophy", {0.0f, 0.0f, 0.0f});
-      BuildTrophy(trophy);
-    }
+  Object& trophy = w.CreateObject("Trophy");
+  trophy.SetLocalScale(glm::vec3(1.25f));
+  BuildTrophy(trophy);
+  if (model != nullptr) {
+    auto& held = trophy.AddComponent<HeldBetweenHands>();
+    held.left = FindDeep(model->object(), "L_Hand");
+    held.right = FindDeep(model->object(), "R_Hand");
   }
 
   Object& managers = w.CreateObject("Ceremony");
@@ -363,7 +415,7 @@ void BuildSceneNangCup(World& w) {
   ui::Image& banner = Picture(formObj, "Banner", look::kOrange, {820, 170}, look::kPanelRadius, {540, 1640}, kMid);
   banner.bottomEdge = 16;
   Label(banner.object(), "Title", "CHAMPION!", 104, {540, 1650}, {540, 1640});
-  Label(formObj, "Subtitle", "Open your gift", 48, {540, 930}, kMid);
+  Label(formObj, "Subtitle", "Open your gift", 52, {540, 845}, kMid);
 
   ui::Image& best = Picture(formObj, "BestPrice", look::kPanel, {190, 230}, 30, {920, 1380}, kMid);
   best.bottomEdge = 10;
@@ -405,7 +457,8 @@ void BuildSceneNangCup(World& w) {
   burst.gravity = {0.0f, -2.0f, 0.0f};
   burst.sizeAtEnd = 0.3f;
   form.effect_ChangeSkin = &change.AddComponent<render::ParticleSystem>(burst);
-  form.sprite_Money.texture = render::Texture::SoftCircle(64, 0.85f);
+  form.sprite_Money.texture = CoinPicture();
+  bestIcon.sprite = form.sprite_Money;
 
   // The coins fly over the screen, under the counters.
   ui::RectTransform& gems = widgets::CreateRect(*sm.popupCanvas, "EffectGem", {0, 0});
