@@ -105,20 +105,24 @@ std::vector<int> LanesOf(const WackyRun_HazardData& d) {
 }
 
 void Sweepers(Object& row, const WackyRun_HazardData& d) {
-  // One spinning bar per pair of lanes, its post on the line between them.
+  // One spinning arm per pair of lanes, its post on the line between them: it crosses each of
+  // its two lanes a third of its turn, so there is always a moment to slip past.
+  constexpr float kArm = 1.3f;
   for (int p = 0; p < kWackyRunLanes / 2; ++p) {
     const float x = WackyRunLaneX(2 * p) + kWackyRunLaneWidth * 0.5f;
     Shape(row, "Post", render::primitives::SharedCylinder(), render::Material::Lit(kSteel), {x, 0.3f, 0.0f},
           {0.22f, 0.3f, 0.22f});
     Object& pivot = Node(row, "Sweeper", {x, 0.5f, 0.0f});
     Shape(pivot, "Hub", render::primitives::SharedCylinder(), render::Material::Lit(kRed), glm::vec3(0.0f),
-          {0.34f, 0.1f, 0.34f});
+          {0.36f, 0.12f, 0.36f});
     Shape(pivot, "Bar", render::primitives::SharedBox(), render::Material::Lit(kWhite, CandyStripes()),
-          glm::vec3(0.0f), {2.5f, 0.16f, 0.2f});
+          {kArm * 0.5f, 0.0f, 0.0f}, {kArm, 0.16f, 0.2f});
+    Shape(pivot, "Tip", render::primitives::SharedSphere(), render::Material::Lit(kRed), {kArm, 0.0f, 0.0f},
+          glm::vec3(0.26f));
     WackyRun_Hazard& h = Hazard(pivot, d, d.phaseStep * static_cast<float>(p));
     h.sign = p % 2 == 0 ? 1.0f : -1.0f;
     h.moving = &pivot;
-    h.kill = &Lethal(pivot, ColliderKillChar::HorizontalSlice, {2.5f, 0.22f, 0.22f});
+    h.kill = &Lethal(pivot, ColliderKillChar::HorizontalSlice, {kArm, 0.22f, 0.22f}, {kArm * 0.5f, 0.0f, 0.0f});
   }
 }
 

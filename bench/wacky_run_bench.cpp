@@ -1,0 +1,270 @@
+// The obstacle race: one physics step of a hardest-rank course (ten runners, every hazard
+// moving) through the whole loop against the bare physics step of the same live world, and a
+// balance check of the shipped courses with seeded bots.
+//
+// Balance (`--balance=N`, N races per rank, split over the rank's courses): each race runs the
+// thirty-second clock's 27 s of game time with nine bots and the player under the autoplay
+// rhythm (hold 2.5 s, let go 0.3 s); it prints, per rank and per course, the share of bots that
+// cross the line, their median finish time and the share of races the rhythm player finishes.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/anim/animation_system.h"
+#include "engine/nav/navigation.h"
+#include "engine/physics/physics_world.h"
+#include "engine/runtime/harness.h"
+#include "engine/tween/tween_system.h"
+#include "game/core/model_char.h"
+#include "game/match/cam_follower.h"
+#include "game/match/character.h"
+#include "game/match/player.h"
+#include "game/match/test_arena.h"
+#include "game/match/touch_rotate_single.h"
+#include "game/wacky_run/wacky_run_course.h"
+#include "game/wacky_run/wacky_run_manager.h"
+
+namespace {
+
+const game::ModelCharSources& Sources() {
+  static const std::vector<glm::vec4> palette(12, glm::vec4(0.8f, 0.4f, 0.3f, 1.0f));
+  static const game::ModelCharSources s = [] {
+    game::ModelCharSources src;
+    src.listColorsChar = &palette;
+    src.wornInSave = [] { return game::WornSkins{}; };
+    src.minigameCur = [] { return game::Minigame::WackyRun; };
+    return src;
+  }();
+  return s;
+}
+
+struct Race {
+  explicit Race(std::uint64_t seed) : harness(seed) {
+    engine::nav::NavMeshSettings nav;
+    physics = std::make_unique<engine::physics::PhysicsWorld>(harness.engine());
+    navigation = std::make_unique<engine::nav::Navigation>(harness.engine(), nav);
+    animation = std::make_unique<engine::anim::AnimationSystem>(harness.engine());
+  }
+  void Start(const game::WackyRun_CourseData& course) {
+    harness.Release();
+    game::TouchRotateSingle::ResetFacing();
+    harness.LoadScene("race", [this, &course](engine::core::World& w) {
+      w.Provide<game::ModelCharSources>(const_cast<game::ModelCharSources*>(&Sources()));
+      game::Player& player = game::BuildPlayer(w, {0.0f, 0.05f, 0.0f});
+      game::BuildCameraRig(w, player.object());
+      engine::core::Object& map = w.Instantiate(game::WackyRunTemplate(course));
+      manager = map.GetComponent<game::WackyRun_Manager>();
+      manager->listChars.emplace_back(&player);
+      w.CreateObject("TouchRotateSingle").AddComponent<game::TouchRotateSingle>();
+    });
+    harness.Step();
+    manager->StartGame();
+    held = false;
+    since = 0.0;
+  }
+  // One 0.02 s frame with the rhythm player's finger.
+  void Frame() {
+    since += 0.02;
+    if (!held && (since >= 0.3 || t == 0.0)) {
+      harness.Press(270, 300);
+      held = true;
+      since = 0.0;
+    } else if (held && since >= 2.5) {
+      harness.Release();
+      held = false;
+      since = 0.0;
+    }
+    harness.engine().RunFrame(0.02);
+    t += 0.02;
+  }
+
+  engine::runtime::Harness harness;
+  engine::tween::TweenSystem tweens{harness.engine()};
+  std::unique_ptr<engine::physics::PhysicsWorld> physics;
+  std::unique_ptr<engine::nav::Navigation> navigation;
+  std::unique_ptr<engine::anim::AnimationSystem> animation;
+  game::WackyRun_Manager* manager = nullptr;
+  bool held = false;
+  double since = 0.0;
+  double t = 0.0;
+};
+
+const std::vector<game::WackyRun_CourseData>& Courses() {
+  static const std::vector<game::WackyRun_CourseData> c = game::LoadWackyRunCourses(game::WackyRunMapsDir());
+  return c;
+}
+
+const game::WackyRun_CourseData& Hardest() {
+  const auto& all = Courses();
+  return *std::max_element(all.begin(), all.end(), [](const auto& a, const auto& b) {
+    return a.rank != b.rank ? a.rank < b.rank : a.hazards.size() < b.hazards.size();
+  });
+}
+
+void BM_RaceStep(benchmark::State& state, bool bare) {
+  Race race(11);
+  race.Start(Hardest());
+  for (int i = 0; i < 100; ++i) race.Frame();
+  if (bare) race.harness.engine().RemoveSystem(*race.physics);
+  int frames = 0;
+  for (auto _ : state) {
+    if (++frames > 1000) {
+      state.PauseTiming();
+      if (bare) race.harness.engine().AddSystem(*race.physics);
+      race.Start(Hardest());
+      for (int i = 0; i < 100; ++i) race.Frame();
+      if (bare) race.harness.engine().RemoveSystem(*race.physics);
+      frames = 0;
+      state.ResumeTiming();
+    }
+    if (bare) {
+      // The game moves its runners and hazards untimed; the bare physics step alone is timed.
+      state.PauseTiming();
+      race.Frame();
+      state.ResumeTiming();
+      race.physics->Step(0.02f);
+    } else {
+      race.Frame();
+    }
+  }
+}
+
+struct Tally {
+  int races = 0;
+  int botRuns = 0;
+  int botFinishes = 0;
+  int playerFinishes = 0;
+  int botDeaths = 0;
+  double botDistance = 0.0;
+  std::vector<double> times;
+};
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 == 1 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+void Balance(int racesPerRank) {
+  std::map<int, std::vector<const game::WackyRun_CourseData*>> byRank;
+  for (const auto& c : Courses()) byRank[c.rank].push_back(&c);
+  std::map<std::string, Tally> perCourse;
+  std::map<int, Tally> perRank;
+  Race race(2024);
+  for (auto& [rank, courses] : byRank) {
+    for (int i = 0; i < racesPerRank; ++i) {
+      const game::WackyRun_CourseData& course = *courses[static_cast<std::size_t>(i) % courses.size()];
+      race.t = 0.0;
+      race.Start(course);
+      std::size_t seen = 0;
+      std::vector<bool> alive(10, true);
+      int deaths = 0;
+      while (race.t < 27.0) {
+        race.Frame();
+        for (int k = 1; k < race.manager->characterCount() && k < 10; ++k) {
+          const bool a = race.manager->character(k)->isAlive;
+          if (alive[static_cast<std::size_t>(k)] && !a) ++deaths;
+          alive[static_cast<std::size_t>(k)] = a;
+        }
+        const auto& won = race.manager->listCharsWon;
+        for (; seen < won.size(); ++seen) {
+          const game::Character* c = won[seen].get();
+          if (c == nullptr) continue;
+          for (Tally* tally : {&perRank[rank], &perCourse[course.name]}) {
+            if (c->idChar == 0) {
+              ++tally->playerFinishes;
+            } else {
+              ++tally->botFinishes;
+              tally->times.push_back(race.t);
+            }
+          }
+        }
+      }
+      for (Tally* tally : {&perRank[rank], &perCourse[course.name]}) {
+        ++tally->races;
+        tally->botRuns += race.manager->characterCount() - 1;
+        tally->botDeaths += deaths;
+        for (int k = 1; k < race.manager->characterCount(); ++k)
+          tally->botDistance += std::min(race.manager->character(k)->object().position().z, course.finishZ) / course.finishZ;
+      }
+    }
+  }
+  auto row = [](const std::string& name, const Tally& t) {
+    std::printf("BALANCE %-16s races %4d  bots finishing %5.1f %% (%d of %d)  median finish %5.1f s  rhythm player "
+                "finishes %5.1f %%  deaths per bot %.2f  course covered %3.0f %%\n",
+                name.c_str(), t.races, t.botRuns > 0 ? 100.0 * t.botFinishes / t.botRuns : 0.0, t.botFinishes,
+                t.botRuns, Median(t.times), t.races > 0 ? 100.0 * t.playerFinishes / t.races : 0.0,
+                t.botRuns > 0 ? static_cast<double>(t.botDeaths) / t.botRuns : 0.0,
+                t.botRuns > 0 ? 100.0 * t.botDistance / t.botRuns : 0.0);
+  };
+  for (const auto& [rank, t] : perRank) row("rank " + std::to_string(rank), t);
+  for (const auto& [name, t] : perCourse) row(name, t);
+}
+
+class RaceReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
+      times_[r.run_name.function_name] = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const auto game = times_.find("RaceStep/game"), bare = times_.find("RaceStep/bare");
+    if (game != times_.end() && bare != times_.end() && bare->second > 0) {
+      std::printf("RATIO RaceStep game/bare = %.2f (%.1f us vs %.1f us)\n", game->second / bare->second,
+                  game->second * 1e6, bare->second * 1e6);
+      std::printf("RATIO RaceStep own work/bare = %.2f\n", (game->second - bare->second) / bare->second);
+      std::printf("RATIO RaceStep simulated/real = %.0f\n", 0.02 / game->second);
+    }
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+BENCHMARK_CAPTURE(BM_RaceStep, game, false)
+    ->Name("RaceStep/game")
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_RaceStep, bare, true)
+    ->Name("RaceStep/bare")
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+int main(int argc, char** argv) {
+  // Our own flag first; the rest is the benchmark library's.
+  std::vector<char*> args;
+  int balance = 0;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--balance=", 10) == 0) {
+      balance = std::atoi(argv[i] + 10);
+    } else {
+      args.push_back(argv[i]);
+    }
+  }
+  if (balance > 0) {
+    Balance(balance);
+    return 0;
+  }
+  int n = static_cast<int>(args.size());
+  benchmark::Initialize(&n, args.data());
+  if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
+  RaceReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
