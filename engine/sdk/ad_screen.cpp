@@ -137,7 +137,7 @@ void AdScreen::Build() {
   card.raycastTarget = false;
   At(card, bannerAt, bannerAt);
   Dot(card.object(), "Icon", look::kYellow, 100.0f, {100.0f, bannerAt.y}, bannerAt);
-  Label(card.object(), "Text", "Pocket Party: new skins every day!", 44.0f, {580.0f, bannerAt.y}, bannerAt);
+  Label(card.object(), "Text", "Pocket Party: new skins every day!", 40.0f, {590.0f, bannerAt.y}, bannerAt);
   ui::Image& adMark = widgets::CreateImage(card.object(), "Badge", look::kYellow, {60.0f, 36.0f}, 8.0f);
   adMark.raycastTarget = false;
   At(adMark, {1010.0f, 140.0f}, bannerAt);
