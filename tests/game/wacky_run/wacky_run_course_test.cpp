@@ -36,10 +36,11 @@ TEST_F(CourseTest, EveryShippedCourseLoadsWithStartsCheckpointsFinishAndClearLan
     ASSERT_EQ(manager->nodes_Start.size(), 10u);
     ASSERT_GE(manager->listCheckpoint.size(), 2u);  // at least one on the course, and its end
     EXPECT_EQ(wacky_test::All<game::Collider_FinishChar>(harness.world()).size(), 1u);
-    // Time enough at the running speed, with room for waiting, on a thirty-second clock.
+    // A real run at the running speed, with seven seconds or more of the clock's 27 left for
+    // waiting on hazards and for a death.
     const float seconds = course.finishZ / course.speedChar;
-    EXPECT_GE(seconds, 13.0f);
-    EXPECT_LE(seconds, 23.0f);
+    EXPECT_GE(seconds, 10.0f);
+    EXPECT_LE(seconds, 20.0f);
     harness.StepPhysics(1);
 
     for (int k = 0; k < 10; ++k) {
