@@ -1,8 +1,296 @@
+// The end-of-match popup and the revive popup, laid out in reference pixels of the whole
+// 1080 x 1920 screen (origin bottom left). Every object is anchored at its parent's centre, so a
+// position is written as a screen point and turned into an offset from the parent's point.
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/look.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/widgets.h"
+#include "game/audio/sound_bank.h"
+#include "game/audio/sound_object.h"
 #include "game/core/game_manager.h"
+#include "game/match/effects.h"
+#include "game/ui/level_progress_bar.h"
+#include "game/ui/popup_end_game.h"
+#include "game/ui/popup_end_game_skin_offer.h"
+#include "game/ui/popup_revive.h"
 #include "game/ui/templates_boot.h"
 
 namespace game {
 
-void AddEndOfMatchTemplates(GameManager& gm) {}
+namespace ui = engine::ui;
+namespace widgets = engine::ui::widgets;
+namespace look = engine::ui::look;
+using engine::core::Object;
+
+namespace {
+
+constexpr glm::vec2 kMid{540.0f, 960.0f};
+const glm::vec4 kGrey{0.62f, 0.64f, 0.68f, 1.0f};
+
+template <class T>
+T& At(T& c, glm::vec2 at, glm::vec2 parentAt = kMid) {
+  c.object().template GetComponent<ui::RectTransform>()->SetAnchoredPosition(at - parentAt);
+  return c;
+}
+
+ui::Text& Label(Object& parent, const char* name, const std::string& text, float size, glm::vec2 at,
+                glm::vec2 parentAt = kMid, glm::vec4 color = look::kInk, float width = 860.0f) {
+  ui::Text& t = widgets::CreateText(parent, name, text, size, color, {width, size * 1.5f});
+  t.raycastTarget = false;
+  if (color == look::kWhite) {
+    t.outlineWidth = size * 0.07f;
+    t.outlineColor = look::kOutline;
+  }
+  return At(t, at, parentAt);
+}
+
+ui::RectTransform& Group(Object& parent, const char* name, glm::vec2 at, glm::vec2 parentAt = kMid) {
+  ui::RectTransform& r = widgets::CreateRect(parent, name, {1080.0f, 1920.0f});
+  r.SetAnchoredPosition(at - parentAt);
+  return r;
+}
+
+ui::Button& Btn(Object& parent, const char* name, const std::string& label, glm::vec4 color, glm::vec2 size,
+                glm::vec2 at, glm::vec2 parentAt = kMid) {
+  return At(widgets::CreateButton(parent, name, label, color, size), at, parentAt);
+}
+
+// A "no thanks" action: plain text that still takes the tap.
+ui::Button& TextBtn(Object& parent, const char* name, const std::string& label, glm::vec2 at,
+                    glm::vec2 parentAt = kMid) {
+  ui::Button& b = Btn(parent, name, label, glm::vec4(1.0f, 1.0f, 1.0f, 0.0f), {520, 100}, at, parentAt);
+  if (auto* img = b.object().GetComponent<ui::Image>()) img->bottomEdge = 0.0f;
+  if (Object* l = b.object().FindChild("Label")) {
+    if (auto* t = l->GetComponent<ui::Text>()) {
+      t->SetColor(kGrey);
+      t->outlineWidth = 0.0f;
+      t->fontSize = 44.0f;
+    }
+  }
+  return b;
+}
+
+// The small play mark of a rewarded-advertisement button, left of its label.
+void PlayMark(ui::Button& b, float width) {
+  ui::Image& mark = widgets::CreateImage(b.object(), "PlayIcon", look::kWhite, {44, 44}, 10);
+  mark.raycastTarget = false;
+  mark.object().GetComponent<ui::RectTransform>()->SetAnchoredPosition({-width * 0.5f + 54.0f, 4.0f});
+  ui::Image& inner = widgets::CreateImage(mark.object(), "Triangle", look::kOrange, {16, 20}, 3);
+  inner.raycastTarget = false;
+}
+
+// A title ribbon across the top of a panel.
+void Ribbon(Object& panel, const char* text, glm::vec4 color, glm::vec2 at) {
+  ui::Image& ribbon = At(widgets::CreateImage(panel, "Ribbon", color, {760, 150}, 40), at);
+  ribbon.bottomEdge = 14.0f;
+  ribbon.raycastTarget = false;
+  Label(ribbon.object(), "Title", text, 92, at + glm::vec2(0, 6), at, look::kWhite);
+}
+
+engine::core::Template GemTemplate() {
+  engine::core::Template t;
+  t.name = "Gem";
+  t.build = [](Object& root) {
+    root.SetName("Gem");
+    root.AddComponent<ui::RectTransform>().SetSize({54, 54});
+    ui::Image& img = root.AddComponent<ui::Image>();
+    img.SetColor(look::kYellow);
+    img.cornerRadius = 27.0f;
+    img.bottomEdge = 6.0f;
+    img.raycastTarget = false;
+  };
+  return t;
+}
+
+}  // namespace
+
+engine::core::Template PopupEndGameTemplate() {
+  engine::core::Template t;
+  t.name = "Popup_EndGame";
+  t.build = [](Object& root) {
+    root.SetName("Popup_EndGame");
+    root.AddComponent<ui::RectTransform>().Stretch();
+    Popup_EndGame& p = root.AddComponent<Popup_EndGame>();
+    ui::CanvasGroup& group = widgets::CreatePopup(root, "Popup", {960, 1380});
+    p.canvasGroup = &group;
+    Object& panel = *group.object().FindChild("Panel");
+    Popup_EndGame* self = &p;
+
+    // The ladder sits above both panels: after a win its step turns green, after a loss red.
+    LevelProgressBar& bar = BuildLevelProgressBar(panel, 840.0f);
+    At(*bar.object().GetComponent<ui::RectTransform>(), {540, 1400});
+    p.progressBar = &bar;
+
+    // --- the win panel ---
+    Object& win = Group(panel, "WinPanel", kMid).object();
+    p.WinPanel = &win;
+    Ribbon(win, "VICTORY!", look::kOrange, {540, 1600});
+    ui::RectTransform& bg = At(widgets::CreateRect(win, "BGOfferSkin", {640, 360}), {540, 1080});
+    ui::Image& bgImage = widgets::CreateImage(bg.object(), "Fill", look::kSoftBackground, {0, 0}, 36);
+    bgImage.object().GetComponent<ui::RectTransform>()->Stretch();
+    bgImage.raycastTarget = false;
+    p.rect_BGOfferSkin = &bg;
+    Object& icon = At(widgets::CreateRect(win, "IconSkin", {240, 240}), {540, 1110}).object();
+    p.twn_IconSkin = &icon;
+    Popup_EndGame_SkinOffer& offer = win.AddComponent<Popup_EndGame_SkinOffer>();
+    offer.endGame = &p;
+    p.skinOffer_No = &offer;
+    ui::Image& under = widgets::CreateImage(icon, "ParentMain", glm::vec4(0.0f, 0.0f, 0.0f, 0.35f), {220, 220}, 24);
+    under.raycastTarget = false;
+    offer.parentMain = &under;
+    ui::Image& fill = widgets::CreateImage(icon, "Main", look::kWhite, {220, 220}, 24);
+    fill.raycastTarget = false;
+    fill.fillMethod = ui::FillMethod::Vertical;
+    fill.fillOrigin = ui::FillOrigin::Bottom;
+    fill.SetFillAmount(0.0f);
+    offer.main = &fill;
+    p.txt_progress = &Label(win, "TxtProgress", "0%", 56, {540, 940});
+    // The plain reward of the win, always paid unless an advertisement triples it.
+    ui::Image& coin = At(widgets::CreateImage(win, "Coin", look::kYellow, {70, 70}, 35), {470, 820});
+    coin.bottomEdge = 6.0f;
+    coin.raycastTarget = false;
+    Label(win, "TxtGold", "+100", 72, {580, 820}, kMid, look::kInk, 240);
+
+    Object& case1 = Group(win, "Case1_NoOffer", kMid).object();
+    p.obj_Case1_NoOffer = &case1;
+    ui::Button& multi = Btn(case1, "BtnMultiMoney", "      x3", look::kOrange, {600, 160}, {540, 620});
+    PlayMark(multi, 600);
+    multi.onClick.AddListener([self] { self->Btn_MultiReward(); });
+    p.obj_BtnMultiMoney = &multi.object();
+    p.btn_MultiReward = &multi;
+    p.txt_MultiMoney = multi.object().FindChild("Label")->GetComponent<ui::Text>();
+    ui::Button& enough = TextBtn(case1, "Btn100IsEnough", "100 is enough", {540, 450});
+    enough.onClick.AddListener([self] { self->Btn_Next(); });
+    p.obj_Btn100IsEnough = &enough.object();
+    p.btn_100IsEnough = &enough;
+
+    Object& case2 = Group(win, "Case2_OfferSkin", kMid).object();
+    p.obj_Case2_OfferSkin = &case2;
+    ui::Button& claim = Btn(case2, "BtnClaimAll", "      CLAIM ALL", look::kOrange, {640, 160}, {540, 620});
+    PlayMark(claim, 640);
+    claim.onClick.AddListener([self] { self->Btn_ClaimAll(); });
+    p.obj_BtnClaimAll = &claim.object();
+    p.btn_ClaimAll = &claim;
+    p.txt_MultiMoneyClaimAll =
+        &Label(claim.object(), "TxtAmount", "300", 40, {540, 560}, {540, 620}, look::kWhite, 300);
+    ui::Button& enoughSkin = TextBtn(case2, "Btn100IsEnough_skin", "No thanks", {540, 450});
+    enoughSkin.onClick.AddListener([self] { self->Btn_Next(); });
+    p.obj_Btn100IsEnough_skin = &enoughSkin.object();
+    p.btn_100IsEnough_skin = &enoughSkin;
+    // The coins of the plain reward leave from the decline button; the panel's home button
+    // takes the same reward home.
+    ui::Button& winHome = Btn(win, "BtnHome", "HOME", look::kBlue, {260, 110}, {260, 1760});
+    winHome.onClick.AddListener([self] { self->Btn_Home(); });
+    p.btn_Home = &winHome;
+    p.btn_Next = &enough;
+    case1.SetActive(false);
+    case2.SetActive(false);
+
+    // --- the loss panel ---
+    Object& lose = Group(panel, "LosePanel", kMid).object();
+    p.LosePanel = &lose;
+    Ribbon(lose, "YOU LOST", look::kRed, {540, 1600});
+    Label(lose, "TxtLost", "The ladder starts over", 44, {540, 1200});
+    ui::Button& replay = Btn(lose, "BtnReplay", "      REPLAY", look::kOrange, {600, 150}, {540, 1000});
+    PlayMark(replay, 600);
+    replay.onClick.AddListener([self] { self->Btn_Replay(); });
+    p.btn_Replay = &replay;
+    ui::Button& skip = Btn(lose, "BtnSkip", "      SKIP", look::kOrange, {600, 150}, {540, 820});
+    PlayMark(skip, 600);
+    skip.onClick.AddListener([self] { self->Btn_Skip(); });
+    p.btn_Skip = &skip;
+    ui::Button& again = Btn(lose, "BtnStartOver", "START OVER", look::kGreen, {600, 150}, {540, 620});
+    again.onClick.AddListener([self] { self->Btn_StartOver(); });
+    p.btn_StartOver = &again;
+    ui::Button& homeMid = TextBtn(lose, "Fail_BtnHomeOnMid", "Home", {540, 450});
+    homeMid.onClick.AddListener([self] { self->Btn_Home(); });
+    p.obj_Fail_BtnHomeOnMid = &homeMid.object();
+    p.btn_FailHomeMid = &homeMid;
+    ui::Button& homeTop = Btn(lose, "Fail_BtnHomeOnTop", "HOME", look::kBlue, {260, 110}, {260, 1760});
+    homeTop.onClick.AddListener([self] { self->Btn_Home(); });
+    p.obj_Fail_BtnHomeOnTop = &homeTop.object();
+    p.btn_FailHomeTop = &homeTop;
+    homeTop.object().SetActive(false);
+
+    auto sound = [&root](const char* name) -> SoundObject& {
+      Object& o = root.world().CreateObject(std::string("Sound_") + name, &root);
+      SoundObject& s = o.AddComponent<SoundObject>();
+      s.listDataSound.push_back(SoundBank::Sound(name));
+      return s;
+    };
+    p.soundWin = &sound("win");
+    p.soundLose = &sound("lose");
+
+    // Last, so the coins fly over the panel.
+    Object& gems = widgets::CreateRect(root, "EffectGem", {10, 10}).object();
+    EffectGem& effect = gems.AddComponent<EffectGem>();
+    effect.gemBase = GemTemplate();
+    p.effectGem = &effect;
+  };
+  return t;
+}
+
+engine::core::Template PopupReviveTemplate() {
+  engine::core::Template t;
+  t.name = "Popup_Revive";
+  t.build = [](Object& root) {
+    root.SetName("Popup_Revive");
+    root.AddComponent<ui::RectTransform>().Stretch();
+    Popup_Revive& p = root.AddComponent<Popup_Revive>();
+    ui::CanvasGroup& group = widgets::CreatePopup(root, "Popup", {900, 1100});
+    p.canvasGroup = &group;
+    Object& panel = *group.object().FindChild("Panel");
+    Popup_Revive* self = &p;
+    Ribbon(panel, "REVIVE?", look::kBlue, {540, 1450});
+    ui::Image& ring = At(widgets::CreateImage(panel, "Countdown", look::kOrange, {300, 300}, 150), {540, 1150});
+    ring.bottomEdge = 14.0f;
+    ring.raycastTarget = false;
+    p.txt_Time = &Label(ring.object(), "TxtTime", "3", 180, {540, 1160}, {540, 1150}, look::kWhite, 300);
+
+    ui::Button& ad = Btn(panel, "BtnReviveByAds", "      FREE", look::kOrange, {600, 160}, {540, 860});
+    PlayMark(ad, 600);
+    ad.onClick.AddListener([self] { self->Btn_ReviveByAds(); });
+    p.btn_ReviveByAds = &ad;
+    p.twn_BtnRevive = &ad.object();
+    p.image_ButtonFree = ad.object().GetComponent<ui::Image>();
+
+    ui::Button& goldOn = Btn(panel, "BtnReviveGold_On", "", look::kGreen, {600, 150}, {540, 670});
+    goldOn.onClick.AddListener([self] { self->Btn_ReviveByGold(); });
+    p.obj_BtnReviveGold_On = &goldOn.object();
+    p.btn_ReviveByGold = &goldOn;
+    p.txt_GoldOn = goldOn.object().FindChild("Label")->GetComponent<ui::Text>();
+    ui::Button& goldOff = Btn(panel, "BtnReviveGold_Off", "", kGrey, {600, 150}, {540, 670});
+    // Pressed anyway, it holds the countdown without reviving.
+    goldOff.onClick.AddListener([self] { self->Btn_ReviveByGold(); });
+    p.obj_BtnReviveGold_Off = &goldOff.object();
+    p.txt_GoldOff = goldOff.object().FindChild("Label")->GetComponent<ui::Text>();
+    for (ui::Button* b : {&goldOn, &goldOff}) {
+      ui::Image& coin =
+          At(widgets::CreateImage(b->object(), "Coin", look::kYellow, {56, 56}, 28), {300, 676}, {540, 670});
+      coin.raycastTarget = false;
+    }
+    goldOff.object().SetActive(false);
+
+    ui::Button& lose = TextBtn(panel, "BtnLoseIt", "No thanks", {540, 500});
+    lose.onClick.AddListener([self] { self->Btn_LoseIt(); });
+    p.btn_LoseIt = &lose;
+
+    Object& tick = root.world().CreateObject("Sound_countdown", &root);
+    SoundObject& s = tick.AddComponent<SoundObject>();
+    s.listDataSound.push_back(SoundBank::Sound("countdown"));
+    p.soundCountdown = &s;
+  };
+  return t;
+}
+
+void AddEndOfMatchTemplates(GameManager& gm) {
+  gm.popup_EndGame = PopupEndGameTemplate();
+  gm.popup_Revive = PopupReviveTemplate();
+}
 
 }  // namespace game

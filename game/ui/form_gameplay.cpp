@@ -4,6 +4,7 @@
 #include "engine/input/pointer.h"
 #include "engine/platform/http.h"
 #include "engine/platform/log.h"
+#include "engine/runtime/engine.h"
 #include "engine/time/timer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -61,6 +62,7 @@ int Form_Gameplay::ClockLength(Minigame m) {
 void Form_Gameplay::OnCreate() {
   idForm = FormUI::Form_GamePlay;
   Registration().Register(*this);
+  if (auto* e = engine::runtime::EngineOf(*this)) sceneLoadedAt = e->clock().gameTime();
   if (GameManager::exists() && DataManager::exists() && DataManager::ins()->gameSave) {
     GameManager* gm = GameManager::ins();
     const GameSave& save = *DataManager::ins()->gameSave;
@@ -251,30 +253,13 @@ void Form_Gameplay::Btn_Booster() {
 
 void Form_Gameplay::RequestEndPopup(bool isWin) {
   SceneManager* sm = SceneManager::ins();
-  const bool hasTemplate = GameManager::exists() && static_cast<bool>(GameManager::ins()->popup_EndGame);
-  if (sm != nullptr && hasTemplate) {
-    sm->ShowPopup_EndGame(isWin, 0.0f);
-    return;
-  }
-  EndMatchWithoutPopup(isWin);
-}
-
-void Form_Gameplay::EndMatchWithoutPopup(bool isWin) {
-  if (bookedWithoutPopup_) return;
-  bookedWithoutPopup_ = true;
-  if (GameManager::exists() && DataManager::exists() && DataManager::ins()->gameSave) {
-    GameManager* gm = GameManager::ins();
-    DataManager* dm = DataManager::ins();
-    GameSave& save = *dm->gameSave;
-    save.levelEnded += 1;
-    save.isRandomMinigameNext = true;
-    AdvanceMap(save, gm->catalog.arrayDatasMinigame, minigameCur, rankCur);
-    dm->SaveGame();
-  }
-  log::Infof("Match of {} ended ({}); no end-of-match screen yet, back home", MinigameName(minigameCur),
-             isWin ? "won" : "lost");
-  NoteMatchResult(std::string(MinigameName(minigameCur)) + (isWin ? " won" : " lost"));
-  if (SceneManager* sm = SceneManager::ins()) sm->ChangeForm("Form_Home", 0.0f);
+  if (sm == nullptr) return;
+  if (sm->ShowPopup_EndGame(isWin, 0.0f) != nullptr || EndPopupExists()) return;
+  if (leftWithoutPopup_) return;
+  leftWithoutPopup_ = true;
+  log::Failure("Form_Gameplay.RequestEndPopup", std::string("no end-of-match popup; the match of ") +
+                                                    std::string(MinigameName(minigameCur)) + " is not booked");
+  sm->ChangeForm("Form_Home", 0.0f);
 }
 
 // --- the screen's layout, in reference pixels of 1080 x 1920 ---

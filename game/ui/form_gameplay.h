@@ -40,6 +40,8 @@ class Form_Gameplay : public FormBase {
   bool isClickBooster = false;
   engine::core::Handle<engine::core::Object> fakeLoading;
   int timePlayedLevel = 0;
+  // When this match's scene was built, in game seconds (the played time the result reports).
+  double sceneLoadedAt = 0.0;
   engine::core::Handle<engine::core::Object> Obj_Time;
   engine::core::Handle<engine::ui::Text> txt_Time;
   engine::core::Handle<engine::ui::Text> txt_Title, txt_Des;
@@ -66,8 +68,8 @@ class Form_Gameplay : public FormBase {
   void Btn_Setting();
   void Btn_Booster();
 
-  // The end-of-match popup for the controller; while the end-of-match screen is not built, a
-  // match without its template books itself and returns home, so a session goes on.
+  // The end-of-match popup for the controller, which books the match. Without its template
+  // (a scene built without the game's managers) nothing can book it: the player goes home.
   void RequestEndPopup(bool isWin);
 
   // Seconds the clock starts from for a minigame.
@@ -89,11 +91,10 @@ class Form_Gameplay : public FormBase {
   engine::time::Routine I_Clock();
   engine::time::Routine I_Autoplay();
   void Tick();
-  void EndMatchWithoutPopup(bool isWin);
   engine::time::RoutineHandle clock_;
   int warnings_ = 0;
   bool shown_ = false;
-  bool bookedWithoutPopup_ = false;
+  bool leftWithoutPopup_ = false;
 };
 
 // The gameplay screen of a minigame's scene: the form with its texts and buttons on the scene

@@ -98,8 +98,8 @@ LevelProgressBar& BuildLevelProgressBar(Object& parent, float width) {
     Object& nodeObj = ui::widgets::CreateRect(root, "Node" + std::to_string(i + 1), {kCircle, kCircle}).object();
     LevelProgress_Node& node = nodeObj.AddComponent<LevelProgress_Node>();
     // Drawn first so the circle covers its end: it joins this step to the one on its left.
-    ui::Image& line = ui::widgets::CreateImage(nodeObj, "Line", node.colorBlank, {bar.widthPerNode, kLineHeight},
-                                               kLineHeight * 0.5f);
+    ui::Image& line =
+        ui::widgets::CreateImage(nodeObj, "Line", node.colorBlank, {bar.widthPerNode, kLineHeight}, kLineHeight * 0.5f);
     line.object().GetComponent<ui::RectTransform>()->SetAnchoredPosition({-bar.widthPerNode * 0.5f, 0.0f});
     line.raycastTarget = false;
     node.line = &line;

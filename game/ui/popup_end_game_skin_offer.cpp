@@ -1,0 +1,254 @@
+#include "game/ui/popup_end_game_skin_offer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/random.h"
+#include "engine/platform/log.h"
+#include "engine/runtime/engine.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/core/data_manager.h"
+#include "game/core/game_manager.h"
+#include "game/core/skins_parts.h"
+#include "game/ui/popup_end_game.h"
+
+namespace game {
+
+namespace log = engine::platform::log;
+using Skin = Popup_EndGame_SkinOffer::Skin;
+
+namespace {
+
+bool Contains(const std::string& key, const char* part) { return key.find(part) != std::string::npos; }
+
+std::vector<Skin_Save>& SavesOf(GameSave& save, Skin kind) {
+  return kind == Skin::hair ? save.listSkins_Hair : save.listSkins_Hand;
+}
+const std::vector<Skin_Save>& SavesOf(const GameSave& save, Skin kind) {
+  return kind == Skin::hair ? save.listSkins_Hair : save.listSkins_Hand;
+}
+const std::vector<Data_Skin>& SkinsOf(const Catalog& catalog, Skin kind) {
+  return kind == Skin::hair ? catalog.arrayDataSkin_Hair : catalog.arrayDataSkin_Hand;
+}
+Skin Other(Skin kind) { return kind == Skin::hair ? Skin::hand : Skin::hair; }
+
+bool AllBought(const GameSave& save, Skin kind) {
+  const auto& list = SavesOf(save, kind);
+  return std::all_of(list.begin(), list.end(), [](const Skin_Save& s) { return s.isBuy; });
+}
+
+const Skin_Save* SaveWithKey(const GameSave& save, Skin kind, const std::string& key) {
+  for (const Skin_Save& s : SavesOf(save, kind)) {
+    if (s.keyID == key) return &s;
+  }
+  return nullptr;
+}
+
+bool IsBought(const GameSave& save, Skin kind, const std::string& key) {
+  const Skin_Save* s = SaveWithKey(save, kind, key);
+  return s != nullptr && s->isBuy;
+}
+
+}  // namespace
+
+bool Popup_EndGame_SkinOffer::CheckDataSkinIsOwn(const GameSave& save, const Data_Skin& entry) {
+  if (entry.type == CharSkin_Type::Hand) return IsBought(save, Skin::hand, entry.keyID);
+  if (entry.type == CharSkin_Type::Hat) return IsBought(save, Skin::hair, entry.keyID);
+  log::Failure("CheckDataSkinIsOwn", "CheckDataSkinIsOwn bi loi~");
+  return false;
+}
+
+std::string Popup_EndGame_SkinOffer::PercentText(float fill) {
+  // nearbyint follows the default rounding mode: to nearest, halves to even.
+  return std::to_string(static_cast<long long>(std::nearbyint(static_cast<double>(fill * 100.0f)))) + "%";
+}
+
+std::vector<const Data_Skin*> Popup_EndGame_SkinOffer::RandomCandidates(const GameSave& save, const Catalog& catalog,
+                                                                        Skin kind,
+                                                                        const std::vector<Data_Skin>& scripted) {
+  std::vector<const Data_Skin*> out;
+  for (const Data_Skin& d : SkinsOf(catalog, kind)) {
+    if (IsBought(save, kind, d.keyID)) continue;
+    const bool listed =
+        std::any_of(scripted.begin(), scripted.end(), [&d](const Data_Skin& s) { return s.keyID == d.keyID; });
+    if (!listed) out.push_back(&d);
+  }
+  return out;
+}
+
+float Popup_EndGame_SkinOffer::OldFill() const {
+  const Popup_EndGame* owner = endGame.get();
+  return owner != nullptr ? owner->currentProcess / 100.0f : 0.0f;
+}
+
+void Popup_EndGame_SkinOffer::SetFill(float fill) {
+  if (engine::ui::Image* m = main.get()) m->SetFillAmount(std::clamp(fill, 0.0f, 1.0f));
+  if (Popup_EndGame* owner = endGame.get(); owner != nullptr && owner->txt_progress) {
+    owner->txt_progress->SetText(PercentText(fill));
+  }
+}
+
+void Popup_EndGame_SkinOffer::Present(GameSave& save, const Data_Skin& d) {
+  const engine::ui::Sprite icon{SkinIcon(d.icon)};
+  if (engine::ui::Image* p = parentMain.get()) {
+    p->sprite = icon;
+    p->object().SetActive(true);
+  }
+  if (engine::ui::Image* m = main.get()) {
+    m->sprite = icon;
+    m->object().SetActive(true);
+  }
+  SetFill(OldFill());
+  currentSkin = d;
+  save.currentSkinUnlock = Skin_Save(d.keyID);
+}
+
+void Popup_EndGame_SkinOffer::NothingToOffer(GameSave& save) {
+  nothing_ = true;
+  currentSkin.reset();
+  if (parentMain) parentMain->object().SetActive(false);
+  if (main) main->object().SetActive(false);
+  if (Popup_EndGame* owner = endGame.get(); owner != nullptr && owner->txt_progress) {
+    owner->txt_progress->object().SetActive(false);
+  }
+  save.progressSkin = 0.0f;
+  if (Popup_EndGame* owner = endGame.get()) owner->ShowButtonOffer();
+}
+
+void Popup_EndGame_SkinOffer::PickRandom(GameSave& save, const Catalog& catalog, Skin kind) {
+  std::vector<const Data_Skin*> candidates = RandomCandidates(save, catalog, kind, datasSkin);
+  if (candidates.empty()) {
+    // Every unbought skin of the kind is one the sequence names (or none is left of this kind):
+    // the first unbought one of the kind, then of the other kind, rather than no offer at all.
+    for (Skin k : {kind, Other(kind)}) {
+      for (const Data_Skin& d : SkinsOf(catalog, k)) {
+        if (!IsBought(save, k, d.keyID)) {
+          skin = k;
+          Present(save, d);
+          return;
+        }
+      }
+    }
+    NothingToOffer(save);
+    return;
+  }
+  const int pick = engine::core::Random::Shared().Range(0, static_cast<int>(candidates.size()));
+  Present(save, *candidates[static_cast<std::size_t>(std::clamp(pick, 0, static_cast<int>(candidates.size()) - 1))]);
+}
+
+void Popup_EndGame_SkinOffer::ShowOffer() {
+  DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr;
+  GameManager* gm = GameManager::exists() ? GameManager::ins() : nullptr;
+  if (dm == nullptr || !dm->gameSave || gm == nullptr) return;
+  GameSave& save = *dm->gameSave;
+  const Catalog& catalog = gm->catalog;
+  nothing_ = false;
+  currentSkin.reset();
+
+  // 1. The kind: one with nothing left to buy gives way to the other.
+  const std::string& key = save.currentSkinUnlock.keyID;
+  if (skin == Skin::hair || Contains(key, "Hair")) {
+    if (AllBought(save, Skin::hair)) {
+      skin = Skin::hand;
+      save.currentSkinUnlock = Skin_Save(std::string());
+      if (AllBought(save, Skin::hand)) return NothingToOffer(save);
+    }
+  } else if (skin == Skin::hand || Contains(key, "hand")) {
+    if (AllBought(save, Skin::hand)) {
+      skin = Skin::hair;
+      save.currentSkinUnlock = Skin_Save(std::string());
+      if (AllBought(save, Skin::hair)) return NothingToOffer(save);
+    }
+  }
+
+  // 2. An offer in progress keeps its skin unless it has been bought meanwhile.
+  const std::string current = save.currentSkinUnlock.keyID;
+  if (!current.empty()) {
+    const Skin kind = Contains(current, "Hair") ? Skin::hair : Skin::hand;
+    if (!Contains(current, "Hair") && !Contains(current, "hand")) return;
+    if (IsBought(save, kind, current)) return PickRandom(save, catalog, kind);
+    for (const Data_Skin& d : SkinsOf(catalog, kind)) {
+      if (d.keyID == current) return Present(save, d);
+    }
+    return;
+  }
+
+  // 3. The authored sequence, then random picks.
+  const auto c = static_cast<std::size_t>(std::max(save.countTimeShowOffer_EndGame, 0));
+  if (c >= datasSkin.size()) return PickRandom(save, catalog, skin);
+  if (!CheckDataSkinIsOwn(save, datasSkin[c])) return Present(save, datasSkin[c]);
+  for (std::size_t i = c; i < datasSkin.size(); ++i) {
+    const Data_Skin& entry = datasSkin[i];
+    const bool owned = CheckDataSkinIsOwn(save, entry);
+    if (entry.type == CharSkin_Type::Hat) skin = Skin::hair;
+    if (entry.type == CharSkin_Type::Hand) skin = Skin::hand;
+    save.countTimeShowOffer_EndGame += 1;
+    if (!owned) return Present(save, entry);
+  }
+  PickRandom(save, catalog, skin);
+}
+
+void Popup_EndGame_SkinOffer::CallRunProcess() {
+  // With nothing on offer the buttons were already called for.
+  if (nothing_ || running_) return;
+  const DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr;
+  const float to = dm != nullptr && dm->gameSave ? dm->gameSave->progressSkin / 100.0f : 0.0f;
+  const float from = OldFill();
+  SetFill(from);
+  running_ = true;
+  run_ = engine::time::StartRoutine(*this, I_RunProcess(from, to), "Popup_EndGame_SkinOffer.I_RunProcess");
+}
+
+engine::time::Routine Popup_EndGame_SkinOffer::I_RunProcess(float from, float to) {
+  co_await engine::time::WaitSeconds(kRunDelay);
+  const auto& clock = engine::runtime::ClockOf(*this);
+  const double start = clock.gameTime();
+  const double length = std::max(0.0, static_cast<double>(timeRunProcess));
+  for (;;) {
+    const double t = length > 0.0 ? std::min(1.0, (clock.gameTime() - start) / length) : 1.0;
+    SetFill(from + (to - from) * static_cast<float>(t));
+    if (t >= 1.0) break;
+    co_await engine::time::WaitNextFrame{};
+  }
+  running_ = false;
+  if (OnProgressComplete) {
+    auto done = std::move(OnProgressComplete);
+    OnProgressComplete = nullptr;
+    done();
+  }
+}
+
+void Popup_EndGame_SkinOffer::GetSkin() {
+  if (!currentSkin) return;
+  DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr;
+  if (dm == nullptr || !dm->gameSave) return;
+  GameSave& save = *dm->gameSave;
+  const Data_Skin& d = *currentSkin;
+  if (d.type != CharSkin_Type::Hat && d.type != CharSkin_Type::Hand) return;
+  const Skin kind = d.type == CharSkin_Type::Hat ? Skin::hair : Skin::hand;
+  std::vector<Skin_Save>& list = SavesOf(save, kind);
+  bool matched = false;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (list[i].keyID != d.keyID) continue;
+    list[i].isBuy = true;
+    list[i].isUnlock = true;
+    list[i].play1Game_Unlock1Time = false;
+    (kind == Skin::hair ? save.idSkin_Hair : save.idSkin_Hand) = static_cast<std::int32_t>(i);
+    matched = true;
+  }
+  if (!matched) {
+    log::Failure("GetSkin", "Ko thể tìm thấy SkinOffer phù hợp");
+    return;
+  }
+  log::Infof("Skin granted: {}", d.keyID);
+  dm->SaveGame();
+}
+
+void Popup_EndGame_SkinOffer::IncreaseDataCountTimeOffer() {
+  if (DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr; dm != nullptr && dm->gameSave) {
+    dm->gameSave->countTimeShowOffer_EndGame += 1;
+  }
+}
+
+}  // namespace game
