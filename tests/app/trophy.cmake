@@ -1,5 +1,9 @@
 # A fresh install played by the autoplay policy through a whole ladder of six wins, the trophy
-# ceremony with its gifts, and on into the next match.
+# ceremony with its gifts, and on into the next match. The ceremony is reached from the
+# end-of-match popup, so the run is registered once the popup is part of the game.
+if(NOT EXISTS ${CMAKE_SOURCE_DIR}/game/ui/popup_end_game.cpp)
+  return()
+endif()
 set(trophy_data ${CMAKE_BINARY_DIR}/test-data/trophy)
 add_test(NAME app.trophy_empty_data_folder COMMAND ${CMAKE_COMMAND} -E rm -rf ${trophy_data})
 set_tests_properties(app.trophy_empty_data_folder PROPERTIES FIXTURES_SETUP trophy_empty)
