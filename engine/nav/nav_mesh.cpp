@@ -170,6 +170,9 @@ bool NavMesh::Build(const NavGeometry& input, const NavMeshSettings& wanted) {
 
   auto state = std::make_unique<MeshState>();
   state->tileWorldSize = tileWorld;
+  state->config = cfg;
+  state->tilesX = tw;
+  state->tilesZ = th;
   state->filter.setIncludeFlags(detail::kWalkFlag);
   state->filter.setExcludeFlags(0);
 
@@ -236,6 +239,47 @@ bool NavMesh::Build(const NavGeometry& input, const NavMeshSettings& wanted) {
   Clear();
   state_ = std::move(state);
   settings_ = s;
+  return true;
+}
+
+bool NavMesh::RebuildTiles(const NavGeometry& input, const glm::vec3& lo, const glm::vec3& hi) {
+  if (state_ == nullptr) return false;
+  if (!Finite(lo) || !Finite(hi)) {
+    log::Failure("NavMesh.RebuildTiles", "the box is not a number");
+    return false;
+  }
+  int dropped = 0;
+  const NavGeometry geometry = Sanitised(input, dropped);
+  MeshState& st = *state_;
+  const detail::TileConfig& cfg = st.config;
+  // Tiles voxelise a border beyond their edges: a change that near a seam touches both sides.
+  const float border = static_cast<float>(cfg.rc.borderSize) * cfg.rc.cs;
+  auto tileOf = [&](float v, float origin, int count) {
+    return std::clamp(static_cast<int>(std::floor((v - origin) / st.tileWorldSize)), 0, count - 1);
+  };
+  const int x0 = tileOf(std::min(lo.x, hi.x) - border, cfg.origin[0], st.tilesX);
+  const int x1 = tileOf(std::max(lo.x, hi.x) + border, cfg.origin[0], st.tilesX);
+  const int z0 = tileOf(std::min(lo.z, hi.z) - border, cfg.origin[2], st.tilesZ);
+  const int z1 = tileOf(std::max(lo.z, hi.z) + border, cfg.origin[2], st.tilesZ);
+  for (int ty = z0; ty <= z1; ++ty) {
+    for (int tx = x0; tx <= x1; ++tx) {
+      dtCompressedTileRef layers[detail::kMaxLayersPerTile];
+      const int n = st.tileCache->getTilesAt(tx, ty, layers, detail::kMaxLayersPerTile);
+      for (int i = 0; i < n; ++i) st.tileCache->removeTile(layers[i], nullptr, nullptr);
+      const dtMeshTile* tiles[detail::kMaxLayersPerTile];
+      const int m = st.navMesh->getTilesAt(tx, ty, tiles, detail::kMaxLayersPerTile);
+      for (int i = 0; i < m; ++i) st.navMesh->removeTile(st.navMesh->getTileRef(tiles[i]), nullptr, nullptr);
+      if (!detail::BuildTileLayers(geometry, cfg, tx, ty, st)) {
+        log::Failure("NavMesh.RebuildTiles", fmt::format("tile ({}, {}) failed", tx, ty));
+        return false;
+      }
+      const dtStatus s = st.tileCache->buildNavMeshTilesAt(tx, ty, st.navMesh.get());
+      if (dtStatusFailed(s)) {
+        log::Failure("NavMesh.RebuildTiles", fmt::format("polygons of tile ({}, {}) failed (status {:#x})", tx, ty, s));
+        return false;
+      }
+    }
+  }
   return true;
 }
 

@@ -37,6 +37,11 @@ class NavMesh {
   // The settings of the built mesh, with cell sizes resolved.
   const NavMeshSettings& settings() const { return settings_; }
 
+  // Builds again, from `geometry`, only the tiles that the box [lo, hi] touches (on x and z), with
+  // this mesh's settings and grid: for a piece of floor that went or came. Geometry beyond the
+  // mesh's first bounds is not covered. False (logged) if there is no mesh or a tile failed.
+  bool RebuildTiles(const NavGeometry& geometry, const glm::vec3& lo, const glm::vec3& hi);
+
   // A box obstacle (half extents; turned by `yawRadians` about y, as an object's yaw), grown by
   // the agent radius so agents keep clear of it. Takes effect at the next UpdateObstacles.
   // Returns 0 (logged) when there is no mesh or no room.

@@ -69,6 +69,14 @@ struct MarkWalkable final : dtTileCacheMeshProcess {
   void process(dtNavMeshCreateParams* params, unsigned char* polyAreas, unsigned short* polyFlags) override;
 };
 
+// What every tile of one build shares.
+struct TileConfig {
+  rcConfig rc{};                // width and height include the border on both sides
+  float origin[3] = {0, 0, 0};  // the corner of tile (0, 0)
+  float maxY = 0.0f;
+  float walkableCos = 0.0f;  // cosine of the steepest walkable slope
+};
+
 struct MeshState {
   ScratchAlloc alloc{512 * 1024};
   Uncompressed compressor;
@@ -78,19 +86,15 @@ struct MeshState {
   RecastPtr<dtNavMeshQuery> query;
   dtQueryFilter filter;
   float tileWorldSize = 0.0f;
+  // The build's tile settings and grid, for rebuilding single tiles later.
+  TileConfig config;
+  int tilesX = 0;
+  int tilesZ = 0;
 };
 
 // The agents' crowd of a Navigation, on its mesh.
 struct CrowdState {
   RecastPtr<dtCrowd> crowd;
-};
-
-// What every tile of one build shares.
-struct TileConfig {
-  rcConfig rc{};                // width and height include the border on both sides
-  float origin[3] = {0, 0, 0};  // the corner of tile (0, 0)
-  float maxY = 0.0f;
-  float walkableCos = 0.0f;  // cosine of the steepest walkable slope
 };
 
 // Voxelises tile (tx, ty) of `geometry` and hands its layers to the tile cache; false (logged)

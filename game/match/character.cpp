@@ -253,7 +253,9 @@ void Character::Reborn() {
     }
     case Minigame::PlatformPush: {
       const glm::vec3 at = m->FirstStandingBlockPosition().value_or(posStart);
-      pos = {at.x + static_cast<float>(random.Range(-20, 20)), 10.0f, at.z + static_cast<float>(random.Range(-20, 20))};
+      const float s = m->respawnScale();
+      pos = {at.x + s * static_cast<float>(random.Range(-20, 20)), s * 10.0f,
+             at.z + s * static_cast<float>(random.Range(-20, 20))};
       break;
     }
     case Minigame::HitAndRun:

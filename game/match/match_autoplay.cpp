@@ -1,5 +1,8 @@
 #include "game/match/match_autoplay.h"
 
+#include <glm/glm.hpp>
+#include <optional>
+
 #include "engine/core/world.h"
 #include "engine/input/pointer.h"
 #include "engine/platform/log.h"
@@ -28,17 +31,41 @@ engine::time::Routine PlayMatch(Form_Gameplay& form) {
   co_await engine::time::WaitNextFrame{};
   const glm::vec2 up = start + glm::vec2(0.0f, 120.0f);
   pointer->Push({PointerEvent::Kind::Move, up});
+  // A minigame that asks to be steered gets its heading as the drag, renewed as the run goes.
+  auto heading = [&self]() -> std::optional<glm::vec2> {
+    if (!self || !self->minigameManager) return std::nullopt;
+    std::optional<glm::vec2> h = self->minigameManager->AutoplayHeading();
+    if (!h || !(glm::length(*h) > 1e-3f)) return std::nullopt;
+    return glm::normalize(*h);
+  };
+  glm::vec2 held = up;
+  if (auto h = heading()) {
+    held = start + *h * 120.0f;
+    pointer->Push({PointerEvent::Kind::Move, held});
+  }
   // Runs of 2.5 s with a push in between, until the match is over.
   while (self && self->minigameManager && !self->minigameManager->isGameplay_End) {
-    co_await engine::time::WaitSeconds(2.5);
+    if (heading()) {
+      for (int i = 0; i < 10 && self && self->minigameManager && !self->minigameManager->isGameplay_End; ++i) {
+        co_await engine::time::WaitSeconds(0.25);
+        if (auto h = heading()) {
+          held = start + *h * 120.0f;
+          pointer->Push({PointerEvent::Kind::Move, held});
+        }
+      }
+    } else {
+      co_await engine::time::WaitSeconds(2.5);
+    }
     if (!self || !self->minigameManager || self->minigameManager->isGameplay_End) break;
-    pointer->Push({PointerEvent::Kind::Up, up});
+    pointer->Push({PointerEvent::Kind::Up, held});
     co_await engine::time::WaitSeconds(0.3);
     pointer->Push({PointerEvent::Kind::Down, start});
     co_await engine::time::WaitNextFrame{};
-    pointer->Push({PointerEvent::Kind::Move, up});
+    held = up;
+    if (auto h = heading()) held = start + *h * 120.0f;
+    pointer->Push({PointerEvent::Kind::Move, held});
   }
-  pointer->Push({PointerEvent::Kind::Up, up});
+  pointer->Push({PointerEvent::Kind::Up, held});
 }
 
 }  // namespace game

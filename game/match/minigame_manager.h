@@ -75,6 +75,9 @@ class Minigame_Manager : public engine::core::Component {
   virtual std::optional<glm::vec3> CheckpointPosition(int id) const { return std::nullopt; }
   // Where a character revived on a crumbling floor lands: the first standing block.
   virtual std::optional<glm::vec3> FirstStandingBlockPosition() const { return std::nullopt; }
+  // World units per unit of that landing's spread and drop height: a floor built smaller than
+  // the rules' own world scales them with it, so a revived character still lands on its block.
+  virtual float respawnScale() const { return 1.0f; }
   // A character has just been eliminated (the chase drops it, pellets are released).
   virtual void OnCharacterDied(Character& c) {}
   // An attack volume of `c` touched its balloon.
@@ -88,6 +91,9 @@ class Minigame_Manager : public engine::core::Component {
   // A minigame whose bots think differently (timed taps, safe blocks) runs the bot's whole step
   // here and returns true; false leaves it to the general brain.
   virtual bool BotBrain(AIBot& bot) { return false; }
+  // Where the autoplay policy steers the player, as a drag on the screen (x right, y up), asked
+  // again every quarter second while it runs; none: it drags straight up and holds.
+  virtual std::optional<glm::vec2> AutoplayHeading() const { return std::nullopt; }
   // The progress coordinate of the placing (larger is further ahead).
   virtual float Progress(const Character& c) const;
   // The finished character's run in a race (Part of the race minigame); default: it celebrates.

@@ -1,0 +1,136 @@
+#include "game/platform_push/platform_push_manager.h"
+
+#include "engine/core/random.h"
+#include "engine/platform/log.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_settings.h"
+#include "game/match/ai_bot.h"
+#include "game/match/cam_follower.h"
+#include "game/match/character.h"
+#include "game/match/player.h"
+#include "game/platform_push/platform_push_block.h"
+#include "game/platform_push/platform_push_map.h"
+#include "game/ui/form_gameplay.h"
+
+namespace game {
+
+namespace log = engine::platform::log;
+
+void PlatformPush_Manager::OnCreate() {
+  Minigame_Manager::OnCreate();
+  RegisterIns(*this);
+  if (auto* settings = world().Service<engine::render::RenderSettings>(); settings != nullptr && colorSky) {
+    settings->skyColor = *colorSky;
+  }
+}
+
+void PlatformPush_Manager::InitGame() {
+  InitGameBase();
+  if (Character* player = character(0)) {
+    player->speedBack = speedDamagedChar * 1.05f;
+    if (player->tran_Rotate) player->tran_Rotate->SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
+  }
+}
+
+void PlatformPush_Manager::SetUpBot(AIBot& bot, int k) {
+  bot.speed = speedChar;
+  bot.speedBack = speedDamagedChar;
+  TargetBlockNext(bot);
+  const glm::vec3 p = bot.object().position();
+  const glm::vec3 to{bot.pos_TargetMove.x, p.y, bot.pos_TargetMove.z};
+  if (glm::distance(to, p) > 1e-4f) bot.object().LookAt(to);
+}
+
+void PlatformPush_Manager::StartGame() {
+  if (!StartGameBase()) return;
+  if (Character* player = character(0); player != nullptr && player->modelChar && player->modelChar->sprite_ArrowForward) {
+    player->modelChar->sprite_ArrowForward->object().SetActive(true);
+  }
+  if (platformPush_Map) platformPush_Map->StartFallBlock();
+}
+
+void PlatformPush_Manager::EndGame() {
+  Character* player = character(0);
+  const bool alive = player != nullptr && player->isAlive;
+  if (!EndGameBase(alive)) return;
+  if (EndPopupExists() || !alive) return;
+  if (player->tran_Rotate) player->tran_Rotate->SetEulerAngles({0.0f, 180.0f, 0.0f});
+  if (camFollower* cam = camFollower::ins()) cam->state = 4;
+  if (Form_Gameplay* form = Form_Gameplay::ins(); form != nullptr && form->confetiFx) form->confetiFx->SetActive(true);
+}
+
+std::optional<glm::vec3> PlatformPush_Manager::FirstStandingBlockPosition() const {
+  if (!platformPush_Map || platformPush_Map->blockCount() == 0) return std::nullopt;
+  const PlatformPush_Map& map = *platformPush_Map;
+  for (int i = 0; i < map.blockCount(); ++i) {
+    const PlatformPush_Block* b = map.block(i);
+    if (b != nullptr && !b->isFlicker && !b->isFell) return b->object().position();
+  }
+  if (const PlatformPush_Block* b = map.block(0)) return b->object().position();
+  return std::nullopt;
+}
+
+std::optional<bool> PlatformPush_Manager::IsBotGrounded(const AIBot& bot) const {
+  if (!platformPush_Map || platformPush_Map->blockCount() == 0) return std::nullopt;
+  const PlatformPush_Block* b = platformPush_Map->block(platformPush_Map->FindIDBlockByPosition(bot.object().position()));
+  if (b != nullptr && b->isFell) return false;
+  return std::nullopt;
+}
+
+std::optional<glm::vec2> PlatformPush_Manager::AutoplayHeading() const {
+  const Character* player = character(0);
+  if (player == nullptr || !platformPush_Map) return std::nullopt;
+  glm::vec3 sum(0.0f);
+  int n = 0;
+  for (int i = 0; i < platformPush_Map->blockCount(); ++i) {
+    const PlatformPush_Block* b = platformPush_Map->block(i);
+    if (b == nullptr || b->isFell || b->isFlicker) continue;
+    sum += b->object().position();
+    ++n;
+  }
+  if (n == 0) return std::nullopt;
+  // The calm block nearest the middle: the middle itself may be a hole (a ring).
+  const glm::vec3 middle = sum / static_cast<float>(n);
+  glm::vec3 goal = middle;
+  float best = 1e30f;
+  for (int i = 0; i < platformPush_Map->blockCount(); ++i) {
+    const PlatformPush_Block* b = platformPush_Map->block(i);
+    if (b == nullptr || b->isFell || b->isFlicker) continue;
+    const float dist = glm::distance(b->object().position(), middle);
+    if (dist < best) {
+      best = dist;
+      goal = b->object().position();
+    }
+  }
+  const glm::vec3 d = goal - player->object().position();
+  return glm::vec2(d.x, d.z);
+}
+
+void PlatformPush_Manager::RefreshBotTarget(AIBot& bot) {
+  if (!platformPush_Map) return;
+  const PlatformPush_Block* target = platformPush_Map->block(bot.idBlockTarget);
+  if (bot.DistanceToTarget() <= rangeTargetReached || (target != nullptr && target->isFlicker)) TargetBlockNext(bot);
+}
+
+void PlatformPush_Manager::TargetBlockNext(AIBot& bot) {
+  if (!platformPush_Map) return;
+  const PlatformPush_Map& map = *platformPush_Map;
+  auto& random = engine::core::Random::Shared();
+  int a = map.FindIDBlockByPosition(bot.object().position());
+  const std::vector<int> neighbours = map.FindIDBlocksNeighborNoFall(a);
+  if (!neighbours.empty()) {
+    a = neighbours[static_cast<std::size_t>(random.Range(0, static_cast<int>(neighbours.size())))];
+  } else if (bot.DistanceToTarget() > rangeTargetReached) {
+    return;
+  }
+  const PlatformPush_Block* b = map.block(a);
+  if (a < 0 || b == nullptr) {
+    log::Error("orderList = -1");
+    return;
+  }
+  bot.idBlockTarget = b->id;
+  const float half = static_cast<float>(map.widthBlock) * 0.5f;
+  bot.pos_TargetMove = b->object().position() + glm::vec3(random.Range(-half, half), 0.0f, random.Range(-half, half));
+}
+
+}  // namespace game

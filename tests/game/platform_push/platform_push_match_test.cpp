@@ -1,0 +1,119 @@
+// The brawl on the gameplay screen with the real managers: whoever is standing when the clock
+// runs out wins, and a player who fell and declined the revive loses.
+#include <gtest/gtest.h>
+
+#include "engine/anim/animation_system.h"
+#include "engine/nav/navigation.h"
+#include "engine/physics/physics_world.h"
+#include "game/match/character.h"
+#include "game/match/minigame_manager.h"
+#include "game/match/test_arena.h"
+#include "game/match/touch_rotate_single.h"
+#include "game/platform_push/platform_push_floors.h"
+#include "game/platform_push/platform_push_manager.h"
+#include "game/platform_push/platform_push_block.h"
+#include "game/platform_push/platform_push_map.h"
+#include "game/scenes.h"
+#include "game/ui/form_gameplay.h"
+#include "game/ui/popup_base.h"
+#include "game/ui/scene_manager.h"
+#include "tests/game/spine_fixture.h"
+
+namespace {
+
+using game::Minigame;
+
+// An end-of-match popup that only keeps the result it was given.
+class FakeEnd : public game::PopupBase {
+ public:
+  static inline int shown = 0;
+  static inline bool isWin = false;
+  void SetIsWin(bool win) override { isWin = win; }
+  void Show() override {
+    ++shown;
+    object().SetActive(true);
+  }
+};
+
+engine::core::Template FakeEndTemplate() {
+  engine::core::Template t;
+  t.name = "FakeEnd";
+  t.build = [](engine::core::Object& root) { root.AddComponent<FakeEnd>(); };
+  return t;
+}
+
+class BrawlTest : public ::testing::Test {
+ protected:
+  BrawlTest() {
+    physics = std::make_unique<engine::physics::PhysicsWorld>(run.harness.engine());
+    engine::nav::NavMeshSettings nav;
+    nav.agentRadius = 0.35f;
+    nav.agentHeight = 1.2f;
+    navigation = std::make_unique<engine::nav::Navigation>(run.harness.engine(), nav);
+    animation = std::make_unique<engine::anim::AnimationSystem>(run.harness.engine());
+  }
+  ~BrawlTest() override {
+    game::TouchRotateSingle::ResetFacing();
+    std::filesystem::remove_all(run.dir);
+  }
+
+  void Load() {
+    game::RegisterScenes(run.world().scenes());
+    game::Catalog catalog = spine_test::TestCatalog();
+    auto& data = catalog.arrayDatasMinigame[static_cast<int>(Minigame::PlatformPush)];
+    data.nameDisplay = "PlatformPush";
+    data.rankMinigames.assign(5, game::RankMinigame{{"PlatformPush_r0_m0"}});
+    run.world().scenes().Register("Boot", [this, catalog](engine::core::World& w) {
+      run.AddManagers(catalog, [](game::GameManager& gm) { gm.isStartupEnabled = false; });
+      game::BuildSceneManager(w);
+    });
+    run.world().LoadSceneNow("Boot");
+    run.dm->LoadData();
+    run.gm->popup_EndGame = FakeEndTemplate();
+    run.world().scenes().Register("Match", [](engine::core::World& w) {
+      game::SceneManager& sm = game::BuildSceneManager(w);
+      game::BuildMatchScene(w, sm, Minigame::PlatformPush);
+    });
+    run.world().LoadSceneNow("Match");
+    run.harness.Step();
+    form = game::Form_Gameplay::ins();
+    ASSERT_NE(form, nullptr);
+    manager = dynamic_cast<game::PlatformPush_Manager*>(form->minigameManager.get());
+    ASSERT_NE(manager, nullptr);
+  }
+
+  spine_test::GameRun run{spine_test::NewTempDir()};
+  std::unique_ptr<engine::physics::PhysicsWorld> physics;
+  std::unique_ptr<engine::nav::Navigation> navigation;
+  std::unique_ptr<engine::anim::AnimationSystem> animation;
+  game::Form_Gameplay* form = nullptr;
+  game::PlatformPush_Manager* manager = nullptr;
+};
+
+TEST_F(BrawlTest, TheStandingPlayerWinsAtTheBellAndAFallenOneLoses) {
+  for (bool falls : {false, true}) {
+    SCOPED_TRACE(falls);
+    FakeEnd::shown = 0;
+    FakeEnd::isWin = !falls;
+    Load();
+    manager->isPlayerReviveFree = false;
+    manager->StartGame();
+    // Bots that stand still push nobody off.
+    for (int i = 1; i < manager->characterCount(); ++i) manager->character(i)->speed = 0.0f;
+    game::Character& player = *manager->character(0);
+    if (falls) player.OnTriggerEnter_Die(game::ColliderKillChar::Water);
+    run.harness.AdvanceGame(0.9 * 32);
+    ASSERT_TRUE(manager->isGameplay_End);
+    run.harness.AdvanceGame(manager->timeDelayEndPopup + 0.2);
+    EXPECT_EQ(FakeEnd::shown, 1);
+    EXPECT_EQ(FakeEnd::isWin, !falls);
+    EXPECT_EQ(player.state_Apply, falls ? game::Char_State::Death : game::Char_State::Win);
+    // Blocks fell while the clock ran, and none after it showed 0.
+    int fallen = 0;
+    for (int i = 0; i < manager->platformPush_Map->blockCount(); ++i) fallen += manager->platformPush_Map->block(i)->isFell;
+    EXPECT_GT(fallen, 5);
+    EXPECT_FALSE(manager->platformPush_Map->isRunning());
+  }
+}
+
+}  // namespace
