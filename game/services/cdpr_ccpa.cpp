@@ -157,8 +157,8 @@ void CDPR_CCPA::BuildPanels() {
     body.vAlign = engine::ui::VAlign::Top;
     engine::ui::Toggle& age = widgets::CreateToggle(root, "ToggleAge", "I am 16 or older", true);
     Place(age, {-120.0f, -360.0f});
-    engine::ui::Button& agree = widgets::CreateButton(root, "Btn_Agree", "Accept", engine::ui::look::kGreen,
-                                                      {600.0f, 140.0f});
+    engine::ui::Button& agree =
+        widgets::CreateButton(root, "Btn_Agree", "Accept", engine::ui::look::kGreen, {600.0f, 140.0f});
     Place(agree, {0.0f, -500.0f});
     agree.onClick.AddListener([this] { Btn_Agree(); });
     engine::ui::Button& no =

@@ -2,8 +2,8 @@
 
 #include <exception>
 #include <optional>
-#include <type_traits>
 #include <stdexcept>
+#include <type_traits>
 
 #include "engine/core/handle.h"
 #include "engine/core/world.h"
@@ -267,7 +267,8 @@ void FirebaseManager::level_fail(const std::string& minigame, int rank, int map,
 void FirebaseManager::earn_virtual_currency(const std::string& virtual_currency_name, int amount,
                                             const std::string& source) {
   Send("earn_virtual_currency", {Text("virtual_currency_name", virtual_currency_name),
-                                 {"value", static_cast<std::int64_t>(amount)}, Text("source", source)});
+                                 {"value", static_cast<std::int64_t>(amount)},
+                                 Text("source", source)});
 }
 
 void FirebaseManager::spend_virtual_currency(const std::string& virtual_currency_name, int amount,

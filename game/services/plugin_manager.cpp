@@ -1,3 +1,15 @@
+// Start-up of the services, in two routines:
+//
+// InitAll: analytics (its dependency check, then the remote fetch on its own), the app-open ads,
+// the consent lookup when the consent step is on, the ad mediation; one per frame so the four
+// starts fall into four consecutive frames.
+//
+// FirstOpen: a 5 s timer starts first, so time spent answering the consent popup counts
+// towards the wait for the remote values; then the popup (no time limit: an unanswered popup
+// holds the start-up); then the remote values or the timer, whichever comes first; then, when
+// the remote values ask for it, up to 3 s for a start-up app-open ad; then the run's user
+// properties. Neither timer is cancelled: a late one only sets its flag, and remote values that
+// arrive after the wait still apply for the rest of the run.
 #include "game/services/plugin_manager.h"
 
 #include "engine/platform/log.h"
@@ -52,7 +64,8 @@ Routine PluginManager::I_FirstOpen() {
   });
 
   int totalSession = 0;
-  if (DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr; dm != nullptr && dm->gameSave) totalSession = dm->gameSave->totalSession;
+  if (DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr; dm != nullptr && dm->gameSave)
+    totalSession = dm->gameSave->totalSession;
   if ((AOA_FirstOpen && totalSession == 0) || (AOA_SessionStart && totalSession > 0)) {
     log::Warning("AOA_RemoteConfig TurnOn");
     engine::time::Timer::Schedule(*this, kAppOpenAdWaitSeconds, [this] { isSkipAOA = true; });

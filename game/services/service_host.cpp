@@ -69,7 +69,8 @@ void ServiceHost::OnCreate() {
 void ServiceHost::OnFrame() {
   if (client_) client_->Poll();
   if (analytics_) {
-    if (engine::runtime::Engine* engine = engine::runtime::EngineOf(*this)) analytics_->Update(engine->clock().realTime());
+    if (engine::runtime::Engine* engine = engine::runtime::EngineOf(*this))
+      analytics_->Update(engine->clock().realTime());
   }
 }
 

@@ -33,8 +33,8 @@ TEST(ConsentLookup, ReplyPicksTheWordingAndEveryFailureReadsOutsideCalifornia) {
     const char* logged;  // a failure line's fragment, or empty
   };
   const Case cases[] = {
-      {"California inside a longer name", 200, R"({"status":"success","regionName":"Northern California Coast","lat":37.7})",
-       true, ""},
+      {"California inside a longer name", 200,
+       R"({"status":"success","regionName":"Northern California Coast","lat":37.7})", true, ""},
       {"exactly California", 200, R"({"regionName":"California"})", true, ""},
       {"lower case is not", 200, R"({"regionName":"california"})", false, ""},
       {"another region", 200, R"({"regionName":"Hanoi","countryCode":"VN"})", false, ""},

@@ -44,39 +44,51 @@ TEST(AnalyticsVocabulary, EachMethodSendsItsEventsWithParametersInOrder) {
   };
   game::ImpressionData impression{"VN", "NetA", "unit-7", "Revive", 0.0125, "video_reward"};
   const Case cases[] = {
-      {"checkpoint 1", [](FirebaseManager& f) { f.check_point(1, "WackyRun", 2, 0); },
+      {"checkpoint 1",
+       [](FirebaseManager& f) { f.check_point(1, "WackyRun", 2, 0); },
        {"checkpoint_01(name_game_cur='WackyRun', rank='2', map='0')"}},
-      {"checkpoint 9", [](FirebaseManager& f) { f.check_point(9, "Slither", 0, 1); },
+      {"checkpoint 9",
+       [](FirebaseManager& f) { f.check_point(9, "Slither", 0, 1); },
        {"checkpoint_09(name_game_cur='Slither', rank='0', map='1')"}},
-      {"checkpoint 10", [](FirebaseManager& f) { f.check_point(10, "Slither", 4, 2); },
+      {"checkpoint 10",
+       [](FirebaseManager& f) { f.check_point(10, "Slither", 4, 2); },
        {"checkpoint_10(name_game_cur='Slither', rank='4', map='2')"}},
-      {"checkpoint 20", [](FirebaseManager& f) { f.check_point(20, "PlatformPush", 1, 1); },
+      {"checkpoint 20",
+       [](FirebaseManager& f) { f.check_point(20, "PlatformPush", 1, 1); },
        {"checkpoint_20(name_game_cur='PlatformPush', rank='1', map='1')"}},
       {"checkpoint 21", [](FirebaseManager& f) { f.check_point(21, "PlatformPush", 1, 1); }, {}},
       {"checkpoint 0", [](FirebaseManager& f) { f.check_point(0, "PlatformPush", 1, 1); }, {}},
-      {"end checkpoint 3 won", [](FirebaseManager& f) { f.checkpoint_endgame(3, "WackyRun", 0, 2, true); },
+      {"end checkpoint 3 won",
+       [](FirebaseManager& f) { f.checkpoint_endgame(3, "WackyRun", 0, 2, true); },
        {"checkpoint_endgame_03(name_game_cur='WackyRun', rank='0', map='2', is_win='win')"}},
-      {"end checkpoint 12 lost", [](FirebaseManager& f) { f.checkpoint_endgame(12, "WackyRun", 0, 2, false); },
+      {"end checkpoint 12 lost",
+       [](FirebaseManager& f) { f.checkpoint_endgame(12, "WackyRun", 0, 2, false); },
        {"checkpoint_endgame_12(name_game_cur='WackyRun', rank='0', map='2', is_win='lose')"}},
       {"end checkpoint 21", [](FirebaseManager& f) { f.checkpoint_endgame(21, "WackyRun", 0, 2, false); }, {}},
-      {"level start", [](FirebaseManager& f) { f.level_start("SnakeBlock", 2, 1, 5, 340); },
+      {"level start",
+       [](FirebaseManager& f) { f.level_start("SnakeBlock", 2, 1, 5, 340); },
        {"level_start(name_game_cur='SnakeBlock', rank='2', map='1', level='5', current_money='340')",
         "level_start_SnakeBlock(rank='2', map='1', level='5', current_money='340')"}},
-      {"revive by ad", [](FirebaseManager& f) { f.level_revive("HitAndRun", 1, 0, 3, 17, true); },
+      {"revive by ad",
+       [](FirebaseManager& f) { f.level_revive("HitAndRun", 1, 0, 3, 17, true); },
        {"level_revive(name_game_cur='HitAndRun', rank='1', map='0', level='3', seconds_remaining='17', "
         "reward_Ads='True')",
         "level_revive_HitAndRun(rank='1', map='0', level='3', seconds_remaining='17', reward_Ads='True')"}},
-      {"revive by gold", [](FirebaseManager& f) { f.level_revive("HitAndRun", 1, 0, 3, 4, false); },
+      {"revive by gold",
+       [](FirebaseManager& f) { f.level_revive("HitAndRun", 1, 0, 3, 4, false); },
        {"level_revive(name_game_cur='HitAndRun', rank='1', map='0', level='3', seconds_remaining='4', "
         "reward_Ads='False')",
         "level_revive_HitAndRun(rank='1', map='0', level='3', seconds_remaining='4', reward_Ads='False')"}},
-      {"complete", [](FirebaseManager& f) { f.level_complete("GhostChaser", 3, 2, 8, 24); },
+      {"complete",
+       [](FirebaseManager& f) { f.level_complete("GhostChaser", 3, 2, 8, 24); },
        {"level_complete(name_game_cur='GhostChaser', rank='3', map='2', level='8', real_time_played='24')",
         "level_complete_GhostChaser(rank='3', map='2', level='8', real_time_played='24')"}},
-      {"fail", [](FirebaseManager& f) { f.level_fail("Slither", 0, 0, 2, 3); },
+      {"fail",
+       [](FirebaseManager& f) { f.level_fail("Slither", 0, 0, 2, 3); },
        {"level_fail(name_game_cur='Slither', rank='0', map='0', level='2', failcount='3')",
         "level_fail_Slither(rank='0', map='0', level='2', failcount='3')"}},
-      {"earn", [](FirebaseManager& f) { f.earn_virtual_currency("money", 150, "Home_EndGame"); },
+      {"earn",
+       [](FirebaseManager& f) { f.earn_virtual_currency("money", 150, "Home_EndGame"); },
        {"earn_virtual_currency(virtual_currency_name='money', value=int:150, source='Home_EndGame')"}},
       {"spend, a negative change reads as its size",
        [](FirebaseManager& f) { f.spend_virtual_currency("money", -200, "Revive"); },
@@ -106,7 +118,8 @@ TEST(AnalyticsVocabulary, EachMethodSendsItsEventsWithParametersInOrder) {
         "ads_reward_displayed(placement='Revive', reward='Revive_WackyRun')",
         "ads_reward_complete(placement='Revive', reward='Revive_WackyRun')",
         "ads_reward_fail(placement='Revive', reward='', errormsg='Display Fail: closed')"}},
-      {"impression", [&](FirebaseManager& f) { f.ADS_RevenuePain(impression); },
+      {"impression",
+       [&](FirebaseManager& f) { f.ADS_RevenuePain(impression); },
        {"ad_impression(ad_platform='applovin', ad_source='NetA', ad_unit_name='unit-7', currency='USD', "
         "value=double:0.0125, placement='Revive', country_code='VN', ad_format='video_reward')",
         "ad_impression_qel(ad_platform='applovin', ad_source='NetA', ad_unit_name='unit-7', currency='USD', "
@@ -220,7 +233,8 @@ TEST(AttributionEvents, NamesAndTheLevelEventsParametersInOrder) {
                                       "af_rewarded_displayed", "af_rewarded_ad_completed"}));
   const engine::sdk::TextMap expected{{"af_level", "4"}, {"content_id", "PlatformPush"}, {"af_win", "False"}};
   EXPECT_EQ(run.attribution.events()[0].values, expected);
-  for (std::size_t i = 1; i < run.attribution.events().size(); ++i) EXPECT_TRUE(run.attribution.events()[i].values.empty());
+  for (std::size_t i = 1; i < run.attribution.events().size(); ++i)
+    EXPECT_TRUE(run.attribution.events()[i].values.empty());
 
   // Without a service the events are dropped, never a crash.
   R::Use(nullptr);

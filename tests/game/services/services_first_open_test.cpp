@@ -160,7 +160,7 @@ TEST(FirstOpen, StartUpAppOpenAdWaitsThreeSecondsAndALateAdIsNotShown) {
   const Case cases[] = {
       {0, R"({"AOA_FirstOpen": true})", false, 0, true},
       {0, R"({"AOA_FirstOpen": true})", true, 1, false},
-      {3, R"({"AOA_FirstOpen": true})", true, 0, false},   // a later start asks AOA_SessionStart
+      {3, R"({"AOA_FirstOpen": true})", true, 0, false},  // a later start asks AOA_SessionStart
       {3, R"({"AOA_SessionStart": true})", true, 1, false},
   };
   for (const Case& c : cases) {
