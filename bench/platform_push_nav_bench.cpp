@@ -107,8 +107,13 @@ void Carve(benchmark::State& state) {
   }
   int k = 0;
   for (auto _ : state) {
-    const glm::vec3 c = blocks[static_cast<std::size_t>(k)] + glm::vec3(0.0f, -0.5f, 0.0f);
+    // As the block's obstacle stands: a box resting on the floor where the block was.
+    const glm::vec3 c = blocks[static_cast<std::size_t>(k)] + glm::vec3(0.0f, 0.5f, 0.0f);
     const auto id = mesh.AddBoxObstacle(c, {0.5f * w, 0.5f, 0.5f * w}, 0.0f);
+    if (id == 0) {
+      state.SkipWithError("the obstacle found no room");
+      break;
+    }
     const bool changed = mesh.UpdateObstacles();
     benchmark::DoNotOptimize(changed);
     state.PauseTiming();
