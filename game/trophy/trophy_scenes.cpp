@@ -329,22 +329,25 @@ void BuildOfferX3(Object& formObj, Form_WinAll& form) {
   panel.raycastTarget = true;
   Label(panel.object(), "Title", "TRIPLE IT!", 88, {540, 1340}, at, look::kInk);
   Picture(panel.object(), "Shine", {1.0f, 0.9f, 0.5f, 0.6f}, {360, 360}, 180, {540, 1070}, at);
-  for (int i = 0; i < 3; ++i) {
-    Picture(panel.object(), "Coin", kGold, {130, 130}, 65, {430.0f + 110.0f * i, 1060.0f + (i == 1 ? 40.0f : 0.0f)}, at)
-        .bottomEdge = 12;
+  const render::TexturePtr coin = CoinPicture();
+  for (const int i : {0, 2, 1}) {
+    ui::Image& c = Picture(panel.object(), "Coin", glm::vec4(1.0f), {150, 150}, 0,
+                           {430.0f + 110.0f * i, 1070.0f + (i == 1 ? 40.0f : 0.0f)}, at);
+    c.sprite.texture = coin;
   }
-  Label(panel.object(), "X3", "x3", 96, {540, 900}, at);
+  Label(panel.object(), "X3", "x3", 104, {540, 910}, at);
   Form_WinAll* f = &form;
-  ui::Button& claim = At(widgets::CreateButton(panel.object(), "BtnClaimX3", "", look::kOrange, {620, 160}), {540, 720}, at);
+  ui::Button& claim = At(widgets::CreateButton(panel.object(), "BtnClaimX3", "", look::kOrange, {620, 160}), {540, 760}, at);
+  Picture(claim.object(), "Coin", glm::vec4(1.0f), {84, 84}, 0, {330, 768}, {540, 760}).sprite.texture = coin;
   claim.onClick.AddListener([f] { f->Btn_ExtraMoney(); });
   ui::Text* label = claim.object().FindChild("Label")->GetComponent<ui::Text>();
   form.text_BtnClaimX3 = label;
-  ui::Image& badge = Picture(claim.object(), "Ad", look::kWhite, {80, 48}, 14, {800, 780}, {540, 720});
-  Label(badge.object(), "Text", "AD", 34, {800, 780}, {800, 780}, look::kOrange);
+  ui::Image& badge = Picture(claim.object(), "Ad", look::kWhite, {80, 48}, 14, {800, 820}, {540, 760});
+  Label(badge.object(), "Text", "AD", 34, {800, 820}, {800, 820}, look::kOrange);
   form.obj_BtnClaimX3 = &claim.object();
   form.btn_ClaimX3 = &claim;
   ui::Button& no = At(widgets::CreateButton(panel.object(), "BtnLoseIt_ExtraMoney", "No, thanks", look::kPanel, {420, 100}),
-                      {540, 600}, at);
+                      {540, 610}, at);
   no.object().GetComponent<ui::Image>()->bottomEdge = 0;
   if (auto* t = no.object().FindChild("Label")->GetComponent<ui::Text>()) {
     t->SetColor({0.45f, 0.47f, 0.52f, 1.0f});

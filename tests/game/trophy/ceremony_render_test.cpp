@@ -96,6 +96,16 @@ TEST_F(CeremonyRenderTest, TheTrophyIsUpAndAnOpenedGiftShowsItsPrize) {
   const glm::vec2 coin = Centre(*box.object().FindChild("Prize/Coin"));
   EXPECT_TRUE(Golden(opened.At(coin)));
   EXPECT_EQ(box.txt_Money->text(), "500");
+
+  // Declining more gifts after a gold one brings the triple-gold offer over the scene.
+  ASSERT_TRUE(t_.Until([this] { return t_.WayOutShown(); }, 8.0));
+  Shot("way_out");
+  t_.form->BtnLoseIt();
+  t_.run.harness.AdvanceGame(0.3);
+  const Picture offer = Shot("offer_x3");
+  const glm::vec3 claim = offer.At(Centre(*t_.form->obj_BtnClaimX3) + glm::vec2(-kWidth * 0.15f, 0.0f));
+  EXPECT_TRUE(claim.r > 0.8f && claim.g > 0.4f && claim.g < 0.8f && claim.b < 0.3f)
+      << claim.r << " " << claim.g << " " << claim.b;
 }
 
 }  // namespace
