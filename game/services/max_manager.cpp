@@ -85,6 +85,9 @@ struct MaxManager::Impl {
   double interWaitSince = -1.0;
   double rewardWaitSince = -1.0;
   bool autoplay = false;
+  // How the pending request ends, for its log line.
+  std::string interOutcome;
+  std::string rewardOutcome;
 };
 
 MaxManager::MaxManager() : impl_(std::make_unique<Impl>()) {}
@@ -95,6 +98,13 @@ void MaxManager::OnCreate() { Registration().Register(*this); }
 void MaxManager::OnDestroy() {
   // The network's callbacks point at this manager.
   network_.reset();
+}
+
+void MaxManager::OnAppQuit() {
+  const AppOpenAdsManager* aoa = AppOpenAdsManager::ins();
+  log::Infof("Ads at quit: interstitial waiting {}, rewarded waiting {}, ad on screen {}, app-open waiting {}",
+             BoolText(isStartWaitting_Inter), BoolText(isStartWaitting_Reward), BoolText(showingAds),
+             BoolText(aoa != nullptr && aoa->isStartWaittingAd));
 }
 
 void MaxManager::SetNetwork(std::shared_ptr<engine::sdk::AdNetwork> network) { network_ = std::move(network); }
@@ -125,6 +135,7 @@ void MaxManager::OnFrame() {
     isStartWaitting_Inter = false;
     isInterLastSuccess = false;
     showingAds = false;
+    impl_->interOutcome = "no answer";
     if (OnInter_Finish) Guard("Inter", [&] { OnInter_Finish(); });
   }
   if (isStartWaitting_Reward && impl_->rewardWaitSince >= 0.0 && now - impl_->rewardWaitSince >= requestTimeout) {
@@ -132,6 +143,7 @@ void MaxManager::OnFrame() {
     log::Failure("VideoAds", fmt::format("no answer from the ad network in {} s; the request fails", requestTimeout));
     isStartWaitting_Reward = false;
     showingAds = false;
+    impl_->rewardOutcome = "no answer";
     if (auto fail = std::move(OnRewardAds_Fail)) Guard("VideoAds", fail);
     OnRewardAds_Fail = nullptr;
     OnRewardAds_Finish = nullptr;
@@ -352,7 +364,13 @@ void MaxManager::ShowInterstitial(const std::string& placement, std::function<vo
   isStartWaitting_Inter = true;
   // This request's completion, held before anything can fail: an early failure ends this
   // request, never the previous one.
-  std::function<void()> finish = Once(std::make_shared<bool>(false), std::move(OnFinish));
+  Impl* impl = impl_.get();
+  impl->interOutcome = "failed";
+  std::function<void()> finish =
+      Once(std::make_shared<bool>(false), [impl, placement, f = std::move(OnFinish)] {
+        log::Infof("Interstitial request '{}' ended: {}", placement, impl->interOutcome);
+        if (f) f();
+      });
   try {
     GameSave* save = Save();
     const bool isNoAds = save != nullptr && save->isNoAds;
@@ -366,6 +384,7 @@ void MaxManager::ShowInterstitial(const std::string& placement, std::function<vo
     if (isEditor || isNoAds || removeAll || adFree || winRule || levelEnded < 2 || isSkip || timeCap) {
       isStartWaitting_Inter = false;
       isInterLastSuccess = true;
+      impl->interOutcome = "passed over";
       finish();
       return;
     }
@@ -388,6 +407,7 @@ void MaxManager::ShowInterstitial(const std::string& placement, std::function<vo
     isStartWaitting_Inter = false;
     isInterLastSuccess = false;
     LoadInterstitial();
+    impl->interOutcome = "not loaded";
     finish();
   } catch (const std::exception& e) {
     log::Failure("Inter", std::string(" ") + e.what());
@@ -415,6 +435,7 @@ void MaxManager::OnInterstitialDisplayFailed(const std::string& error) {
   isStartWaitting_Inter = false;
   isInterLastSuccess = false;
   LoadInterstitial();
+  impl_->interOutcome = "failed to display";
   if (OnInter_Finish) Guard("Inter", OnInter_Finish);
   log::Info("Interstitial failed to display with error code: " + error);
   if (FirebaseManager* fb = FirebaseManager::ins()) fb->ads_inter_fail("Display Fail: " + error);
@@ -440,6 +461,7 @@ void MaxManager::OnInterstitialHidden() {
   isInterLastSuccess = true;
   timeWatchAdsInter = 0;
   LoadInterstitial();
+  impl_->interOutcome = "closed";
   if (OnInter_Finish) Guard("Inter", OnInter_Finish);
   log::Info("Interstitial dismissed");
 }
@@ -454,9 +476,16 @@ bool MaxManager::ShowRewardedAd(const std::string& placement, const std::string&
   isStartWaitting_Reward = true;
   // Success and failure of one request share one end: whichever comes first is the only one.
   auto done = std::make_shared<bool>(false);
-  std::function<void()> fail = Once(done, std::move(OnFail));
+  Impl* impl = impl_.get();
+  impl->rewardOutcome = "failed";
+  log::Infof("Rewarded request '{}' for '{}'", placement, reward);
+  std::function<void()> fail = Once(done, [impl, placement, f = std::move(OnFail)] {
+    log::Infof("Rewarded request '{}' ended without reward: {}", placement, impl->rewardOutcome);
+    if (f) f();
+  });
   try {
     OnRewardAds_Finish = Once(done, [OnFinish = std::move(OnFinish), placement, reward] {
+      log::Infof("Rewarded request '{}' ended: rewarded", placement);
       if (OnFinish) OnFinish();
       if (FirebaseManager* fb = FirebaseManager::ins()) fb->ads_reward_complete(placement, reward);
     });
@@ -478,6 +507,7 @@ bool MaxManager::ShowRewardedAd(const std::string& placement, const std::string&
       LoadRewardedAd();
       OnRewardAds_Finish = nullptr;
       OnRewardAds_Fail = nullptr;
+      impl->rewardOutcome = "not loaded";
       fail();
       return false;
     }
@@ -519,6 +549,7 @@ void MaxManager::OnRewardedDisplayFailed(const std::string& error) {
   std::function<void()> fail = std::move(OnRewardAds_Fail);
   OnRewardAds_Fail = nullptr;
   OnRewardAds_Finish = nullptr;
+  impl_->rewardOutcome = "failed to display";
   if (fail) Guard("VideoAds", fail);
   showingAds = false;
   log::Info("Rewarded ad failed to display with error code: " + error);
@@ -548,6 +579,7 @@ void MaxManager::OnRewardedHidden() {
     std::function<void()> fail = std::move(OnRewardAds_Fail);
     OnRewardAds_Fail = nullptr;
     OnRewardAds_Finish = nullptr;
+    impl_->rewardOutcome = "closed before the reward";
     if (fail) Guard("VideoAds", fail);
     timeWatchAds = 0;
   }

@@ -130,6 +130,8 @@ class MaxManager : public engine::core::Component {
   void OnPhysicsStep() override;
   void OnFrame() override;
   void OnDestroy() override;
+  // One line with what is still waiting or on screen, for runs that check nothing got stuck.
+  void OnAppQuit() override;
 
  private:
   struct Impl;
