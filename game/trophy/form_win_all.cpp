@@ -8,6 +8,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "game/audio/sound_manager.h"
+#include "game/audio/sound_object.h"
 #include "game/core/data_manager.h"
 #include "game/core/enums.h"
 #include "game/core/game_manager.h"
@@ -151,6 +152,7 @@ void Form_WinAll::Show() {
 
 void Form_WinAll::OnFirstInterstitialEnded() {
   if (confetiFx) confetiFx->SetActive(true);
+  if (soundWin) soundWin->PlaySound(0);
   GameSave* save = Save();
   const Catalog* content = Content();
   if (save != nullptr) {
@@ -251,6 +253,7 @@ void Form_WinAll::Btn_OpenGift(int idGift) {
 }
 
 void Form_WinAll::OpenBox(Card_GiftWinAll& box) {
+  if (soundOpen) soundOpen->PlaySound(0);
   box.ShowOpened();
   if (box.txt_Money) box.txt_Money->object().SetActive(false);
   if (box.img_IconSkinHand) box.img_IconSkinHand->object().SetActive(false);
@@ -320,6 +323,7 @@ void Form_WinAll::GiveGold(Card_GiftWinAll& box, bool thenShowButtons) {
     auto landed = [this, thenShowButtons] {
       SceneManager* sm = SceneManager::ins();
       if (sm != nullptr) sm->BlockInput(false);
+      if (soundCoin) soundCoin->PlaySound(0);
       if (DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr) {
         dm->ChangeGold(gold, kGoldOpenGift, true, false);
       }

@@ -32,6 +32,7 @@
 namespace game {
 
 class EffectGem;
+class SoundObject;
 struct GameSave;
 
 // What the scene authors on the screen (assets/trophy/win_all.json).
@@ -84,6 +85,8 @@ class Form_WinAll : public FormBase {
   engine::core::Handle<EffectGem> effectGem;
   engine::core::Handle<engine::core::Object> obj_BtnClaimX3;
   engine::core::Handle<engine::core::Object> obj_Character;
+  // The jingle when the confetti starts, the pop of an opening box, the coins landing.
+  engine::core::Handle<SoundObject> soundWin, soundOpen, soundCoin;
   // The buttons, for the autoplay policy's finger.
   engine::core::Handle<engine::ui::Button> btn_ClaimX3, btn_LoseItExtraMoney, btn_LoseIt, btn_Home;
 

@@ -11,6 +11,8 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/render_settings.h"
 #include "engine/ui/widgets.h"
+#include "game/audio/sound_bank.h"
+#include "game/audio/sound_object.h"
 #include "game/core/catalog.h"
 #include "game/match/effects.h"
 #include "game/match/match_systems.h"
@@ -462,6 +464,16 @@ void BuildSceneNangCup(World& w) {
   form.effect_ChangeSkin = &change.AddComponent<render::ParticleSystem>(burst);
   form.sprite_Money.texture = CoinPicture();
   bestIcon.sprite = form.sprite_Money;
+
+  auto sound = [&w](const char* name) {
+    Object& o = w.CreateObject(std::string("Sound_") + name);
+    auto& so = o.AddComponent<SoundObject>();
+    so.listDataSound.push_back(SoundBank::Sound(name));
+    return &so;
+  };
+  form.soundWin = sound("win");
+  form.soundOpen = sound("pop");
+  form.soundCoin = sound("coin");
 
   // The coins fly over the screen, under the counters.
   ui::RectTransform& gems = widgets::CreateRect(*sm.popupCanvas, "EffectGem", {0, 0});
