@@ -378,10 +378,10 @@ engine::core::Template PopupSettingsTemplate() {
     Object& ch = cheat.object();
     const glm::vec2 cc{540, 560};
     Label(ch, "Title", "DEVELOPER", 40, {540, 820}, cc, look::kInk);
-    ui::Toggle& hide = At(widgets::CreateToggle(ch, "ToggleHideUI", "Hide match UI"), {330, 740}, cc);
+    ui::Toggle& hide = At(widgets::CreateToggle(ch, "ToggleHideUI", "Hide UI"), {330, 740}, cc);
     hide.onValueChanged.AddListener([pp](bool) { pp->Btn_HideUI(); });
     p.toggle_HideUI = &hide;
-    ui::Toggle& gold = At(widgets::CreateToggle(ch, "ToggleCheatGold", "Gold 99999"), {720, 740}, cc);
+    ui::Toggle& gold = At(widgets::CreateToggle(ch, "ToggleCheatGold", "+99999"), {720, 740}, cc);
     gold.onValueChanged.AddListener([pp](bool) { pp->Btn_CheatGold(); });
     p.toggle_CheatGold = &gold;
     Label(ch, "MinigameText", "Minigame", 36, {250, 630}, cc, look::kInk, 300);
@@ -522,8 +522,8 @@ void BuildFormHome(World& w, SceneManager& sm) {
   }
   Object& cam = w.CreateObject("Main Camera");
   cam.SetTag(engine::render::Camera::kMainTag);
-  cam.SetLocalPosition({0.0f, 2.1f, -6.4f});
-  cam.LookAt({0.0f, 0.9f, 0.0f});
+  cam.SetLocalPosition({0.0f, 1.7f, -7.0f});
+  cam.LookAt({0.0f, 0.62f, 0.0f});
   cam.AddComponent<engine::render::Camera>().fieldOfView = 40.0f;
 
   // The stage: a round floor the turntable stands on.
@@ -551,7 +551,7 @@ void BuildFormHome(World& w, SceneManager& sm) {
 
   // The three characters, 120 degrees apart; character k comes to the front when the turntable
   // stands at k x 120 degrees.
-  constexpr float kRadius = 1.45f;
+  constexpr float kRadius = 1.25f;
   for (int k = 0; k < 3; ++k) {
     const glm::quat at = engine::core::EulerToQuat({0.0f, -120.0f * k, 0.0f});
     Object& model = w.Instantiate(ModelCharTemplate(), &turntable);
@@ -595,10 +595,10 @@ void BuildFormHome(World& w, SceneManager& sm) {
   form.obj_MinigameCur = &replay.object();
   replay.object().SetActive(false);
 
-  ui::InputField& name = At(widgets::CreateInputField(a, "NameInput", "Your name", kNameLimit, {560, 100}), {540, 1440});
+  ui::InputField& name = At(widgets::CreateInputField(a, "NameInput", "Your name", kNameLimit, {560, 100}), {540, 1475});
   name.onEndEdit.AddListener([f](const std::string&) { f->EndEditName(); });
   form.name_InputField = &name;
-  ui::RectTransform& barHolder = At(widgets::CreateRect(a, "LevelProgressBar", {960, 120}), {540, 1300});
+  ui::RectTransform& barHolder = At(widgets::CreateRect(a, "LevelProgressBar", {960, 120}), {540, 1355});
   form.progressBar = &BuildLevelProgressBar(barHolder.object(), 960.0f);
 
   // Sides: trophy hall and settings at the top, the turntable arrows at the characters' height.
@@ -624,8 +624,8 @@ void BuildFormHome(World& w, SceneManager& sm) {
   }
   for (int k = 0; k < 3; ++k) {
     // The mark under whoever stands in front.
-    ui::Image& mark = At(widgets::CreateImage(a, "CharSelected" + std::to_string(k), look::kGreen, {200, 26}, 13),
-                         {540, 610});
+    ui::Image& mark = At(widgets::CreateImage(a, "CharSelected" + std::to_string(k), look::kGreen, {220, 22}, 11),
+                         {540, 650});
     mark.raycastTarget = false;
     form.listChars[static_cast<std::size_t>(k)].obj_CharSelected = &mark.object();
   }

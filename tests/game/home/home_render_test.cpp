@@ -1,0 +1,185 @@
+// The home screen, the shop's tabs and the popups drawn in a real (hidden) window on the shipped
+// content: the characters on the stage show through the form, the shop's preview and the offer's
+// dancer show through their popups, and the small popups draw their panels over a dimmed screen.
+// With POCKET_SCREENSHOT_DIR set, each picture is also written there. Needs a display (run under
+// xvfb-run); without one the test is skipped.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/anim/animation_system.h"
+#include "engine/core/world.h"
+#include "engine/input/text_input.h"
+#include "engine/platform/prefs.h"
+#include "engine/render/camera.h"
+#include "engine/render/graphics.h"
+#include "engine/render/screenshot.h"
+#include "engine/render/window.h"
+#include "engine/render/window_backend.h"
+#include "engine/runtime/engine.h"
+#include "engine/time/wall_clock.h"
+#include "engine/tween/tween_system.h"
+#include "engine/ui/ui_system.h"
+#include "game/core/data_manager.h"
+#include "game/core/game_manager.h"
+#include "game/core/game_options.h"
+#include "game/core/model_char_rig.h"
+#include "game/core/catalog.h"
+#include "game/core/skins_parts.h"
+#include "game/ui/templates_boot.h"
+#include "game/ui/form_home.h"
+#include "game/ui/popup_earning.h"
+#include "game/ui/popup_offer_free_skin.h"
+#include "game/ui/popup_skin.h"
+#include "game/ui/popup_turn_on_internet.h"
+#include "game/ui/scene_manager.h"
+#include "tests/game/spine_fixture.h"
+
+namespace {
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;  // rows from the top
+  glm::vec3 At(int x, int y) const {  // y from the bottom
+    x = std::clamp(x, 0, width - 1);
+    y = std::clamp(y, 0, height - 1);
+    const std::size_t i = (static_cast<std::size_t>(height - 1 - y) * width + x) * 4;
+    return glm::vec3(rgba[i], rgba[i + 1], rgba[i + 2]) / 255.0f;
+  }
+};
+
+const glm::vec3 kSky{0.62f, 0.85f, 1.0f};
+
+class HomeRenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+      GTEST_SKIP() << "no display; run under xvfb-run";
+    }
+    std::string error;
+    window_ = engine::render::Window::Open({kWidth, kHeight, "home render test", true}, error);
+    ASSERT_TRUE(window_) << error;
+    run_ = std::make_unique<spine_test::GameRun>(spine_test::NewTempDir());
+    engine::runtime::Engine& engine = run_->harness.engine();
+    graphics_ = std::make_unique<engine::render::Graphics>(engine, window_.get(), kWidth, kHeight);
+    ASSERT_TRUE(graphics_->renderer().hasDevice());
+    animation_ = std::make_unique<engine::anim::AnimationSystem>(engine);
+    engine.SetBackend(std::make_unique<engine::render::WindowBackend>(*window_, graphics_->screen(), engine.pointer()));
+    run_->options.cheats = true;
+    game::SetConnectionCheck([] { return true; });
+    // The shipped catalogue with its skins' parts and pictures.
+    game::Catalog catalog = game::LoadCatalog(game::CatalogDir(), [](const std::string&) { return true; });
+    game::LoadSkinContent(catalog, game::CatalogDir());
+    run_->world().scenes().Register("Home", [this, catalog](engine::core::World& w) {
+      if (!game::GameManager::exists()) {
+        run_->AddManagers(catalog, [](game::GameManager& gm) {
+          gm.isStartupEnabled = false;
+          game::AddHomeTemplates(gm);
+        });
+      }
+      sm_ = &game::BuildSceneManager(w);
+      game::BuildFormHome(w, *sm_);
+      home_ = dynamic_cast<game::Form_Home*>(sm_->formHome.get());
+    });
+    run_->world().LoadSceneNow("Home");
+    run_->dm->LoadData();
+    game::GameSave& save = *run_->dm->gameSave;
+    save.gold = 1234;
+    save.amountWinAll = 2;
+    save.level = 2;
+    save.idSkin_Hair = 2;
+    run_->gm->isFormLoading_Proccess = true;
+    Frames(2);
+    ASSERT_NE(home_, nullptr);
+  }
+  void TearDown() override {
+    game::SetConnectionCheck(nullptr);
+    if (run_) std::filesystem::remove_all(run_->dir);
+  }
+  void Frames(int n) { run_->harness.Step(n); }
+  Picture Shot(const std::string& name) {
+    Frames(18);  // entrances and fades are over
+    Picture pic;
+    EXPECT_TRUE(graphics_->renderer().ReadPixels(pic.rgba, pic.width, pic.height));
+    if (const char* out = std::getenv("POCKET_SCREENSHOT_DIR")) {
+      engine::render::ScreenshotWriter::WritePng(std::string(out) + "/" + name + ".png", pic.width, pic.height, pic.rgba);
+    }
+    return pic;
+  }
+  // Whether the model's chest is drawn (not the sky behind it, not a UI panel over it).
+  bool ModelShows(const Picture& pic, const game::ModelChar& model) {
+    const auto* cam = engine::render::Camera::Main(run_->world());
+    const glm::vec3 p = cam->WorldToScreenPoint(model.object().position() + glm::vec3(0, game::kModelCharHeight * 0.4f, 0));
+    const glm::vec3 c = pic.At(static_cast<int>(p.x), static_cast<int>(p.y));
+    return glm::length(c - kSky) > 0.15f && glm::length(c - glm::vec3(1.0f, 0.98f, 0.94f)) > 0.1f;
+  }
+
+  static constexpr int kWidth = 540;
+  static constexpr int kHeight = 960;
+  std::unique_ptr<engine::render::Window> window_;
+  std::unique_ptr<spine_test::GameRun> run_;
+  std::unique_ptr<engine::render::Graphics> graphics_;
+  std::unique_ptr<engine::anim::AnimationSystem> animation_;
+  game::SceneManager* sm_ = nullptr;
+  game::Form_Home* home_ = nullptr;
+};
+
+TEST_F(HomeRenderTest, TheStageShowsThroughTheHomeTheShopAndTheOffer) {
+  // A new run's session clock lets the free-skin offer greet the player.
+  auto* offer = sm_->popup_OfferFreeSkin.get();
+  ASSERT_TRUE(offer != nullptr && offer->isOpened);
+  auto* dancer = offer->object().GetComponent<game::Popup_OfferFreeSkin>();
+  const Picture offerPic = Shot("popup_offer_free_skin");
+  EXPECT_TRUE(ModelShows(offerPic, *dancer->modelChar));
+  offer->Close(true);
+
+  const Picture homePic = Shot("home");
+  EXPECT_TRUE(ModelShows(homePic, *home_->modelChar));
+  EXPECT_TRUE(ModelShows(homePic, *home_->listChars[1].modelChar));
+
+  home_->Btn_Skin_Outfit();
+  auto* shop = dynamic_cast<game::Popup_Skin*>(sm_->popup_Skin.get());
+  ASSERT_NE(shop, nullptr);
+  const char* tabs[4] = {"shop_hair", "shop_hand", "shop_body", "shop_outfit"};
+  for (int k = 0; k < 4; ++k) {
+    shop->Btn_ChangeTab(k);
+    if (k == game::Popup_Skin::kHand) shop->ClickToSkin(k, 1, false);  // a locked one: price and trial
+    const Picture pic = Shot(tabs[k]);
+    EXPECT_TRUE(ModelShows(pic, *shop->modelChar)) << tabs[k];
+    EXPECT_FALSE(ModelShows(pic, *home_->modelChar) && home_->tran_RotateChars->activeSelf()) << tabs[k];
+  }
+  shop->Btn_Close();
+}
+
+TEST_F(HomeRenderTest, EverySmallPopupDrawsItsPanelOverADimmedHome) {
+  if (auto* offer = sm_->popup_OfferFreeSkin.get()) offer->Close(true);
+  const Picture plain = Shot("home_plain");
+  struct Case {
+    const char* name;
+    game::PopupBase* (game::SceneManager::*show)();
+  };
+  const Case cases[] = {{"popup_earning", &game::SceneManager::ShowPopup_Earning},
+                        {"popup_settings", &game::SceneManager::ShowPopup_Settings},
+                        {"popup_rate", &game::SceneManager::ShowPopup_Rate},
+                        {"popup_no_ads", &game::SceneManager::ShowPopup_NoAds},
+                        {"popup_turn_on_internet", &game::SceneManager::ShowPopupTurnOnInternet}};
+  for (const Case& c : cases) {
+    game::PopupBase* p = (sm_->*c.show)();
+    ASSERT_NE(p, nullptr) << c.name;
+    const Picture pic = Shot(c.name);
+    // A corner far from every panel is darker than without the popup.
+    const glm::vec3 before = plain.At(10, 200);
+    const glm::vec3 after = pic.At(10, 200);
+    EXPECT_LT(after.r + after.g + after.b, 0.7f * (before.r + before.g + before.b)) << c.name;
+    if (auto* earning = dynamic_cast<game::Popup_Earning*>(p)) {
+      earning->Close(true);
+    } else {
+      p->Close(true);
+    }
+    sm_->isPause = sm_->isPauseSound = false;
+  }
+}
+
+}  // namespace
