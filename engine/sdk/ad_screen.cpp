@@ -67,8 +67,9 @@ void AdScreen::Build() {
   ui::Button& poster = widgets::CreateButton(full, "Poster", "", look::kBlue, {920.0f, 1180.0f});
   At(poster, posterAt);
   poster.pressScale.pressedScale = 1.0f;
-  poster.onClick.AddListener([this] {
-    if (!open_ || clickedOnce_) return;
+  std::weak_ptr<bool> alive = alive_;
+  poster.onClick.AddListener([this, alive] {
+    if (alive.expired() || !open_ || clickedOnce_) return;
     clickedOnce_ = true;
     if (handlers_.clicked) handlers_.clicked();
   });
@@ -116,8 +117,8 @@ void AdScreen::Build() {
 
   ui::Button& close = widgets::CreateButton(full, "Close", "X", {0.2f, 0.2f, 0.25f, 0.9f}, {130.0f, 130.0f});
   At(close, {975.0f, 1830.0f});
-  close.onClick.AddListener([this] {
-    if (!open_ || !ended_) return;
+  close.onClick.AddListener([this, alive] {
+    if (alive.expired() || !open_ || !ended_) return;
     if (handlers_.closePressed) handlers_.closePressed();
   });
   close_ = &close;

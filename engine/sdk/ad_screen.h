@@ -4,6 +4,7 @@
 // countdown and a close button that appears when the countdown ends, and a banner strip at the
 // bottom. The objects are persistent, made on first use, and survive scene loads.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -80,6 +81,8 @@ class AdScreen {
   bool ended_ = false;
   bool clickedOnce_ = false;
   glm::vec4 bannerColor_{0.0f, 0.0f, 0.0f, 1.0f};
+  // The buttons' handlers outlive this screen in the world; they check it is still there.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace engine::sdk

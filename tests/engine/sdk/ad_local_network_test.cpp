@@ -117,6 +117,28 @@ TEST(LocalAdNetwork, ClosedEarlyGivesNoReward) {
   EXPECT_EQ(run.trace, (std::vector<std::string>{"pause", "displayed", "revenue", "resume", "hidden"}));
 }
 
+TEST(LocalAdNetwork, GoingAwayWithItsAdUpLeavesTheGameRunning) {
+  std::vector<std::string> trace;
+  gTrace = &trace;
+  runtime::Harness harness;
+  harness.world().CreateObject("Recorder").AddComponent<PauseRecorder>();
+  harness.Step();
+  auto network = std::make_unique<LocalAdNetwork>(harness.engine(), Quick(), 8);
+  network->Initialize();
+  harness.AdvanceReal(0.2);
+  network->LoadInterstitial("1111111111111111");
+  harness.AdvanceReal(0.6);
+  harness.clock().SetTimeScale(0.5);
+  network->ShowInterstitial("1111111111111111");
+  harness.Step(3);
+  ASSERT_EQ(harness.clock().timeScale(), 0.0);
+  network.reset();
+  EXPECT_EQ(harness.clock().timeScale(), 0.5);
+  harness.Step(2);
+  EXPECT_EQ(trace, (std::vector<std::string>{"pause", "resume"}));
+  gTrace = nullptr;
+}
+
 TEST(LocalAdNetwork, LoadsFillAsTheSettingsSay) {
   struct Case {
     const char* mode;
