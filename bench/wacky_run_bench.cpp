@@ -141,6 +141,8 @@ struct Tally {
   int botFinishes = 0;
   int playerFinishes = 0;
   int botDeaths = 0;
+  int playerDeaths = 0;
+  std::vector<double> playerDeathZ;
   double botDistance = 0.0;
   std::vector<double> times;
 };
@@ -166,11 +168,16 @@ void Balance(int racesPerRank) {
       std::size_t seen = 0;
       std::vector<bool> alive(10, true);
       int deaths = 0;
+      int playerDeaths = 0;
+      float playerZ = 0.0f;
       while (race.t < 27.0) {
         race.Frame();
-        for (int k = 1; k < race.manager->characterCount() && k < 10; ++k) {
+        for (int k = 0; k < race.manager->characterCount() && k < 10; ++k) {
           const bool a = race.manager->character(k)->isAlive;
-          if (alive[static_cast<std::size_t>(k)] && !a) ++deaths;
+          if (alive[static_cast<std::size_t>(k)] && !a) {
+            ++(k == 0 ? playerDeaths : deaths);
+            if (k == 0) playerZ = race.manager->character(0)->object().position().z;
+          }
           alive[static_cast<std::size_t>(k)] = a;
         }
         const auto& won = race.manager->listCharsWon;
@@ -191,6 +198,8 @@ void Balance(int racesPerRank) {
         ++tally->races;
         tally->botRuns += race.manager->characterCount() - 1;
         tally->botDeaths += deaths;
+        tally->playerDeaths += playerDeaths;
+        if (playerDeaths > 0) tally->playerDeathZ.push_back(playerZ);
         for (int k = 1; k < race.manager->characterCount(); ++k)
           tally->botDistance += std::min(race.manager->character(k)->object().position().z, course.finishZ) / course.finishZ;
       }
@@ -198,9 +207,10 @@ void Balance(int racesPerRank) {
   }
   auto row = [](const std::string& name, const Tally& t) {
     std::printf("BALANCE %-16s races %4d  bots finishing %5.1f %% (%d of %d)  median finish %5.1f s  rhythm player "
-                "finishes %5.1f %%  deaths per bot %.2f  course covered %3.0f %%\n",
+                "finishes %5.1f %% (deaths per race %.2f, last at z %.0f)  deaths per bot %.2f  course covered %3.0f %%\n",
                 name.c_str(), t.races, t.botRuns > 0 ? 100.0 * t.botFinishes / t.botRuns : 0.0, t.botFinishes,
                 t.botRuns, Median(t.times), t.races > 0 ? 100.0 * t.playerFinishes / t.races : 0.0,
+                t.races > 0 ? static_cast<double>(t.playerDeaths) / t.races : 0.0, Median(t.playerDeathZ),
                 t.botRuns > 0 ? static_cast<double>(t.botDeaths) / t.botRuns : 0.0,
                 t.botRuns > 0 ? 100.0 * t.botDistance / t.botRuns : 0.0);
   };

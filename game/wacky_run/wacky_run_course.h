@@ -69,7 +69,7 @@ struct WackyRun_CourseData {
   std::vector<float> checkpoints;
   std::vector<WackyRun_HazardData> hazards;
   std::vector<WackyRun_CameraVolume> cameras;
-  glm::vec3 pos_CameraIntro{0.0f, 4.5f, 9.0f};
+  glm::vec3 pos_CameraIntro{0.65f, 7.5f, 19.0f};
   glm::vec3 localPositionPlayGame{0.0f, 10.0f, -8.5f};
   glm::vec3 anglePlayGame{48.0f, 0.0f, 0.0f};
   glm::vec3 localPositionInGame_0{0.0f, 7.5f, -7.5f};
