@@ -280,9 +280,16 @@ Routine CDPR_CCPA::I_Autoplay() {
   if (isComplete) co_return;
   log::Info("Autoplay: consent accepted");
   engine::core::Handle<engine::ui::Button> accept = shownCalifornia_ ? btnAgreeCCPA_ : btnAgreeGDPR_;
-  if (accept) co_await TapButton(accept);
+  if (accept) {
+    co_await TapButton(accept);
+    // The release reaches the button in the frame after it was pushed.
+    co_await engine::time::WaitNextFrame{};
+  }
   // A world without the user interface cannot be tapped: answer directly.
-  if (!isComplete) Btn_Agree();
+  if (!isComplete) {
+    log::Info("Autoplay: consent accepted without a tap");
+    Btn_Agree();
+  }
 }
 
 void CDPR_CCPA::Btn_Agree() {

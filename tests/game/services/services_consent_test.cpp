@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/platform/log.h"
+#include "engine/ui/ui_system.h"
 #include "tests/game/services/services_fixture.h"
 #include "tests/support/free_port.h"
 
@@ -149,6 +150,7 @@ TEST(ConsentPopup, PrivacyButtonOpensThePolicyAndAutoplayAccepts) {
     return true;
   });
   ServicesRun run;
+  engine::ui::UiSystem ui(run.harness.engine());
   run.settings.consent.privacyPolicyUrl = "https://pocketparty.example/privacy";
   run.options.autoplay = true;
   run.AddManagers(/*withConsent=*/true);
@@ -158,9 +160,12 @@ TEST(ConsentPopup, PrivacyButtonOpensThePolicyAndAutoplayAccepts) {
   run.consent->Btn_Ruler2();
   EXPECT_EQ(opened, std::vector<std::string>{"https://pocketparty.example/privacy"});
   EXPECT_FALSE(run.consent->isComplete);
+  LogCapture log;
   run.harness.AdvanceGame(1.5);
   EXPECT_TRUE(run.consent->isComplete);
   EXPECT_TRUE(run.consent->isAgree);
+  EXPECT_FALSE(log.Contains("without a tap")) << "the accept button was not hit";
+  EXPECT_FALSE(run.consent->popup->activeInHierarchy());
   engine::platform::SetUrlOpener(nullptr);
 }
 
