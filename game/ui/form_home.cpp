@@ -460,11 +460,9 @@ void Form_Home::Btn_Play() {
 
 void Form_Home::Btn_OpenSceneNangCup() {
   SoundManager::PlayClick();
-  if (!world().scenes().Has("Scene_NangCup")) {
-    log::Failure("OpenSceneNangCup", "no scene named 'Scene_NangCup'; staying home");
-    return;
-  }
-  world().LoadSceneNow("Scene_NangCup");
+  // Through the screen manager: input is blocked during the change, and a trophy hall that is
+  // not there is refused with a log line while the player stays home.
+  if (SceneManager* sm = SceneManager::ins()) sm->ChangeForm("Scene_NangCup", 0.0f);
 }
 
 void Form_Home::EndEditName() {

@@ -278,6 +278,12 @@ TEST_F(PopupsTest, AWatchedNoAdsRewardWritesTheWindowAndStartsTheCountdown) {
   EXPECT_NE(run.Stored().find("\"dayNoAds\":" + std::to_string(kDay) + ",\"secondNoAds\":5000"), std::string::npos);
   run.harness.Step();
   EXPECT_EQ(home->txt_NoAds->text(), "03 : 00");
+  // The ad rules read the same window: interstitials pass over for its three minutes.
+  EXPECT_TRUE(run.max->AdFreeWindowBlocks());
+  run.wall.Advance(179);
+  EXPECT_TRUE(run.max->AdFreeWindowBlocks());
+  run.wall.Advance(2);
+  EXPECT_FALSE(run.max->AdFreeWindowBlocks());
 }
 
 // --- no internet ---
