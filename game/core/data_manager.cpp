@@ -1,6 +1,7 @@
 #include "game/core/data_manager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
 #include "engine/core/world.h"
@@ -14,6 +15,16 @@
 namespace game {
 
 namespace log = engine::platform::log;
+
+namespace {
+
+// A stored counter at the edge of its range stays there instead of wrapping round to a
+// negative count of sessions or days.
+std::int32_t SaturatedAdd(std::int32_t value, std::int64_t delta) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(static_cast<std::int64_t>(value) + delta, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
 
 void DataManager::OnCreate() { Singleton<DataManager>::OnCreate(); }
 
@@ -50,10 +61,10 @@ void DataManager::LoadData() {
       gameSave = std::make_shared<GameSave>(GameSave::Fresh(today));
       gameSave->isNew = false;
     } else {
-      gameSave->totalSession += 1;
+      gameSave->totalSession = SaturatedAdd(gameSave->totalSession, 1);
       if (today > gameSave->timeLastOpen) {
-        gameSave->daysPlayed += 1;
-        gameSave->totalDays = today - gameSave->timeInstall;
+        gameSave->daysPlayed = SaturatedAdd(gameSave->daysPlayed, 1);
+        gameSave->totalDays = SaturatedAdd(today, -static_cast<std::int64_t>(gameSave->timeInstall));
         if (gm != nullptr) gm->isShowOfflineEarning = true;
       }
       gameSave->timeLastOpen = today;
