@@ -2,8 +2,19 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The sanitizer build: address and undefined-behaviour checks, lightly optimised.
+SANITIZE_BUILD ?= $(BUILD)-sanitize
+SANITIZE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DPOCKET_SANITIZE=ON
+# The benchmarks measure a release build.
+BENCH_BUILD ?= $(BUILD)-release
+# The fuzz targets need clang; each runs FUZZ_SECONDS.
+FUZZ_BUILD ?= $(BUILD)-fuzz
+FUZZ_SECONDS ?= 60
+# The soaks: matches played under the sanitizers, and restarts killed at random moments.
+SOAK_MATCHES ?= 300
+SOAK_RESTARTS ?= 200
 
-.PHONY: deps configure build play test bench format lint clean
+.PHONY: deps configure build play test test-normal test-sanitize asan bench fuzz soak format lint clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -12,17 +23,40 @@ configure: deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 
 build: configure
-	cmake --build $(BUILD) -j $(JOBS)
+	bash scripts/build.sh $(BUILD) $(JOBS)
 
 play: build
 	$(BUILD)/bin/pocket-party $(ARGS)
 
-# Every test: unit tests, the layer check, and the tests that draw (under a virtual display).
-test: build
+# Every test: unit tests, the layer check, the tests that draw (under a virtual display), then
+# the same suite again built with the sanitizers.
+test: test-normal test-sanitize
+
+test-normal: build
 	bash scripts/run-tests.sh $(BUILD) $(JOBS)
 
-bench: build
-	@for b in $(BUILD)/bin/*_bench; do echo "== $$b"; $$b; done
+asan: deps
+	cmake -S . -B $(SANITIZE_BUILD) $(SANITIZE_FLAGS) $(EXTRA_FLAGS)
+	bash scripts/build.sh $(SANITIZE_BUILD) $(JOBS)
+
+test-sanitize: asan
+	bash scripts/run-tests.sh $(SANITIZE_BUILD) $(JOBS)
+
+bench: deps
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	bash bench/run-all.sh $(BENCH_BUILD)
+
+fuzz:
+	bash scripts/install-deps.sh fuzz
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DPOCKET_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1"
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	bash tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+soak: asan
+	bash scripts/soak.sh $(SANITIZE_BUILD) $(SOAK_MATCHES)
+	bash scripts/soak-kill.sh $(SANITIZE_BUILD) $(SOAK_RESTARTS)
 
 format:
 	find engine game app tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i
@@ -31,4 +65,4 @@ lint: configure
 	find engine game app -name '*.cpp' | xargs clang-tidy -p $(BUILD) --quiet
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)

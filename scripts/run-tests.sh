@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
 # Runs every CTest test. Tests that draw need a display: when none is set, the whole run goes
 # under a virtual one (Xvfb), so the same command works on a desktop, a server and CI.
+# A sanitizer build gets its options here: stop at the first report, and leave the leaks of
+# third-party libraries (the desktop bus, the GL driver) to the suppressions file.
 set -euo pipefail
 build=${1:-build}
 jobs=${2:-$(nproc)}
+here=$(cd "$(dirname "$0")" && pwd)
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/lsan-suppressions.txt:print_suppressions=0}
 cmd=(ctest --test-dir "$build" --output-on-failure -j "$jobs")
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" "${cmd[@]}"

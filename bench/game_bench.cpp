@@ -1,0 +1,406 @@
+// The whole game, per minigame that the catalogue offers and the scene table can load: 30 s of
+// play with the autoplay policy holding the finger (the player and nine bots), headless, as a
+// multiple of real time, with the mean and worst frame and the physics step inside it; the same
+// play in a window (under a display) where the game's own share of a frame excludes the buffer
+// swap and the frame limiter; the start of the real executable to its first drawn frame; and the
+// peak resident memory of each run. Each run is a child process of its own, so that the game's
+// singletons start clean and the memory figure is that run's.
+//
+// `--json=FILE` writes every figure there as well (make bench: bench/results/latest.json).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/bench_support.h"
+#include "engine/anim/animation_system.h"
+#include "engine/audio/audio.h"
+#include "engine/haptics/vibration.h"
+#include "engine/input/text_input.h"
+#include "engine/nav/navigation.h"
+#include "engine/physics/physics_world.h"
+#include "engine/platform/json.h"
+#include "engine/platform/log.h"
+#include "engine/platform/prefs.h"
+#include "engine/render/graphics.h"
+#include "engine/render/window.h"
+#include "engine/render/window_backend.h"
+#include "engine/runtime/engine.h"
+#include "engine/tween/tween_system.h"
+#include "engine/ui/ui_system.h"
+#include "game/core/catalog.h"
+#include "game/core/enums.h"
+#include "game/core/game_manager.h"
+#include "game/core/game_options.h"
+#include "game/match/minigame_manager.h"
+#include "game/scenes.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace log = engine::platform::log;
+
+constexpr double kMatchSeconds = 30.0;
+constexpr double kFrameBudgetMs = 1000.0 / 60.0;
+
+double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+// What one child run sends back.
+struct Figures {
+  bool ok = false;
+  double wallSeconds = 0;   // the 30 s of play
+  double gameSeconds = 0;   // game time covered
+  double frameMeanUs = 0;   // the game's own work per frame (all of it headless; without the swap in a window)
+  double frameWorstUs = 0;
+  double frameP99Us = 0;
+  double physicsMeanUs = 0;  // the physics system's part of each step
+  double stepsPerFrame = 0;
+  double loadMs = 0;  // the frame that built the minigame's scene
+  int characters = 0;
+  int errorLines = 0;
+  long peakRssKb = 0;
+  char note[160] = {};
+};
+
+// Times the physics system: one of these is added just before it, one just after.
+class PhysicsStopwatch final : public engine::runtime::System {
+ public:
+  PhysicsStopwatch(Clock::time_point& mark, double* total) : mark_(mark), total_(total) {}
+  void PhysicsStep(engine::runtime::Engine&) override {
+    if (total_ == nullptr) {
+      mark_ = Clock::now();
+    } else {
+      *total_ += Since(mark_);
+      ++steps;
+    }
+  }
+  long steps = 0;
+
+ private:
+  Clock::time_point& mark_;
+  double* total_;
+};
+
+// The executable's set-up (app/main.cpp) without flags: the same systems in the same order.
+struct GameRig {
+  explicit GameRig(bool windowed, const std::filesystem::path& dataDir) : vibration(false) {
+    if (windowed) {
+      std::string error;
+      window = engine::render::Window::Open({540, 960, "game bench", false}, error);
+      if (!window) throw std::runtime_error("no window: " + error);
+    }
+    prefs = std::make_unique<engine::platform::Prefs>((dataDir / "prefs.sqlite").string());
+    engine.world().Provide<engine::haptics::Vibration>(&vibration);
+    engine.world().Provide<engine::platform::Prefs>(prefs.get());
+    engine.world().Provide<engine::input::TextInput>(&textInput);
+    engine.AddSystem(before);
+    physics = std::make_unique<engine::physics::PhysicsWorld>(engine);
+    engine.AddSystem(after);
+    navigation = std::make_unique<engine::nav::Navigation>(engine);
+    graphics = std::make_unique<engine::render::Graphics>(engine, window.get(), 540, 960);
+    audio = std::make_unique<engine::audio::Audio>(engine, false);
+    ui = std::make_unique<engine::ui::UiSystem>(engine);
+    tweens = std::make_unique<engine::tween::TweenSystem>(engine);
+    animation = std::make_unique<engine::anim::AnimationSystem>(engine);
+    std::unique_ptr<engine::runtime::Backend> inner;
+    if (window) {
+      inner = std::make_unique<engine::render::WindowBackend>(*window, graphics->screen(), engine.pointer(), &textInput);
+    } else {
+      inner = std::make_unique<engine::runtime::HeadlessBackend>();
+    }
+    auto backend = std::make_unique<bench_support::TimedBackend>(std::move(inner));
+    timed = backend.get();
+    engine.SetBackend(std::move(backend));
+    game::RegisterScenes(engine.world().scenes());
+  }
+
+  std::unique_ptr<engine::render::Window> window;
+  engine::haptics::Vibration vibration;
+  std::unique_ptr<engine::platform::Prefs> prefs;
+  engine::input::TextInput textInput;
+  engine::runtime::Engine engine;
+  Clock::time_point mark;
+  double physicsSeconds = 0;
+  PhysicsStopwatch before{mark, nullptr};
+  PhysicsStopwatch after{mark, &physicsSeconds};
+  std::unique_ptr<engine::physics::PhysicsWorld> physics;
+  std::unique_ptr<engine::nav::Navigation> navigation;
+  std::unique_ptr<engine::render::Graphics> graphics;
+  std::unique_ptr<engine::audio::Audio> audio;
+  std::unique_ptr<engine::ui::UiSystem> ui;
+  std::unique_ptr<engine::tween::TweenSystem> tweens;
+  std::unique_ptr<engine::anim::AnimationSystem> animation;
+  bench_support::TimedBackend* timed = nullptr;
+};
+
+int CharactersInPlay() {
+  if (!game::GameManager::exists()) return 0;
+  auto* m = dynamic_cast<game::Minigame_Manager*>(game::GameManager::ins()->minigameManager.get());
+  return m != nullptr ? static_cast<int>(m->listChars.size()) : 0;
+}
+
+// In the child: start the game as a player would (autoplay answers the first session's
+// screens), then hold it on `minigame` for 30 s of game time.
+Figures PlayMinigame(game::Minigame minigame, bool windowed) {
+  Figures f;
+  const auto dataDir =
+      std::filesystem::temp_directory_path() / ("pocket-game-bench-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dataDir);
+  std::filesystem::create_directories(dataDir);
+  log::SetStderrLevel(engine::platform::LogLevel::Error);
+  int errors = 0;
+  log::AddSink([&errors](const engine::platform::LogLine& line) {
+    if (line.level == engine::platform::LogLevel::Error) ++errors;
+  });
+  game::RunOptions().autoplay = true;
+  {
+    GameRig rig(windowed, dataDir);
+    engine::runtime::Engine& e = rig.engine;
+    e.world().LoadSceneNow(game::kFirstScene);
+    // Through the start-up (its deliberate waits included: they are not what is measured).
+    for (int i = 0; i < 60 * 60 && !(game::GameManager::exists() && game::GameManager::ins()->isStartupDone()); ++i)
+      e.Step();
+    if (!game::GameManager::exists()) {
+      std::snprintf(f.note, sizeof f.note, "the start-up built no game manager");
+      return f;
+    }
+    // Every later match of the run is this minigame again.
+    game::GameManager::ins()->levelCheat = minigame;
+    e.world().LoadScene(game::MinigameSceneName(minigame));
+    auto t = Clock::now();
+    e.Step();
+    f.loadMs = Since(t) * 1e3;
+
+    std::vector<double> frames;
+    frames.reserve(4000);
+    const double startGame = e.clock().gameTime();
+    rig.physicsSeconds = 0;
+    rig.after.steps = 0;
+    rig.timed->presentSeconds = 0;
+    const auto start = Clock::now();
+    while (e.clock().gameTime() - startGame < kMatchSeconds && frames.size() < 100000) {
+      const double presentBefore = rig.timed->presentSeconds;
+      t = Clock::now();
+      e.Step();
+      frames.push_back(Since(t) - (rig.timed->presentSeconds - presentBefore));
+      f.characters = std::max(f.characters, CharactersInPlay());
+    }
+    f.wallSeconds = Since(start);
+    f.gameSeconds = e.clock().gameTime() - startGame;
+    double sum = 0;
+    for (double s : frames) sum += s;
+    f.frameMeanUs = sum / static_cast<double>(frames.size()) * 1e6;
+    std::sort(frames.begin(), frames.end());
+    f.frameWorstUs = frames.back() * 1e6;
+    f.frameP99Us = frames[frames.size() * 99 / 100] * 1e6;
+    f.physicsMeanUs = rig.after.steps > 0 ? rig.physicsSeconds / static_cast<double>(rig.after.steps) * 1e6 : 0;
+    f.stepsPerFrame = static_cast<double>(rig.after.steps) / static_cast<double>(frames.size());
+    f.ok = true;
+  }
+  f.errorLines = errors;
+  std::filesystem::remove_all(dataDir);
+  return f;
+}
+
+// Runs `work` in a child process and returns its figures with the child's peak memory.
+template <class Work>
+Figures InChild(Work work) {
+  int fds[2];
+  if (::pipe(fds) != 0) return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    Figures f;
+    try {
+      f = work();
+    } catch (const std::exception& e) {
+      std::snprintf(f.note, sizeof f.note, "%s", e.what());
+    }
+    if (::write(fds[1], &f, sizeof f) != static_cast<ssize_t>(sizeof f)) ::_exit(3);
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  Figures f;
+  const bool got = ::read(fds[0], &f, sizeof f) == static_cast<ssize_t>(sizeof f);
+  ::close(fds[0]);
+  int status = 0;
+  rusage usage{};
+  ::wait4(pid, &status, 0, &usage);
+  if (!got) {
+    f = {};
+    std::snprintf(f.note, sizeof f.note, "the run stopped (status %d)", status);
+  }
+  f.peakRssKb = usage.ru_maxrss;
+  return f;
+}
+
+// Every figure by benchmark name, for the JSON file.
+std::map<std::string, std::map<std::string, double>>& Results() {
+  static std::map<std::string, std::map<std::string, double>> results;
+  return results;
+}
+
+void Report(benchmark::State& state, const std::string& name, const Figures& f) {
+  if (!f.ok) {
+    state.SkipWithError(f.note[0] ? f.note : "no figures");
+    return;
+  }
+  std::map<std::string, double> c = {{"frame_mean_us", f.frameMeanUs},
+                                     {"frame_worst_us", f.frameWorstUs},
+                                     {"frame_p99_us", f.frameP99Us},
+                                     {"physics_step_us", f.physicsMeanUs},
+                                     {"steps_per_frame", f.stepsPerFrame},
+                                     {"scene_load_ms", f.loadMs},
+                                     {"characters", static_cast<double>(f.characters)},
+                                     {"error_lines", static_cast<double>(f.errorLines)},
+                                     {"peak_rss_mb", static_cast<double>(f.peakRssKb) / 1024.0}};
+  if (f.wallSeconds > 0) c["x_real_time"] = f.gameSeconds / f.wallSeconds;
+  if (f.physicsMeanUs > 0) c["frame_over_physics_step"] = f.frameMeanUs / f.physicsMeanUs;
+  c["frame_mean_of_budget"] = f.frameMeanUs / 1e3 / kFrameBudgetMs;
+  for (const auto& [k, v] : c) state.counters[k] = v;
+  Results()[name] = c;
+}
+
+void BM_Play(benchmark::State& state, game::Minigame minigame, bool windowed, const std::string& name) {
+  for (auto _ : state) {
+    const Figures f = InChild([&] { return PlayMinigame(minigame, windowed); });
+    state.SetIterationTime(f.wallSeconds);
+    Report(state, name, f);
+  }
+}
+
+// The real executable from its start to its first presented frame of the loading screen, one
+// frame and out (the quit and the last save of that frame are inside the figure).
+void BM_StartUp(benchmark::State& state) {
+  double best = 1e9;
+  long rss = 0;
+  for (auto _ : state) {
+    const auto dataDir =
+        std::filesystem::temp_directory_path() / ("pocket-start-bench-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dataDir);
+    const auto t = Clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      ::execl(POCKET_APP_PATH, POCKET_APP_PATH, "--frames", "1", "--seed", "1", "--data-dir", dataDir.c_str(),
+              static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    const double seconds = Since(t);
+    std::filesystem::remove_all(dataDir);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("the game did not start in a window");
+      return;
+    }
+    state.SetIterationTime(seconds);
+    best = std::min(best, seconds);
+    rss = std::max(rss, usage.ru_maxrss);
+  }
+  state.counters["first_frame_ms_best"] = best * 1e3;
+  state.counters["peak_rss_mb"] = static_cast<double>(rss) / 1024.0;
+  Results()["StartUp/first_frame"] = {{"best_ms", best * 1e3}, {"peak_rss_mb", static_cast<double>(rss) / 1024.0}};
+}
+
+// Catalogue entries that can be played and whose scene the game registers.
+std::vector<game::Minigame> PlayableMinigames() {
+  engine::core::SceneRegistry scenes;
+  game::RegisterScenes(scenes);
+  log::SetStderrLevel(engine::platform::LogLevel::Error);
+  const game::Catalog catalog =
+      game::LoadCatalog(game::CatalogDir(), [&scenes](const std::string& s) { return scenes.Has(s); });
+  log::SetStderrLevel(engine::platform::LogLevel::Info);
+  std::vector<game::Minigame> out;
+  for (const game::Data_Minigame& d : catalog.arrayDatasMinigame) {
+    if (d.isPlayable() && scenes.Has(game::MinigameSceneName(d.minigame))) out.push_back(d.minigame);
+  }
+  return out;
+}
+
+class JsonReporter : public benchmark::ConsoleReporter {
+ public:
+  explicit JsonReporter(std::string path) : path_(std::move(path)) {}
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::printf("\n%-28s %10s %12s %12s %12s %10s %8s\n", "run", "x real", "mean frame", "worst frame",
+                "physics step", "peak RSS", "errors");
+    for (const auto& [name, c] : Results()) {
+      auto get = [&c](const char* k) {
+        auto it = c.find(k);
+        return it == c.end() ? -1.0 : it->second;
+      };
+      if (name.rfind("StartUp", 0) == 0) {
+        std::printf("%-28s first drawn frame %.1f ms (best), peak RSS %.0f MB\n", name.c_str(), get("best_ms"),
+                    get("peak_rss_mb"));
+        continue;
+      }
+      std::printf("%-28s %10.0f %9.3f ms %9.3f ms %9.3f ms %7.0f MB %8.0f\n", name.c_str(), get("x_real_time"),
+                  get("frame_mean_us") / 1e3, get("frame_worst_us") / 1e3, get("physics_step_us") / 1e3,
+                  get("peak_rss_mb"), get("error_lines"));
+    }
+    if (path_.empty()) return;
+    engine::platform::Json root = engine::platform::Json::object();
+    for (const auto& [name, c] : Results()) root[name] = c;
+    std::filesystem::create_directories(std::filesystem::path(path_).parent_path());
+    std::ofstream(path_) << root.dump(2) << "\n";
+    std::printf("figures written to %s\n", path_.c_str());
+  }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string json;
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--json=", 7) == 0) {
+      json = argv[i] + 7;
+    } else {
+      args.push_back(argv[i]);
+    }
+  }
+  int count = static_cast<int>(args.size());
+  const bool display = std::getenv("DISPLAY") != nullptr;
+  for (game::Minigame m : PlayableMinigames()) {
+    const std::string name(game::MinigameName(m));
+    benchmark::RegisterBenchmark(("Headless30s/" + name).c_str(),
+                                 [m, n = "Headless30s/" + name](benchmark::State& s) { BM_Play(s, m, false, n); })
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    if (display) {
+      benchmark::RegisterBenchmark(("Window30s/" + name).c_str(),
+                                   [m, n = "Window30s/" + name](benchmark::State& s) { BM_Play(s, m, true, n); })
+          ->Iterations(1)
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond);
+    }
+  }
+  if (display) benchmark::RegisterBenchmark("StartUp", BM_StartUp)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  JsonReporter reporter(json);
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
