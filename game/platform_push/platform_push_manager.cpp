@@ -27,6 +27,8 @@ void PlatformPush_Manager::OnCreate() {
 void PlatformPush_Manager::InitGame() {
   InitGameBase();
   if (Character* player = character(0)) {
+    // The scene puts the player at the origin, which may be a hole of this floor.
+    if (!nodes_Start.empty()) player->object().SetPosition(nodes_Start[0]);
     player->speedBack = speedDamagedChar * 1.05f;
     if (player->tran_Rotate) player->tran_Rotate->SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
   }
@@ -80,29 +82,23 @@ std::optional<bool> PlatformPush_Manager::IsBotGrounded(const AIBot& bot) const 
 std::optional<glm::vec2> PlatformPush_Manager::AutoplayHeading() const {
   const Character* player = character(0);
   if (player == nullptr || !platformPush_Map) return std::nullopt;
-  glm::vec3 sum(0.0f);
-  int n = 0;
-  for (int i = 0; i < platformPush_Map->blockCount(); ++i) {
-    const PlatformPush_Block* b = platformPush_Map->block(i);
+  const PlatformPush_Map& map = *platformPush_Map;
+  const glm::vec3 at = player->object().position();
+  // The calm block with the most calm neighbours, the nearer the better: away from edges and holes.
+  const PlatformPush_Block* goal = nullptr;
+  float best = -1e30f;
+  for (int i = 0; i < map.blockCount(); ++i) {
+    const PlatformPush_Block* b = map.block(i);
     if (b == nullptr || b->isFell || b->isFlicker) continue;
-    sum += b->object().position();
-    ++n;
-  }
-  if (n == 0) return std::nullopt;
-  // The calm block nearest the middle: the middle itself may be a hole (a ring).
-  const glm::vec3 middle = sum / static_cast<float>(n);
-  glm::vec3 goal = middle;
-  float best = 1e30f;
-  for (int i = 0; i < platformPush_Map->blockCount(); ++i) {
-    const PlatformPush_Block* b = platformPush_Map->block(i);
-    if (b == nullptr || b->isFell || b->isFlicker) continue;
-    const float dist = glm::distance(b->object().position(), middle);
-    if (dist < best) {
-      best = dist;
-      goal = b->object().position();
+    const float score = 10.0f * static_cast<float>(map.FindIDBlocksNeighborNoFall(i).size()) -
+                        glm::distance(b->object().position(), at) / static_cast<float>(std::max(map.widthBlock, 1));
+    if (score > best) {
+      best = score;
+      goal = b;
     }
   }
-  const glm::vec3 d = goal - player->object().position();
+  if (goal == nullptr) return std::nullopt;
+  const glm::vec3 d = goal->object().position() - at;
   return glm::vec2(d.x, d.z);
 }
 

@@ -35,7 +35,7 @@ class PlatformPush_Manager : public Minigame_Manager, public MinigameInstance<Pl
   float respawnScale() const override { return scaleRespawn; }
   std::optional<bool> IsBotGrounded(const AIBot& bot) const override;
   void RefreshBotTarget(AIBot& bot) override;
-  // Towards the calm block nearest the middle of the calm ones, as a person keeps off the edges.
+  // Towards a calm block well inside the floor, as a person keeps off the edges.
   std::optional<glm::vec2> AutoplayHeading() const override;
 
   // The bot's next block: a standing, calm neighbour of the block it is nearest to.
