@@ -19,7 +19,8 @@ class AdEventQueue {
   void Deliver(double realTime, std::uint64_t frame) {
     std::vector<Pending> due;
     std::vector<Pending> later;
-    for (Pending& p : pending_) (p.dueRealTime <= realTime && p.minFrame <= frame ? due : later).push_back(std::move(p));
+    for (Pending& p : pending_)
+      (p.dueRealTime <= realTime && p.minFrame <= frame ? due : later).push_back(std::move(p));
     pending_ = std::move(later);
     for (Pending& p : due) {
       // A failing receiver costs a log line, never the callbacks after it.

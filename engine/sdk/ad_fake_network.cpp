@@ -94,8 +94,10 @@ void FakeAdNetwork::FireInitialized() {
   if (initializedCb_) initializedCb_(AdSdkConfiguration{countryCode});
 }
 void FakeAdNetwork::FireLoaded(Kind kind) {
-  if (kind == Kind::Interstitial) interstitialReady = true;
-  else rewardedReady = true;
+  if (kind == Kind::Interstitial)
+    interstitialReady = true;
+  else
+    rewardedReady = true;
   if (Callbacks(kind).loaded) Callbacks(kind).loaded(Unit(kind), Info(Unit(kind)));
 }
 void FakeAdNetwork::FireLoadFailed(Kind kind, const std::string& message) {

@@ -79,7 +79,8 @@ void LocalAppOpenAdNetwork::Show(const std::shared_ptr<Ad>& ad) {
   if (ad->shown) return failed({-3, "The ad has already been shown"});
   if (showing_) return failed({-23, "Another ad is on screen"});
   ad->shown = true;
-  if (random_.Value() < settings_.displayFailRate) return failed({settings_.displayErrorCode, settings_.displayErrorText});
+  if (random_.Value() < settings_.displayFailRate)
+    return failed({settings_.displayErrorCode, settings_.displayErrorText});
   showing_ = ad;
   savedTimeScale_ = engine_.clock().timeScale();
   engine_.clock().SetTimeScale(0.0);

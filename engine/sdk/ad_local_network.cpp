@@ -119,7 +119,8 @@ void LocalAdNetwork::Show(int kind, const std::string& unit) {
     if (kind != 1) return;
     rewardEarned_ = true;
     Post([this, unit] {
-      if (slots_[1].callbacks.rewardReceived) slots_[1].callbacks.rewardReceived(unit, AdReward{"coins", 1}, Info(1, unit));
+      if (slots_[1].callbacks.rewardReceived)
+        slots_[1].callbacks.rewardReceived(unit, AdReward{"coins", 1}, Info(1, unit));
     });
   };
   handlers.closePressed = [this] { Close(); };

@@ -30,7 +30,9 @@ class LocalAdNetwork final : public AdNetwork, public runtime::System {
   void Initialize() override;
   bool IsInitialized() const override { return initialized_; }
 
-  void SetInterstitialCallbacks(FullscreenAdCallbacks callbacks) override { slots_[0].callbacks = std::move(callbacks); }
+  void SetInterstitialCallbacks(FullscreenAdCallbacks callbacks) override {
+    slots_[0].callbacks = std::move(callbacks);
+  }
   void SetRewardedCallbacks(FullscreenAdCallbacks callbacks) override { slots_[1].callbacks = std::move(callbacks); }
   void SetBannerRevenueCallback(std::function<void(const std::string&, const AdInfo&)> callback) override {
     bannerRevenue_ = std::move(callback);

@@ -22,7 +22,7 @@ struct AdInfo {
   std::string adUnitIdentifier;
   std::string networkName;
   std::string placement;
-  std::string format;  // "INTER", "REWARDED", "BANNER"
+  std::string format;    // "INTER", "REWARDED", "BANNER"
   double revenue = 0.0;  // US dollars
 };
 

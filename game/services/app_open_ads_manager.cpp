@@ -84,8 +84,8 @@ void AppOpenAdsManager::Init() {
       if (!network_) {
         auto* engine = engine::runtime::EngineOf(*this);
         if (engine == nullptr) throw std::runtime_error("no engine to show ads in");
-        network_ = std::make_shared<engine::sdk::LocalAppOpenAdNetwork>(
-            *engine, settings, engine::core::Random::Shared().seed() ^ 0xa0au);
+        network_ = std::make_shared<engine::sdk::LocalAppOpenAdNetwork>(*engine, settings,
+                                                                        engine::core::Random::Shared().seed() ^ 0xa0au);
       }
     }
     engine::core::Handle<AppOpenAdsManager> self(this);

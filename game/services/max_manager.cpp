@@ -366,11 +366,10 @@ void MaxManager::ShowInterstitial(const std::string& placement, std::function<vo
   // request, never the previous one.
   Impl* impl = impl_.get();
   impl->interOutcome = "failed";
-  std::function<void()> finish =
-      Once(std::make_shared<bool>(false), [impl, placement, f = std::move(OnFinish)] {
-        log::Infof("Interstitial request '{}' ended: {}", placement, impl->interOutcome);
-        if (f) f();
-      });
+  std::function<void()> finish = Once(std::make_shared<bool>(false), [impl, placement, f = std::move(OnFinish)] {
+    log::Infof("Interstitial request '{}' ended: {}", placement, impl->interOutcome);
+    if (f) f();
+  });
   try {
     GameSave* save = Save();
     const bool isNoAds = save != nullptr && save->isNoAds;
@@ -469,8 +468,8 @@ void MaxManager::OnInterstitialHidden() {
 // ---------------------------------------------------------------------------------------------
 // Rewarded ads
 
-bool MaxManager::ShowRewardedAd(const std::string& placement, const std::string& reward,
-                                std::function<void()> OnFinish, std::function<void()> OnFail) {
+bool MaxManager::ShowRewardedAd(const std::string& placement, const std::string& reward, std::function<void()> OnFinish,
+                                std::function<void()> OnFail) {
   _rewardPlacement = placement;
   _reward = reward;
   isStartWaitting_Reward = true;
@@ -540,7 +539,8 @@ void MaxManager::OnRewardedLoadFailed(const std::string& error) {
   ++rewardedRetryAttempt;
   engine::time::Timer::Schedule(*this, RetryDelay(rewardedRetryAttempt), [this] { LoadRewardedAd(); });
   log::Info("Rewarded ad failed to load with error code: " + error);
-  if (FirebaseManager* fb = FirebaseManager::ins()) fb->ads_reward_fail(_rewardPlacement, _reward, "Load Fail: " + error);
+  if (FirebaseManager* fb = FirebaseManager::ins())
+    fb->ads_reward_fail(_rewardPlacement, _reward, "Load Fail: " + error);
 }
 
 void MaxManager::OnRewardedDisplayFailed(const std::string& error) {

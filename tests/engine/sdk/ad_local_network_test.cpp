@@ -50,7 +50,9 @@ struct NetworkRun {
     harness.world().CreateObject("Recorder").AddComponent<PauseRecorder>();
     harness.Step();
     FullscreenAdCallbacks cb;
-    auto add = [this](const char* what) { return [this, what](const std::string&, const AdInfo&) { trace.push_back(what); }; };
+    auto add = [this](const char* what) {
+      return [this, what](const std::string&, const AdInfo&) { trace.push_back(what); };
+    };
     cb.loaded = add("loaded");
     cb.displayed = add("displayed");
     cb.revenuePaid = add("revenue");
@@ -63,7 +65,8 @@ struct NetworkRun {
     cb.rewardReceived = [this](const std::string&, const AdReward&, const AdInfo&) { trace.push_back("reward"); };
     network.SetInterstitialCallbacks(cb);
     network.SetRewardedCallbacks(cb);
-    network.SetInitializedCallback([this](const AdSdkConfiguration& c) { trace.push_back("initialized " + c.countryCode); });
+    network.SetInitializedCallback(
+        [this](const AdSdkConfiguration& c) { trace.push_back("initialized " + c.countryCode); });
     network.SetSdkKey(std::string(86, 'k'));
     network.Initialize();
   }
@@ -265,7 +268,8 @@ TEST(AdSettings, BadFieldsKeepDefaultsAndSecretsAreNeverLogged) {
 
 TEST(AdSettings, DeploymentFileHasKeyAndUnitsOfTheNetworksForm) {
   LogCapture log;
-  const AdSettings s = LoadAdSettings((std::filesystem::path(__FILE__).parent_path() / "../../../assets/config/ads.json").string());
+  const AdSettings s =
+      LoadAdSettings((std::filesystem::path(__FILE__).parent_path() / "../../../assets/config/ads.json").string());
   EXPECT_FALSE(log.Contains("Lỗi"));
   EXPECT_TRUE(IsAdSdkKey(s.sdkKey));
   for (const AdUnitIds* u : {&s.android, &s.ios}) {

@@ -123,7 +123,8 @@ TEST_F(AdScreenRender, RewardedAdCoversEverythingAndOffersTheCloseOnlyAtItsEnd) 
   ExpectColor(mid.At({4, 4}), back, "ad background over the popup");
   ExpectColor(mid.At({kWidth - 4, kHeight * 0.5f}), back, "ad background at the edge");
   const ui::Rect ring = Box("Ring");
-  ExpectColor(mid.At({ring.center().x, ring.max.y - 6}), glm::vec3(1.0f, 0.6f, 0.12f), "countdown ring, still full at the top");
+  ExpectColor(mid.At({ring.center().x, ring.max.y - 6}), glm::vec3(1.0f, 0.6f, 0.12f),
+              "countdown ring, still full at the top");
   // The close button is not there yet: its place shows the background.
   ExpectColor(mid.At({kWidth - 40, kHeight - 40}), back, "no close button mid-countdown");
   EXPECT_FALSE(rewarded_);

@@ -70,12 +70,12 @@ TEST_P(AppOpenResume, SwitchAppsRule) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AppOpenResume,
-    ::testing::Values(ResumeCase{.name = "away_15s", .secondsAway = 15, .requested = true},
-                      ResumeCase{.name = "away_14s", .secondsAway = 14, .requested = false},
-                      ResumeCase{.name = "away_10s", .secondsAway = 10, .requested = false},
-                      ResumeCase{.name = "switch_apps_off", .secondsAway = 60, .switchApps = false, .requested = false},
-                      ResumeCase{.name = "back_from_a_long_rewarded_ad", .secondsAway = 600, .maxShowing = true,
-                                 .requested = false}),
+    ::testing::Values(
+        ResumeCase{.name = "away_15s", .secondsAway = 15, .requested = true},
+        ResumeCase{.name = "away_14s", .secondsAway = 14, .requested = false},
+        ResumeCase{.name = "away_10s", .secondsAway = 10, .requested = false},
+        ResumeCase{.name = "switch_apps_off", .secondsAway = 60, .switchApps = false, .requested = false},
+        ResumeCase{.name = "back_from_a_long_rewarded_ad", .secondsAway = 600, .maxShowing = true, .requested = false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AppOpen, NoAdsRefusesTheShowButTheResumeStillClearsTheFlags) {

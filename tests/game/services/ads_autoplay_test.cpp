@@ -34,8 +34,8 @@ struct AutoplayRun : AdsRun {
     harness.AdvanceReal(1.0);
   }
   bool Idle() const {
-    return !max->showingAds && !max->isStartWaitting_Inter && !max->isStartWaitting_Reward &&
-           !aoa->isStartWaittingAd && !aoa->isShowingAd;
+    return !max->showingAds && !max->isStartWaitting_Inter && !max->isStartWaitting_Reward && !aoa->isStartWaittingAd &&
+           !aoa->isShowingAd;
   }
   engine::ui::UiSystem ui{harness.engine()};
 };
@@ -48,7 +48,8 @@ TEST(AdsAutoplay, ClosesEveryKindOfAdAndLeavesNothingWaiting) {
 
   int rewarded = 0;
   int failed = 0;
-  ASSERT_TRUE(run.max->ShowRewardedAd("Booster", "Booster_WackyRun", [&] { ++rewarded; }, [&] { ++failed; }));
+  ASSERT_TRUE(run.max->ShowRewardedAd(
+      "Booster", "Booster_WackyRun", [&] { ++rewarded; }, [&] { ++failed; }));
   run.harness.AdvanceReal(6.0);
   EXPECT_EQ(rewarded, 1);
   EXPECT_EQ(failed, 0);

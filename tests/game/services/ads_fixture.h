@@ -56,7 +56,9 @@ class RecordingFirebase : public game::FirebaseManager {
   }
 
  private:
-  void Add(const char* name, const std::string& p, const std::string& r) { events.push_back(std::string(name) + " " + p + " " + r); }
+  void Add(const char* name, const std::string& p, const std::string& r) {
+    events.push_back(std::string(name) + " " + p + " " + r);
+  }
 };
 
 inline engine::sdk::AdUnitIds TestUnits() { return {"1111111111111111", "2222222222222222", "3333333333333333"}; }

@@ -13,20 +13,20 @@ using engine::platform::LogCapture;
 
 struct RuleCase {
   const char* name;
-  std::int64_t byWin = 0;      // ShowInter_ByWin
-  std::int64_t capping = 20;   // Capping_Inter
+  std::int64_t byWin = 0;     // ShowInter_ByWin
+  std::int64_t capping = 20;  // Capping_Inter
   int wins = 0;
   int losses = 0;
-  double sinceRewarded = 30;   // timeWatchAds
-  double sinceInter = 30;      // timeWatchAdsInter
+  double sinceRewarded = 30;  // timeWatchAds
+  double sinceInter = 30;     // timeWatchAdsInter
   int levelEnded = 5;
   bool isSkip = false;
   bool isNoAds = false;
   bool removeAll = false;
-  int noAdsSecondsAgo = -1;    // the no-ads reward this many seconds ago today (-1: none)
+  int noAdsSecondsAgo = -1;  // the no-ads reward this many seconds ago today (-1: none)
   bool noAdsYesterday = false;
   bool shown = false;
-  const char* logged;          // the six flags of the log line
+  const char* logged;  // the six flags of the log line
 };
 
 class InterstitialRules : public ::testing::TestWithParam<RuleCase> {};
@@ -57,7 +57,8 @@ TEST_P(InterstitialRules, PassOverOrShowAsTheRulesSay) {
 
   LogCapture log;
   int finished = 0;
-  run.max->ShowInterstitial("EndGame", [&] { ++finished; }, c.isSkip);
+  run.max->ShowInterstitial(
+      "EndGame", [&] { ++finished; }, c.isSkip);
 
   EXPECT_TRUE(log.Contains(std::string("Ko đủ ĐK show Inter") + c.logged)) << c.name;
   EXPECT_EQ(run.network->CountCalls("ShowInterstitial"), c.shown ? 1 : 0) << c.name;
@@ -83,17 +84,52 @@ TEST_P(InterstitialRules, PassOverOrShowAsTheRulesSay) {
 INSTANTIATE_TEST_SUITE_P(
     Table, InterstitialRules,
     ::testing::Values(
-        RuleCase{.name = "N2_one_win_two_losses", .byWin = 2, .wins = 1, .losses = 2, .logged = "False_False_False_True_False_False"},
-        RuleCase{.name = "N2_second_win", .byWin = 2, .wins = 2, .losses = 2, .shown = true, .logged = "False_False_False_False_False_False"},
-        RuleCase{.name = "N2_third_loss", .byWin = 2, .wins = 1, .losses = 3, .shown = true, .logged = "False_False_False_False_False_False"},
+        RuleCase{.name = "N2_one_win_two_losses",
+                 .byWin = 2,
+                 .wins = 1,
+                 .losses = 2,
+                 .logged = "False_False_False_True_False_False"},
+        RuleCase{.name = "N2_second_win",
+                 .byWin = 2,
+                 .wins = 2,
+                 .losses = 2,
+                 .shown = true,
+                 .logged = "False_False_False_False_False_False"},
+        RuleCase{.name = "N2_third_loss",
+                 .byWin = 2,
+                 .wins = 1,
+                 .losses = 3,
+                 .shown = true,
+                 .logged = "False_False_False_False_False_False"},
         RuleCase{.name = "N0_19s_after_rewarded", .sinceRewarded = 19, .logged = "False_False_False_False_True_False"},
-        RuleCase{.name = "N0_20s_after_rewarded", .sinceRewarded = 20, .shown = true, .logged = "False_False_False_False_False_False"},
-        RuleCase{.name = "N0_19s_after_interstitial", .sinceInter = 19.5, .logged = "False_False_False_False_True_False"},
-        RuleCase{.name = "N2_ignores_time_cap", .byWin = 2, .wins = 2, .sinceRewarded = 0, .sinceInter = 0, .shown = true, .logged = "False_False_False_False_False_False"},
-        RuleCase{.name = "negative_N_no_win_rule_no_cap", .byWin = -1, .sinceRewarded = 0, .sinceInter = 0, .shown = true, .logged = "False_False_False_False_False_False"},
+        RuleCase{.name = "N0_20s_after_rewarded",
+                 .sinceRewarded = 20,
+                 .shown = true,
+                 .logged = "False_False_False_False_False_False"},
+        RuleCase{
+            .name = "N0_19s_after_interstitial", .sinceInter = 19.5, .logged = "False_False_False_False_True_False"},
+        RuleCase{.name = "N2_ignores_time_cap",
+                 .byWin = 2,
+                 .wins = 2,
+                 .sinceRewarded = 0,
+                 .sinceInter = 0,
+                 .shown = true,
+                 .logged = "False_False_False_False_False_False"},
+        RuleCase{.name = "negative_N_no_win_rule_no_cap",
+                 .byWin = -1,
+                 .sinceRewarded = 0,
+                 .sinceInter = 0,
+                 .shown = true,
+                 .logged = "False_False_False_False_False_False"},
         RuleCase{.name = "ad_free_179s", .noAdsSecondsAgo = 179, .logged = "False_False_False_False_False_True"},
-        RuleCase{.name = "ad_free_180s", .noAdsSecondsAgo = 180, .shown = true, .logged = "False_False_False_False_False_False"},
-        RuleCase{.name = "ad_free_ends_at_midnight", .noAdsYesterday = true, .shown = true, .logged = "False_False_False_False_False_False"},
+        RuleCase{.name = "ad_free_180s",
+                 .noAdsSecondsAgo = 180,
+                 .shown = true,
+                 .logged = "False_False_False_False_False_False"},
+        RuleCase{.name = "ad_free_ends_at_midnight",
+                 .noAdsYesterday = true,
+                 .shown = true,
+                 .logged = "False_False_False_False_False_False"},
         RuleCase{.name = "level_ended_1", .levelEnded = 1, .logged = "False_False_False_False_False_False"},
         RuleCase{.name = "level_ended_0", .levelEnded = 0, .logged = "False_False_False_False_False_False"},
         RuleCase{.name = "skip", .isSkip = true, .logged = "False_False_False_False_False_False"},

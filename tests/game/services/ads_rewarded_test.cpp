@@ -14,8 +14,10 @@ struct Outcome {
   int failed = 0;
 };
 
-bool Request(AdsRun& run, Outcome& o, const std::string& placement = "Revive", const std::string& reward = "Revive_WackyRun") {
-  return run.max->ShowRewardedAd(placement, reward, [&o] { ++o.finished; }, [&o] { ++o.failed; });
+bool Request(AdsRun& run, Outcome& o, const std::string& placement = "Revive",
+             const std::string& reward = "Revive_WackyRun") {
+  return run.max->ShowRewardedAd(
+      placement, reward, [&o] { ++o.finished; }, [&o] { ++o.failed; });
 }
 
 TEST(Rewarded, ClosedBeforeTheRewardFailsAndResetsTheClock) {
@@ -59,8 +61,8 @@ TEST(Rewarded, RewardIsGrantedOnlyOnCloseAfterTheRewardCallback) {
   EXPECT_TRUE(run.fb->Has("ads_reward_complete Booster Booster_WackyRun"));
   ASSERT_EQ(run.fb->revenues.size(), 1u);
   EXPECT_EQ(run.fb->revenues[0].AdFormat, "video_reward");
-  EXPECT_EQ(run.Attribution(), (std::vector<std::string>{"af_rewarded_ad_eligible", "af_rewarded_displayed",
-                                                         "af_rewarded_ad_completed"}));
+  EXPECT_EQ(run.Attribution(),
+            (std::vector<std::string>{"af_rewarded_ad_eligible", "af_rewarded_displayed", "af_rewarded_ad_completed"}));
   // A repeated close, or a display failure arriving late, ends nothing a second time.
   run.network->FireHidden(Kind::Rewarded);
   run.network->FireDisplayFailed(Kind::Rewarded);
