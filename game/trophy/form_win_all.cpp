@@ -132,8 +132,8 @@ void Form_WinAll::Show() {
   if (save != nullptr) {
     if (sm != nullptr && sm->obj_CupTxt) sm->obj_CupTxt->SetText(std::to_string(save->amountWinAll));
     currentGold = save->gold;
-    log::Infof("Reward screen: ladder {} completed, {} matches played, {} won", save->amountWinAll,
-               save->levelEnded, save->levelPass);
+    log::Infof("Reward screen: ladder {} completed, {} matches played, {} won, ladder position {}, difficulty {}",
+               save->amountWinAll, save->levelEnded, save->levelPass, save->level, FloatText(save->difficulty));
   }
   if (ModelChar* model = modelChar.get()) {
     model->WearSkinByGameSave(true);

@@ -12,4 +12,11 @@ add_test(NAME app.trophy_six_wins_then_the_ceremony_then_the_next_match
 set_tests_properties(app.trophy_six_wins_then_the_ceremony_then_the_next_match PROPERTIES
                      FIXTURES_REQUIRED trophy_empty
                      PASS_REGULAR_EXPRESSION
-                     "Scene .Scene_NangCup. loaded.*Reward screen: ladder 1 completed, 6 matches played, 6 won.*Autoplay: the first gift opened.*Autoplay: on to the next match from the reward screen.*Loading scene '[0-9]+_[A-Za-z]+'.*Scene '[0-9]+_[A-Za-z]+' loaded")
+                     "Scene .Scene_NangCup. loaded.*Reward screen: ladder 1 completed, 6 matches played, 6 won, ladder position 0, difficulty 2.*Autoplay: the first gift opened.*Autoplay: on to the next match from the reward screen.*Loading scene '[0-9]+_[A-Za-z]+'.*Scene '[0-9]+_[A-Za-z]+' loaded")
+
+# The same ceremony from a record one win before the end of the ladder, so it does not hang on
+# five earlier wins.
+add_test(NAME app.trophy_last_win_of_the_ladder_opens_the_ceremony
+         COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/app/trophy_ladder_check.py $<TARGET_FILE:pocket-party>
+                 ${CMAKE_BINARY_DIR}/test-data/trophy-seeded --headless --autoplay --seconds 240 --seed 5)
+set_tests_properties(app.trophy_last_win_of_the_ladder_opens_the_ceremony PROPERTIES TIMEOUT 300)
