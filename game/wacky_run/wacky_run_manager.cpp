@@ -93,8 +93,12 @@ void WackyRun_Manager::DriveCharacters() {
       c->Main();
     }
   }
-  if (hasCharFinishLine && !confettiFired_) {
+  // The line's confetti for the first runner across, and again for the player's own finish.
+  Character* p = character(0);
+  const bool playerIn = p != nullptr && p->isFinish;
+  if ((hasCharFinishLine && !confettiFired_) || (playerIn && !confettiForPlayer_)) {
     confettiFired_ = true;
+    confettiForPlayer_ = playerIn;
     for (auto& fx : confettiFinish) {
       if (fx) fx->Play();
     }

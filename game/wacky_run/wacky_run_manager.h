@@ -63,6 +63,7 @@ class WackyRun_Manager : public Minigame_Manager, public MinigameInstance<WackyR
   void RequestWinPopup();
   bool winRequested_ = false;
   bool confettiFired_ = false;
+  bool confettiForPlayer_ = false;
 };
 
 }  // namespace game
