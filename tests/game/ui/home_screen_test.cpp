@@ -5,7 +5,7 @@
 #include "engine/ui/text.h"
 #include "game/ui/popup_base.h"
 #include "game/ui/popup_no_ads.h"
-#include "tests/game/home/home_fixture.h"
+#include "tests/game/ui/home_fixture.h"
 
 namespace {
 

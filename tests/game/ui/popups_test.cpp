@@ -13,7 +13,7 @@
 #include "game/ui/popup_rate.h"
 #include "game/ui/popup_settings.h"
 #include "game/ui/popup_turn_on_internet.h"
-#include "tests/game/home/home_fixture.h"
+#include "tests/game/ui/home_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "engine/ui/scroll_view.h"
 #include "game/ui/card_skin.h"
 #include "game/ui/popup_skin.h"
-#include "tests/game/home/home_fixture.h"
+#include "tests/game/ui/home_fixture.h"
 
 namespace {
 
