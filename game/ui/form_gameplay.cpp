@@ -140,11 +140,21 @@ void Form_Gameplay::Show() {
 
   const GameOptions* options = world().Service<GameOptions>();
   if (options != nullptr && options->autoplay) {
-    engine::time::StartRoutine(*this, I_Autoplay(), "Form_Gameplay.I_Autoplay");
+    autoplay_ = engine::time::StartRoutine(*this, I_Autoplay(), "Form_Gameplay.I_Autoplay");
   }
 }
 
 engine::time::Routine Form_Gameplay::I_Autoplay() { co_await PlayMatch(*this); }
+
+void Form_Gameplay::StopMatchAutoplay() {
+  if (!autoplay_) return;
+  engine::time::StopRoutine(*this, autoplay_);
+  autoplay_ = {};
+  // The steering finger may still be down; the popups' taps need it lifted.
+  if (auto* pointer = world().Service<engine::input::Pointer>(); pointer != nullptr && pointer->pressed()) {
+    pointer->Push({engine::input::PointerEvent::Kind::Up, pointer->position()});
+  }
+}
 
 void Form_Gameplay::UIIntroGame() {
   SetShown(obj_Tutorial, true);

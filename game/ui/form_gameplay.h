@@ -72,6 +72,10 @@ class Form_Gameplay : public FormBase {
   // (a scene built without the game's managers) nothing can book it: the player goes home.
   void RequestEndPopup(bool isWin);
 
+  // Ends the autoplay policy's steering once the match is decided (some minigames decide a win
+  // without ending the match's play), lifting its finger so the popups can be answered.
+  void StopMatchAutoplay();
+
   // Seconds the clock starts from for a minigame.
   static int ClockLength(Minigame m);
   // How many times the warning sound played (tests).
@@ -92,6 +96,7 @@ class Form_Gameplay : public FormBase {
   engine::time::Routine I_Autoplay();
   void Tick();
   engine::time::RoutineHandle clock_;
+  engine::time::RoutineHandle autoplay_;
   int warnings_ = 0;
   bool shown_ = false;
   bool leftWithoutPopup_ = false;

@@ -13,6 +13,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
 #include "engine/ui/widgets.h"
 #include "game/audio/sound_bank.h"
 #include "game/audio/sound_manager.h"
@@ -32,6 +33,7 @@
 #include "game/ui/form_gameplay.h"
 #include "game/ui/level_progress_bar.h"
 #include "game/ui/popup_end_game_skin_offer.h"
+#include "game/ui/popup_offer_free_skin.h"
 #include "game/ui/scene_manager.h"
 
 namespace game {
@@ -117,6 +119,7 @@ void Popup_EndGame::Show() {
     return;
   }
   CaptureMatch();
+  if (Form_Gameplay* form = Form_Gameplay::ins()) form->StopMatchAutoplay();
   const PluginManager* pm = PluginManager::ins();
   amountNode = AmountNode(*save, pm != nullptr ? pm->progression() : ProgressionSettings{});
   currentGold = save->gold;
@@ -146,9 +149,13 @@ void Popup_EndGame::BookCommon(GameSave& save) {
   }
   EndTryOutSkins(save);
   AppsflyerEventRegister::af_achievement_unlocked(save.levelEnded, name, isWin);
-  log::Infof("Match booked: {} {} (ladder {}/{}, difficulty {}, ended {})", name, isWin ? "won" : "lost", save.level,
-             amountNode, FloatText(save.difficulty), save.levelEnded);
   NoteMatchResult(name + (isWin ? " won" : " lost"));
+}
+
+void Popup_EndGame::LogBooking(const GameSave& save) const {
+  log::Infof("Match booked: {} {} (ladder {}/{}, difficulty {}, ended {}, passed {})", MinigameNameText(),
+             isWin ? "won" : "lost", save.level, amountNode, FloatText(save.difficulty), save.levelEnded,
+             save.levelPass);
 }
 
 void Popup_EndGame::SetLevelPlayed(const GameSave& save) {
@@ -178,6 +185,7 @@ void Popup_EndGame::ShowLose(GameSave& save) {
     fb->level_fail(MinigameNameText(), match.rankCur, match.mapCur, save.levelEnded, save.amountFailInLevelCur);
     fb->ads_reward_offer("Restart_PopupLose", "");
   }
+  LogBooking(save);
   Save();
   if (SceneManager* sm = SceneManager::ins()) sm->BlockInput(static_cast<float>(kOpenDelay));
   Handle<Popup_EndGame> self(this);
@@ -213,6 +221,7 @@ void Popup_EndGame::ShowWin(GameSave& save) {
     // The match that completes the ladder is still a match played: it is counted, its map
     // moves on and a skin on trial comes off, as after any other match.
     BookCommon(save);
+    LogBooking(save);
     Save();
     GoToTrophy();
     return;
@@ -238,6 +247,7 @@ void Popup_EndGame::ShowWin(GameSave& save) {
   }
   currentProcess = save.progressSkin;
   save.progressSkin += static_cast<float>(processPerLevel);
+  LogBooking(save);
   Save();
   Handle<Popup_EndGame> self(this);
   if (offer != nullptr) {
@@ -461,6 +471,7 @@ void Rewarded(const std::string& placement, const std::string& reward, std::func
 }  // namespace
 
 void Popup_EndGame::Btn_Home() {
+  ++presses_;
   if (leaving_) return;
   SoundManager::PlayClick();
   if (!Leave()) return;
@@ -471,6 +482,7 @@ void Popup_EndGame::Btn_Home() {
 }
 
 void Popup_EndGame::Btn_Next() {
+  ++presses_;
   if (leaving_) return;
   SoundManager::PlayClick();
   if (!Leave()) return;
@@ -481,6 +493,7 @@ void Popup_EndGame::Btn_Next() {
 }
 
 void Popup_EndGame::Btn_MultiReward() {
+  ++presses_;
   if (leaving_ || !booked_) return;
   Handle<Popup_EndGame> self(this);
   Rewarded("MultiReward_EndGame", "MultiReward_EndGame", [self] {
@@ -490,6 +503,7 @@ void Popup_EndGame::Btn_MultiReward() {
 }
 
 void Popup_EndGame::Btn_ClaimAll() {
+  ++presses_;
   if (leaving_ || !booked_) return;
   Handle<Popup_EndGame> self(this);
   Rewarded("ClaimAll_EndGame", "ClaimAll_EndGame", [self] {
@@ -500,6 +514,7 @@ void Popup_EndGame::Btn_ClaimAll() {
 }
 
 void Popup_EndGame::Btn_Replay() {
+  ++presses_;
   if (leaving_ || !booked_) return;
   SoundManager::PlayClick();
   Handle<Popup_EndGame> self(this);
@@ -515,6 +530,7 @@ void Popup_EndGame::Btn_Replay() {
 }
 
 void Popup_EndGame::Btn_Skip() {
+  ++presses_;
   if (leaving_ || !booked_) return;
   SoundManager::PlayClick();
   Handle<Popup_EndGame> self(this);
@@ -540,6 +556,7 @@ void Popup_EndGame::Btn_Skip() {
 }
 
 void Popup_EndGame::Btn_StartOver() {
+  ++presses_;
   if (leaving_) return;
   SoundManager::PlayClick();
   if (!Leave()) return;
@@ -556,16 +573,45 @@ bool AdPending() {
 }
 }  // namespace
 
+bool Popup_EndGame::IsCovered(const engine::ui::Button& button) const {
+  auto* uiSystem = ui::UiSystem::Of(world());
+  if (uiSystem == nullptr) return false;
+  const ui::UiSystem::Hit hit = uiSystem->HitTest(ButtonScreenCenter(button));
+  return hit.widget != &button;
+}
+
+// Taps a button the way a player would keep tapping it: again when a tap was lost, after any
+// popup opened over this one (the free-skin offer) has been answered.
+engine::time::Routine Popup_EndGame::I_Tap(engine::core::Handle<engine::ui::Button> button) {
+  const int before = presses_;
+  for (int attempt = 0; attempt < 4 && !leaving_ && presses_ == before; ++attempt) {
+    for (int i = 0; i < 40 && button && IsCovered(*button); ++i) co_await engine::time::WaitRealSeconds(0.1);
+    SceneManager* sm = SceneManager::ins();
+    auto* offer = sm != nullptr ? dynamic_cast<Popup_OfferFreeSkin*>(sm->popup_OfferFreeSkin.get()) : nullptr;
+    if (button && IsCovered(*button) && offer != nullptr && offer->isOpened) {
+      log::Info("Autoplay: the free-skin offer over the end-of-match popup declined");
+      co_await TapButton(offer->btn_NoThanks);
+      co_await WaitSeconds(0.3);
+      continue;
+    }
+    co_await TapButton(button);
+    co_await WaitSeconds(0.3);
+  }
+}
+
 engine::time::Routine Popup_EndGame::I_Autoplay() {
   while (!buttonsReady_) co_await WaitSeconds(0.1);
   co_await WaitSeconds(0.6);
   if (leaving_) co_return;
+  log::Infof("Autoplay: the end-of-match popup answered ({})", !isWin             ? "start over"
+                                                               : claimAllVariant_ ? "claim the skin"
+                                                                                  : "continue");
   if (!isWin) {
-    co_await TapButton(btn_StartOver);
+    co_await I_Tap(btn_StartOver);
     co_return;
   }
   if (claimAllVariant_) {
-    co_await TapButton(btn_ClaimAll);
+    co_await I_Tap(btn_ClaimAll);
     // A refused advertisement leaves the popup as it was: decline once the button shows, but
     // never while an advertisement is still on its way or on screen.
     for (int i = 0; i < 10 && !leaving_; ++i) co_await WaitSeconds(0.1);
@@ -573,11 +619,11 @@ engine::time::Routine Popup_EndGame::I_Autoplay() {
     while (!leaving_ && !(obj_Btn100IsEnough_skin && obj_Btn100IsEnough_skin->activeInHierarchy())) {
       co_await WaitSeconds(0.1);
     }
-    if (!leaving_) co_await TapButton(btn_100IsEnough_skin);
+    if (!leaving_) co_await I_Tap(btn_100IsEnough_skin);
     co_return;
   }
   while (!leaving_ && !(obj_Btn100IsEnough && obj_Btn100IsEnough->activeInHierarchy())) co_await WaitSeconds(0.1);
-  if (!leaving_) co_await TapButton(btn_100IsEnough);
+  if (!leaving_) co_await I_Tap(btn_100IsEnough);
 }
 
 }  // namespace game

@@ -103,6 +103,7 @@ class Popup_EndGame : public PopupBase {
   void CaptureMatch();
   std::string MinigameNameText() const;
   void BookCommon(GameSave& save);
+  void LogBooking(const GameSave& save) const;
   void ShowLose(GameSave& save);
   void ShowWin(GameSave& save);
   void AfterOpeningAd(bool win);
@@ -118,6 +119,8 @@ class Popup_EndGame : public PopupBase {
   void Save();
   engine::time::Routine I_Stretch(float height, double seconds);
   engine::time::Routine I_Autoplay();
+  engine::time::Routine I_Tap(engine::core::Handle<engine::ui::Button> button);
+  bool IsCovered(const engine::ui::Button& button) const;
 
   bool booked_ = false;
   bool leaving_ = false;
@@ -125,6 +128,8 @@ class Popup_EndGame : public PopupBase {
   bool offerShown_ = false;
   bool trophy_ = false;
   bool claimAllVariant_ = false;
+  // Presses of any button so far, so the autoplay policy knows a tap arrived.
+  int presses_ = 0;
 };
 
 // The end-of-match popup's template (with its skin offer), for the game manager.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/world.h"
+#include "engine/input/pointer.h"
 #include "engine/platform/log.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
@@ -238,6 +239,11 @@ void Popup_Revive::Btn_ReviveByAds() {
 engine::time::Routine Popup_Revive::I_Autoplay() {
   co_await engine::time::WaitRealSeconds(0.8);
   if (decided_) co_return;
+  // The steering finger is frozen down with the paused match; a tap needs it up.
+  if (auto* pointer = world().Service<engine::input::Pointer>(); pointer != nullptr && pointer->pressed()) {
+    pointer->Push({engine::input::PointerEvent::Kind::Up, pointer->position()});
+    co_await engine::time::WaitNextFrame{};
+  }
   Form_Gameplay* form = Form_Gameplay::ins();
   const bool firstRevive = form == nullptr || form->amountRevive == 0;
   if (firstRevive && obj_BtnReviveGold_On && obj_BtnReviveGold_On->activeInHierarchy()) {
