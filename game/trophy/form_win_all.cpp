@@ -141,9 +141,7 @@ void Form_WinAll::Show() {
   }
   if (obj_BtnLoseIt) obj_BtnLoseIt->SetActive(false);
   if (obj_BtnHome) obj_BtnHome->SetActive(false);
-  Timer::Schedule(*this, 0.5, [this] {
-    Interstitial(false, [this] { OnFirstInterstitialEnded(); });
-  });
+  Timer::Schedule(*this, 0.5, [this] { Interstitial(false, [this] { OnFirstInterstitialEnded(); }); });
   GameOptions* options = world().Service<GameOptions>();
   if (options != nullptr && options->answersChoices()) {
     engine::time::StartRoutine(*this, I_Autoplay(), "Form_WinAll.I_Autoplay");
@@ -209,8 +207,7 @@ void Form_WinAll::Btn_OpenGift(int idGift) {
   const int k = amountOpenGift;
   if (k == 0) {
     amountOpenGift = 1;
-    const bool handSkin =
-        idSkinHand >= 0 && save->amountWinAll > 1 && engine::core::Random::Shared().Range(0, 10) >= 7;
+    const bool handSkin = idSkinHand >= 0 && save->amountWinAll > 1 && engine::core::Random::Shared().Range(0, 10) >= 7;
     OpenBox(*box);
     if (handSkin) {
       GrantHandSkin(*box, *save);
@@ -237,8 +234,8 @@ void Form_WinAll::Btn_OpenGift(int idGift) {
         const bool handSkin = k == 1 && form->idSkinHand >= 0 &&
                               form->idSkinHand < static_cast<int>(s->listSkins_Hand.size()) &&
                               !s->listSkins_Hand[static_cast<std::size_t>(form->idSkinHand)].isBuy;
-        const bool fullSkin = k >= 2 && form->idSkinFull >= 0 &&
-                              form->idSkinFull < static_cast<int>(s->listSkins_Full.size());
+        const bool fullSkin =
+            k >= 2 && form->idSkinFull >= 0 && form->idSkinFull < static_cast<int>(s->listSkins_Full.size());
         if (handSkin) {
           form->GrantHandSkin(*b, *s);
           form->DressAfterSkin(false);
@@ -259,6 +256,7 @@ void Form_WinAll::OpenBox(Card_GiftWinAll& box) {
   if (box.img_IconSkinHand) box.img_IconSkinHand->object().SetActive(false);
   if (box.img_IconSkinFull) box.img_IconSkinFull->object().SetActive(false);
   if (amountOpenGift == 1) {
+    if (txt_Hint) txt_Hint->SetText("More gifts inside!");
     for (const auto& h : listGift) {
       Card_GiftWinAll* other = h.get();
       if (other == nullptr) continue;

@@ -85,6 +85,8 @@ class Form_WinAll : public FormBase {
   engine::core::Handle<EffectGem> effectGem;
   engine::core::Handle<engine::core::Object> obj_BtnClaimX3;
   engine::core::Handle<engine::core::Object> obj_Character;
+  // The line over the boxes: what to do next.
+  engine::core::Handle<engine::ui::Text> txt_Hint;
   // The jingle when the confetti starts, the pop of an opening box, the coins landing.
   engine::core::Handle<SoundObject> soundWin, soundOpen, soundCoin;
   // The buttons, for the autoplay policy's finger.

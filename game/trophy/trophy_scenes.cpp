@@ -77,8 +77,8 @@ Object& Shape(Object& parent, const std::string& name, render::MeshPtr mesh, con
   return o;
 }
 
-Object& Glow(Object& parent, const std::string& name, render::MeshPtr mesh, const glm::vec4& color,
-             const glm::vec3& at, const glm::vec3& scale, const glm::vec3& euler = glm::vec3(0.0f)) {
+Object& Glow(Object& parent, const std::string& name, render::MeshPtr mesh, const glm::vec4& color, const glm::vec3& at,
+             const glm::vec3& scale, const glm::vec3& euler = glm::vec3(0.0f)) {
   Object& o = Node(parent, name, at);
   o.SetLocalScale(scale);
   o.SetLocalEulerAngles(euler);
@@ -181,7 +181,8 @@ void BuildStage(World& w) {
   for (int i = -6; i <= 6; ++i) {
     const float x = static_cast<float>(i) * 0.5f;
     const glm::vec4 c = i % 3 == 0 ? look::kBlue : (i % 3 == 1 || i % 3 == -2) ? look::kGreen : look::kYellow;
-    Shape(stage, "Flag", p::SharedCone(), c, {x, 3.35f - 0.02f * x * x, 2.6f}, {0.3f, 0.36f, 0.05f}, {180.0f, 0.0f, 0.0f});
+    Shape(stage, "Flag", p::SharedCone(), c, {x, 3.35f - 0.02f * x * x, 2.6f}, {0.3f, 0.36f, 0.05f},
+          {180.0f, 0.0f, 0.0f});
   }
   const glm::vec4 balloons[] = {look::kRed, look::kBlue, look::kYellow, look::kGreen};
   for (int i = 0; i < 4; ++i) {
@@ -194,8 +195,8 @@ void BuildStage(World& w) {
   }
   // Two light beams crossing on the top step.
   for (const float side : {-1.0f, 1.0f}) {
-    Glow(stage, "Beam", p::SharedCone(), {1.0f, 0.97f, 0.75f, 0.16f}, {side * 1.1f, 3.2f, 0.6f},
-         {1.6f, 5.0f, 1.6f}, {0.0f, 0.0f, side * 14.0f});
+    Glow(stage, "Beam", p::SharedCone(), {1.0f, 0.97f, 0.75f, 0.16f}, {side * 1.1f, 3.2f, 0.6f}, {1.6f, 5.0f, 1.6f},
+         {0.0f, 0.0f, side * 14.0f});
   }
   Glow(stage, "Spot", p::SharedDisc(), {1.0f, 0.98f, 0.8f, 0.35f}, {0.0f, kPodiumTop + 0.01f, 0.0f},
        {1.1f, 1.0f, 0.9f});
@@ -252,8 +253,8 @@ ui::Text& Label(Object& parent, const std::string& name, const std::string& text
   return At(t, at, parentAt);
 }
 
-ui::Image& Picture(Object& parent, const std::string& name, glm::vec4 color, glm::vec2 size, float radius,
-                   glm::vec2 at, glm::vec2 parentAt) {
+ui::Image& Picture(Object& parent, const std::string& name, glm::vec4 color, glm::vec2 size, float radius, glm::vec2 at,
+                   glm::vec2 parentAt) {
   ui::Image& img = widgets::CreateImage(parent, name, color, size, radius);
   img.raycastTarget = false;
   return At(img, at, parentAt);
@@ -299,15 +300,16 @@ Card_GiftWinAll& BuildGift(Object& parent, Form_WinAll& form, int id, glm::vec2 
   Object& buttons = widgets::CreateRect(o, "Buttons", {240, 100}).object();
   card.obj_Close = &buttons;
   Form_WinAll* f = &form;
-  ui::Button& open = At(widgets::CreateButton(buttons, "BtnOpen", "OPEN", look::kGreen, {230, 104}),
-                        at + glm::vec2(0, -205), at);
+  ui::Button& open =
+      At(widgets::CreateButton(buttons, "BtnOpen", "OPEN", look::kGreen, {230, 104}), at + glm::vec2(0, -205), at);
   open.onClick.AddListener([f, id] { f->Btn_OpenGift(id); });
   card.obj_BtnOpen = &open.object();
   card.btnOpen = &open;
-  ui::Button& more = At(widgets::CreateButton(buttons, "BtnOpenMore", "OPEN", look::kOrange, {230, 104}),
-                        at + glm::vec2(0, -205), at);
+  ui::Button& more =
+      At(widgets::CreateButton(buttons, "BtnOpenMore", "OPEN", look::kOrange, {230, 104}), at + glm::vec2(0, -205), at);
   more.onClick.AddListener([f, id] { f->Btn_OpenGift(id); });
-  ui::Image& badge = Picture(more.object(), "Ad", look::kWhite, {64, 40}, 12, at + glm::vec2(95, -160), at + glm::vec2(0, -205));
+  ui::Image& badge =
+      Picture(more.object(), "Ad", look::kWhite, {64, 40}, 12, at + glm::vec2(95, -160), at + glm::vec2(0, -205));
   Label(badge.object(), "Text", "AD", 30, at + glm::vec2(95, -160), at + glm::vec2(95, -160), look::kOrange);
   more.object().SetActive(false);
   card.obj_BtnOpenMore = &more.object();
@@ -339,7 +341,8 @@ void BuildOfferX3(Object& formObj, Form_WinAll& form) {
   }
   Label(panel.object(), "X3", "x3", 104, {540, 910}, at);
   Form_WinAll* f = &form;
-  ui::Button& claim = At(widgets::CreateButton(panel.object(), "BtnClaimX3", "", look::kOrange, {620, 160}), {540, 760}, at);
+  ui::Button& claim =
+      At(widgets::CreateButton(panel.object(), "BtnClaimX3", "", look::kOrange, {620, 160}), {540, 760}, at);
   Picture(claim.object(), "Coin", glm::vec4(1.0f), {84, 84}, 0, {330, 768}, {540, 760}).sprite.texture = coin;
   claim.onClick.AddListener([f] { f->Btn_ExtraMoney(); });
   ui::Text* label = claim.object().FindChild("Label")->GetComponent<ui::Text>();
@@ -348,8 +351,9 @@ void BuildOfferX3(Object& formObj, Form_WinAll& form) {
   Label(badge.object(), "Text", "AD", 34, {800, 820}, {800, 820}, look::kOrange);
   form.obj_BtnClaimX3 = &claim.object();
   form.btn_ClaimX3 = &claim;
-  ui::Button& no = At(widgets::CreateButton(panel.object(), "BtnLoseIt_ExtraMoney", "No, thanks", look::kPanel, {420, 100}),
-                      {540, 610}, at);
+  ui::Button& no =
+      At(widgets::CreateButton(panel.object(), "BtnLoseIt_ExtraMoney", "No, thanks", look::kPanel, {420, 100}),
+         {540, 610}, at);
   no.object().GetComponent<ui::Image>()->bottomEdge = 0;
   if (auto* t = no.object().FindChild("Label")->GetComponent<ui::Text>()) {
     t->SetColor({0.45f, 0.47f, 0.52f, 1.0f});
@@ -420,7 +424,7 @@ void BuildSceneNangCup(World& w) {
   ui::Image& banner = Picture(formObj, "Banner", look::kOrange, {820, 170}, look::kPanelRadius, {540, 1640}, kMid);
   banner.bottomEdge = 16;
   Label(banner.object(), "Title", "CHAMPION!", 104, {540, 1650}, {540, 1640});
-  Label(formObj, "Subtitle", "Open your gift", 52, {540, 845}, kMid);
+  form.txt_Hint = &Label(formObj, "Subtitle", "Open your gift", 52, {540, 845}, kMid);
 
   ui::Image& best = Picture(formObj, "BestPrice", look::kPanel, {190, 230}, 30, {920, 1380}, kMid);
   best.bottomEdge = 10;
@@ -432,8 +436,8 @@ void BuildSceneNangCup(World& w) {
   for (int i = 0; i < 3; ++i) form.listGift.emplace_back(&BuildGift(formObj, form, i, spots[i]));
 
   Form_WinAll* f = &form;
-  ui::Button& next = At(widgets::CreateButton(formObj, "BtnLoseIt", content.continueLabel, look::kGreen, {460, 130}),
-                        {620, 260});
+  ui::Button& next =
+      At(widgets::CreateButton(formObj, "BtnLoseIt", content.continueLabel, look::kGreen, {460, 130}), {620, 260});
   next.onClick.AddListener([f] { f->BtnLoseIt(); });
   form.obj_BtnLoseIt = &next.object();
   form.text_BtnLoseIt = next.object().FindChild("Label")->GetComponent<ui::Text>();

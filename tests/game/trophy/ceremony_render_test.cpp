@@ -20,7 +20,7 @@ namespace {
 struct Picture {
   int width = 0;
   int height = 0;
-  std::vector<std::uint8_t> rgba;  // rows from the top
+  std::vector<std::uint8_t> rgba;    // rows from the top
   glm::vec3 At(glm::vec2 p) const {  // y from the bottom
     const int x = std::clamp(static_cast<int>(p.x), 0, width - 1);
     const int y = std::clamp(static_cast<int>(p.y), 0, height - 1);
@@ -83,8 +83,8 @@ TEST_F(CeremonyRenderTest, TheTrophyIsUpAndAnOpenedGiftShowsItsPrize) {
   const glm::vec3 cup = trophy->FindChild("Bowl")->position() + glm::vec3(0.1f, 0.0f, 0.0f);
   EXPECT_GT(cup.y, 2.0f);  // lifted over the head
   const glm::vec3 cupSeen = ceremony.At(OnScreen(cup));
-  EXPECT_TRUE(Golden(cupSeen)) << cupSeen.r << " " << cupSeen.g << " " << cupSeen.b << " at " << OnScreen(cup).x
-                               << "," << OnScreen(cup).y;
+  EXPECT_TRUE(Golden(cupSeen)) << cupSeen.r << " " << cupSeen.g << " " << cupSeen.b << " at " << OnScreen(cup).x << ","
+                               << OnScreen(cup).y;
   game::Card_GiftWinAll& box = *t_.form->listGift[1];
   // Beside the ribbon down the middle of the box.
   const glm::vec2 face = Centre(*box.object().FindChild("Box/Face")) + glm::vec2(kWidth * 0.04f, 0.0f);

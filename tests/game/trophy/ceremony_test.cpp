@@ -61,8 +61,7 @@ TEST_P(CeremonyTest, TheTrophyIsLiftedAtOnceAndTheMoneyFallsAfterThePause) {
 
 INSTANTIATE_TEST_SUITE_P(Entries, CeremonyTest,
                          ::testing::Values(Entry{"FromTheLadderNoPause", "Boot", 0.0f},
-                                           Entry{"FromTheLadder", "Boot", 1.2f},
-                                           Entry{"FromHome", "Form_Home", 1.2f}),
+                                           Entry{"FromTheLadder", "Boot", 1.2f}, Entry{"FromHome", "Form_Home", 1.2f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GiftBoxAnimation, PlaysByNameWithTheLoopFlagOfThePlay) {

@@ -187,8 +187,8 @@ TEST_F(WinAllTest, TheGoldIsTripledOnceAndOnlyForAWatchedAd) {
   t.form->Btn_ExtraMoney();
   // Once granted, a second press asks for no other ad.
   t.form->Btn_ExtraMoney();
-  EXPECT_EQ(t.max->rewarded, (std::vector<std::string>{"ExtraMoney_WinAll/ExtraMoney_WinAll",
-                                                       "ExtraMoney_WinAll/ExtraMoney_WinAll"}));
+  EXPECT_EQ(t.max->rewarded,
+            (std::vector<std::string>{"ExtraMoney_WinAll/ExtraMoney_WinAll", "ExtraMoney_WinAll/ExtraMoney_WinAll"}));
   ASSERT_TRUE(t.Until([&] { return save().gold != gold; }, 4.0));
   EXPECT_EQ(save().gold, gold + 1500);
   EXPECT_EQ(t.Earned("1500 ExtraMoney_WinAll"), 1);
@@ -291,10 +291,10 @@ TEST(GiftSkinChoice, PrefersTheListThenKeepsTheChoiceThenTakesAnyUnowned) {
   const Case cases[] = {
       {{2, 1}, {false, false, false}, -1, 2},  // the first preferred that is not owned
       {{2, 1}, {false, false, true}, -1, 1},
-      {{9, -1, 0}, {false, false}, -1, 0},    // ids outside the catalogue are passed over
-      {{1}, {false, true}, 0, 0},             // the earlier choice stays when the list is used up
-      {{1}, {true, true, false}, -1, 2},      // else the first skin not owned
-      {{}, {true, true}, -1, -1},             // nothing left
+      {{9, -1, 0}, {false, false}, -1, 0},  // ids outside the catalogue are passed over
+      {{1}, {false, true}, 0, 0},           // the earlier choice stays when the list is used up
+      {{1}, {true, true, false}, -1, 2},    // else the first skin not owned
+      {{}, {true, true}, -1, -1},           // nothing left
   };
   for (const Case& c : cases) {
     EXPECT_EQ(game::ChooseGiftSkin(c.preferred, owned(c.bought), c.current), c.expected);

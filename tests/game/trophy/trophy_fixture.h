@@ -96,7 +96,8 @@ struct TrophyRun {
   std::string Scene() { return run.world().currentScene(); }
   int Earned(const std::string& source) const {
     int n = 0;
-    for (const auto& c : run.firebase->calls) n += c.rfind("earn money ", 0) == 0 && c.find(source) != std::string::npos;
+    for (const auto& c : run.firebase->calls)
+      n += c.rfind("earn money ", 0) == 0 && c.find(source) != std::string::npos;
     return n;
   }
 
