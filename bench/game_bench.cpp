@@ -2,7 +2,8 @@
 // play with the autoplay policy holding the finger (the player and nine bots), headless, as a
 // multiple of real time, with the mean and worst frame and the physics step inside it; the same
 // play in a window (under a display) where the game's own share of a frame excludes the buffer
-// swap and the frame limiter; the start of the real executable to its first drawn frame; and the
+// swap and the frame limiter, with the renderer's stage (our drawing code and the GL calls it
+// makes) shown apart; the start of the real executable to its first drawn frame; and the
 // peak resident memory of each run. Each run is a child process of its own, so that the game's
 // singletons start clean and the memory figure is that run's.
 //
@@ -67,6 +68,7 @@ struct Figures {
   double frameWorstUs = 0;
   double frameP99Us = 0;
   double physicsMeanUs = 0;  // the physics system's part of each step
+  double renderMeanUs = 0;   // the renderer's stage of a frame: our drawing code and the GL calls it makes
   double stepsPerFrame = 0;
   double loadMs = 0;  // the frame that built the minigame's scene
   int characters = 0;
@@ -75,21 +77,29 @@ struct Figures {
   char note[160] = {};
 };
 
-// Times the physics system: one of these is added just before it, one just after.
-class PhysicsStopwatch final : public engine::runtime::System {
+// Times one system's stage: one of these is added just before it, one just after.
+class Stopwatch final : public engine::runtime::System {
  public:
-  PhysicsStopwatch(Clock::time_point& mark, double* total) : mark_(mark), total_(total) {}
+  enum class Stage { PhysicsStep, Render };
+  Stopwatch(Stage stage, Clock::time_point& mark, double* total) : stage_(stage), mark_(mark), total_(total) {}
   void PhysicsStep(engine::runtime::Engine&) override {
+    if (stage_ == Stage::PhysicsStep) Tick();
+  }
+  void Render(engine::runtime::Engine&) override {
+    if (stage_ == Stage::Render) Tick();
+  }
+  long count = 0;
+
+ private:
+  void Tick() {
     if (total_ == nullptr) {
       mark_ = Clock::now();
     } else {
       *total_ += Since(mark_);
-      ++steps;
+      ++count;
     }
   }
-  long steps = 0;
-
- private:
+  Stage stage_;
   Clock::time_point& mark_;
   double* total_;
 };
@@ -110,7 +120,9 @@ struct GameRig {
     physics = std::make_unique<engine::physics::PhysicsWorld>(engine);
     engine.AddSystem(after);
     navigation = std::make_unique<engine::nav::Navigation>(engine);
+    engine.AddSystem(beforeRender);
     graphics = std::make_unique<engine::render::Graphics>(engine, window.get(), 540, 960);
+    engine.AddSystem(afterRender);
     audio = std::make_unique<engine::audio::Audio>(engine, false);
     ui = std::make_unique<engine::ui::UiSystem>(engine);
     tweens = std::make_unique<engine::tween::TweenSystem>(engine);
@@ -133,9 +145,11 @@ struct GameRig {
   engine::input::TextInput textInput;
   engine::runtime::Engine engine;
   Clock::time_point mark;
-  double physicsSeconds = 0;
-  PhysicsStopwatch before{mark, nullptr};
-  PhysicsStopwatch after{mark, &physicsSeconds};
+  double physicsSeconds = 0, renderSeconds = 0;
+  Stopwatch before{Stopwatch::Stage::PhysicsStep, mark, nullptr};
+  Stopwatch after{Stopwatch::Stage::PhysicsStep, mark, &physicsSeconds};
+  Stopwatch beforeRender{Stopwatch::Stage::Render, mark, nullptr};
+  Stopwatch afterRender{Stopwatch::Stage::Render, mark, &renderSeconds};
   std::unique_ptr<engine::physics::PhysicsWorld> physics;
   std::unique_ptr<engine::nav::Navigation> navigation;
   std::unique_ptr<engine::render::Graphics> graphics;
@@ -188,7 +202,8 @@ Figures PlayMinigame(game::Minigame minigame, bool windowed) {
     frames.reserve(4000);
     const double startGame = e.clock().gameTime();
     rig.physicsSeconds = 0;
-    rig.after.steps = 0;
+    rig.after.count = 0;
+    rig.renderSeconds = 0;
     rig.timed->presentSeconds = 0;
     const auto start = Clock::now();
     while (e.clock().gameTime() - startGame < kMatchSeconds && frames.size() < 100000) {
@@ -206,8 +221,9 @@ Figures PlayMinigame(game::Minigame minigame, bool windowed) {
     std::sort(frames.begin(), frames.end());
     f.frameWorstUs = frames.back() * 1e6;
     f.frameP99Us = frames[frames.size() * 99 / 100] * 1e6;
-    f.physicsMeanUs = rig.after.steps > 0 ? rig.physicsSeconds / static_cast<double>(rig.after.steps) * 1e6 : 0;
-    f.stepsPerFrame = static_cast<double>(rig.after.steps) / static_cast<double>(frames.size());
+    f.physicsMeanUs = rig.after.count > 0 ? rig.physicsSeconds / static_cast<double>(rig.after.count) * 1e6 : 0;
+    f.stepsPerFrame = static_cast<double>(rig.after.count) / static_cast<double>(frames.size());
+    f.renderMeanUs = rig.renderSeconds / static_cast<double>(frames.size()) * 1e6;
     f.ok = true;
   }
   f.errorLines = errors;
@@ -262,6 +278,8 @@ void Report(benchmark::State& state, const std::string& name, const Figures& f) 
                                      {"frame_worst_us", f.frameWorstUs},
                                      {"frame_p99_us", f.frameP99Us},
                                      {"physics_step_us", f.physicsMeanUs},
+                                     {"render_stage_us", f.renderMeanUs},
+                                     {"frame_without_render_us", f.frameMeanUs - f.renderMeanUs},
                                      {"steps_per_frame", f.stepsPerFrame},
                                      {"scene_load_ms", f.loadMs},
                                      {"characters", static_cast<double>(f.characters)},
@@ -339,8 +357,8 @@ class JsonReporter : public benchmark::ConsoleReporter {
   explicit JsonReporter(std::string path) : path_(std::move(path)) {}
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\n%-28s %10s %12s %12s %12s %10s %8s\n", "run", "x real", "mean frame", "worst frame",
-                "physics step", "peak RSS", "errors");
+    std::printf("\n%-28s %10s %12s %12s %12s %12s %10s %8s\n", "run", "x real", "mean frame", "worst frame",
+                "render stage", "physics step", "peak RSS", "errors");
     for (const auto& [name, c] : Results()) {
       auto get = [&c](const char* k) {
         auto it = c.find(k);
@@ -351,9 +369,9 @@ class JsonReporter : public benchmark::ConsoleReporter {
                     get("peak_rss_mb"));
         continue;
       }
-      std::printf("%-28s %10.0f %9.3f ms %9.3f ms %9.3f ms %7.0f MB %8.0f\n", name.c_str(), get("x_real_time"),
-                  get("frame_mean_us") / 1e3, get("frame_worst_us") / 1e3, get("physics_step_us") / 1e3,
-                  get("peak_rss_mb"), get("error_lines"));
+      std::printf("%-28s %10.1f %9.3f ms %9.3f ms %9.3f ms %9.3f ms %7.0f MB %8.0f\n", name.c_str(),
+                  get("x_real_time"), get("frame_mean_us") / 1e3, get("frame_worst_us") / 1e3,
+                  get("render_stage_us") / 1e3, get("physics_step_us") / 1e3, get("peak_rss_mb"), get("error_lines"));
     }
     if (path_.empty()) return;
     engine::platform::Json root = engine::platform::Json::object();

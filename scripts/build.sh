@@ -13,7 +13,9 @@ for round in 1 2 3 4 5 6 7 8; do
   status=${PIPESTATUS[0]}
   [ "$status" -eq 0 ] && exit 0
   grep -q "^POCKET_FAST_BUILD:BOOL=ON" "$build/CMakeCache.txt" || exit "$status"
-  failed=$(grep -oE "CMakeFiles/[A-Za-z0-9_.+-]+\.dir/Unity/unity_" "$log" |
+  # Only the batches that failed: "FAILED: <object>" (ninja) or "*** [<object>] Error" (make).
+  failed=$(grep -E "^FAILED: |\*\*\* \[.*\] Error" "$log" |
+    grep -oE "CMakeFiles/[A-Za-z0-9_.+-]+\.dir/Unity/unity_" |
     sed -E 's#CMakeFiles/(.*)\.dir/Unity/unity_#\1#' | sort -u)
   [ -n "$failed" ] || exit "$status"
   previous=$(sed -n 's/^POCKET_UNITY_OFF:STRING=//p' "$build/CMakeCache.txt")
