@@ -245,10 +245,10 @@ void BuildBlock(Object& floorRoot, const FloorData& f, std::size_t i, const glm:
   const glm::vec4 color = f.colorsBlock[(static_cast<std::size_t>(std::abs(f.cells[i].x + f.cells[i].y))) % f.colorsBlock.size()];
   // A pastel top with a narrow seam, on a darker base, so the tiles read one by one.
   Object& top = Node(mesh, "Top", {0.0f, -0.15f, 0.0f});
-  top.SetLocalScale({w - 0.14f, 0.3f, w - 0.14f});
+  top.SetLocalScale({w - 0.12f, 0.3f, w - 0.12f});
   block.meshRenderer_Block = &Look(top, color);
-  Object& base = Node(mesh, "Base", {0.0f, -0.15f - 0.5f * (kBlockThickness - 0.3f), 0.0f});
-  base.SetLocalScale({w - 0.3f, kBlockThickness - 0.3f, w - 0.3f});
+  Object& base = Node(mesh, "Base", {0.0f, -0.17f - 0.5f * (kBlockThickness - 0.3f), 0.0f});
+  base.SetLocalScale({w - 0.02f, kBlockThickness - 0.3f, w - 0.02f});
   Look(base, Darker(color, 0.72f));
   map.list_BlocksAll.emplace_back(&block);
 }

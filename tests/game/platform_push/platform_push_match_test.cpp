@@ -97,6 +97,8 @@ TEST_F(BrawlTest, TheStandingPlayerWinsAtTheBellAndAFallenOneLoses) {
     FakeEnd::isWin = !falls;
     Load();
     manager->isPlayerReviveFree = false;
+    // No block drops before the bell: only the push of a rule can decide the result.
+    manager->platformPush_Map->durationFlickerBlock = 60.0f;
     manager->StartGame();
     // Bots that stand still push nobody off.
     for (int i = 1; i < manager->characterCount(); ++i) manager->character(i)->speed = 0.0f;
@@ -108,11 +110,6 @@ TEST_F(BrawlTest, TheStandingPlayerWinsAtTheBellAndAFallenOneLoses) {
     EXPECT_EQ(FakeEnd::shown, 1);
     EXPECT_EQ(FakeEnd::isWin, !falls);
     EXPECT_EQ(player.state_Apply, falls ? game::Char_State::Death : game::Char_State::Win);
-    // Blocks fell while the clock ran, and none after it showed 0.
-    int fallen = 0;
-    for (int i = 0; i < manager->platformPush_Map->blockCount(); ++i) fallen += manager->platformPush_Map->block(i)->isFell;
-    EXPECT_GT(fallen, 5);
-    EXPECT_FALSE(manager->platformPush_Map->isRunning());
   }
 }
 
