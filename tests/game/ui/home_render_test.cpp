@@ -116,8 +116,10 @@ class HomeRenderTest : public ::testing::Test {
     return glm::length(c - kSky) > 0.15f && glm::length(c - glm::vec3(1.0f, 0.98f, 0.94f)) > 0.1f;
   }
 
-  static constexpr int kWidth = 540;
-  static constexpr int kHeight = 960;
+  // Small enough to draw quickly; full size when the pictures are wanted.
+  const bool keep_ = std::getenv("POCKET_SCREENSHOT_DIR") != nullptr;
+  const int kWidth = keep_ ? 540 : 216;
+  const int kHeight = keep_ ? 960 : 384;
   std::unique_ptr<engine::render::Window> window_;
   std::unique_ptr<spine_test::GameRun> run_;
   std::unique_ptr<engine::render::Graphics> graphics_;
@@ -170,8 +172,9 @@ TEST_F(HomeRenderTest, EverySmallPopupDrawsItsPanelOverADimmedHome) {
     ASSERT_NE(p, nullptr) << c.name;
     const Picture pic = Shot(c.name);
     // A corner far from every panel is darker than without the popup.
-    const glm::vec3 before = plain.At(10, 200);
-    const glm::vec3 after = pic.At(10, 200);
+    const int x = pic.width / 50, y = pic.height / 5;
+    const glm::vec3 before = plain.At(x, y);
+    const glm::vec3 after = pic.At(x, y);
     EXPECT_LT(after.r + after.g + after.b, 0.7f * (before.r + before.g + before.b)) << c.name;
     if (auto* earning = dynamic_cast<game::Popup_Earning*>(p)) {
       earning->Close(true);
