@@ -76,8 +76,11 @@ TEST_F(ShopTest, ALockedCardIsPreviewedWithItsPriceAndTheRecordStaysAsItWas) {
   EXPECT_TRUE(home->tran_RotateChars->activeSelf());
 }
 
-TEST_F(ShopTest, AVipSkinShowsNoPricePanelAndSitsAtTheEndOfItsList) {
-  OpenShop();
+TEST_F(ShopTest, AVipSkinShowsNoPricePanelAndSitsAtTheEndOfItsListAndHiddenOutfitsStayHidden) {
+  OpenShop([this](game::GameSave&) { run.gm->catalog.arrayDataSkin_Full[0].HideOnIOS = true; });
+  EXPECT_FALSE(Card(Popup_Skin::kFull, 0).object().activeSelf());
+  EXPECT_EQ(shop->DisplayPosition(Popup_Skin::kFull, 0), -1);
+  EXPECT_EQ(shop->DisplayPosition(Popup_Skin::kFull, 1), 0);
   shop->Btn_ChangeTab(Popup_Skin::kHair);
   Card(Popup_Skin::kHair, 1).Btn_Select();
   EXPECT_FALSE(shop->obj_BtnSkinLock->activeSelf());
