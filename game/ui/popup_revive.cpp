@@ -131,6 +131,7 @@ void Popup_Revive::Show() {
   isWacthingVideoAds = false;
   SetLastSeconds(false);
   if (FirebaseManager* fb = FirebaseManager::ins()) fb->ads_reward_offer("Revive", "");
+  log::Infof("Revive offered for {} gold", costRevive);
   const GameOptions* options = world().Service<GameOptions>();
   if (options != nullptr && options->answersChoices()) {
     engine::time::StartRoutine(*this, I_Autoplay(), "Popup_Revive.I_Autoplay");
@@ -246,10 +247,16 @@ engine::time::Routine Popup_Revive::I_Autoplay() {
   }
   Form_Gameplay* form = Form_Gameplay::ins();
   const bool firstRevive = form == nullptr || form->amountRevive == 0;
-  if (firstRevive && obj_BtnReviveGold_On && obj_BtnReviveGold_On->activeInHierarchy()) {
+  // A tap can be lost right after the steering finger lifts: tap again while undecided.
+  const bool byGold = firstRevive && obj_BtnReviveGold_On && obj_BtnReviveGold_On->activeInHierarchy();
+  for (int attempt = 0; attempt < 3 && byGold && !decided_; ++attempt) {
     co_await TapButton(btn_ReviveByGold);
+    co_await engine::time::WaitRealSeconds(0.1);
   }
-  if (!decided_) co_await TapButton(btn_LoseIt);
+  for (int attempt = 0; attempt < 3 && !decided_; ++attempt) {
+    co_await TapButton(btn_LoseIt);
+    co_await engine::time::WaitRealSeconds(0.1);
+  }
 }
 
 }  // namespace game

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Plays an autoplay session of the built game and checks that the save record it leaves matches
-the matches the log says were played: started, ended, passed and the gold earned and spent.
+the matches the log says were played (started, ended, passed) and the gold the analytics events
+say was earned and spent, of which the end-of-match and revive popups' share must match their
+own log lines.
 
 usage: endgame_session_check.py <pocket-party> <data-dir> <min-matches> [game flags...]
 """
@@ -42,6 +44,23 @@ def main():
         print("no save record was written")
         return 1
     save = json.loads(row[0])
+    earned, spent_all, earned_end, spent_revive = 0, 0, 0, 0
+    try:
+        with open(os.path.join(data, "analytics.jsonl"), encoding="utf-8") as f:
+            for line in f:
+                event = json.loads(line)
+                params = event.get("parameters", {})
+                if event.get("name") == "earn_virtual_currency":
+                    earned += int(params["value"])
+                    if str(params.get("source", "")).endswith("_EndGame"):
+                        earned_end += int(params["value"])
+                elif event.get("name") == "spend_virtual_currency":
+                    spent_all += int(params["value"])
+                    if params.get("item_name", params.get("source")) == "Revive":
+                        spent_revive += int(params["value"])
+    except OSError:
+        print("no analytics event file; gold is checked against the popups' log lines only")
+        earned, spent_all, earned_end, spent_revive = paid, spent, paid, spent
     problems = []
     if len(booked) < least:
         problems.append(f"only {len(booked)} matches were booked, {least} expected")
@@ -52,12 +71,15 @@ def main():
         problems.append(f"levelStart {save['levelStart']} for {len(booked)} booked matches")
     if save["levelPass"] != wins + skipped:
         problems.append(f"levelPass {save['levelPass']} for {wins} wins and {skipped} skips")
-    if save["gold"] != paid - spent:
-        problems.append(f"gold {save['gold']} but {paid} paid and {spent} spent")
+    if save["gold"] != earned - spent_all:
+        problems.append(f"gold {save['gold']} but {earned} earned and {spent_all} spent")
+    if earned_end != paid or spent_revive != spent:
+        problems.append(f"popups logged {paid} paid and {spent} spent; events say {earned_end} and {spent_revive}")
     for line in log.splitlines():
         if "Lỗi Popup_EndGame" in line or "Lỗi ShowPopup" in line:
             problems.append("failure logged: " + line)
-    print(f"{len(booked)} matches booked ({wins} won), {paid} gold paid, {spent} spent; record: "
+    print(f"{len(booked)} matches booked ({wins} won), {paid} gold paid and {spent} spent by these popups, "
+          f"{earned} earned and {spent_all} spent in all; record: "
           f"started {save['levelStart']}, ended {save['levelEnded']}, passed {save['levelPass']}, "
           f"gold {save['gold']}, ladder {save['level']}")
     for p in problems:
