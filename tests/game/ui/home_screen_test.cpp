@@ -2,6 +2,7 @@
 // their unlock by ad, the replay notice, the player's name and the ad-free countdown.
 #include <gtest/gtest.h>
 
+#include "engine/platform/log.h"
 #include "engine/ui/text.h"
 #include "game/ui/popup_base.h"
 #include "game/ui/popup_no_ads.h"
@@ -222,6 +223,31 @@ TEST_F(HomeTest, TheAdFreeCountdownRunsOutAfterThreeMinutes) {
   run.harness.AdvanceReal(1.05);
   EXPECT_EQ(home->txt_NoAds->text(), "No Ads");
   EXPECT_TRUE(home->btn_NoAds->interactable());
+}
+
+TEST_F(HomeTest, TheFreeGoldButtonPaysTheRemoteAmountOnlyForAWatchedAd) {
+  OpenHome([](game::GameSave& s) { s.gold = 20; });
+  run.plugin->GoldOffer_Shop = 300;
+  home->Show();
+  EXPECT_EQ(home->txt_OfferGold->text(), "+ 300");
+  home->BtnClaimGold();
+  EXPECT_EQ(save().gold, 20);
+  run.max->succeed = true;
+  home->BtnClaimGold();
+  EXPECT_EQ(save().gold, 320);
+  EXPECT_EQ(home->goldOld, 20);
+  EXPECT_EQ(run.max->requests.back(), "Gold_Home/Gold_Home");
+  EXPECT_EQ(run.firebase->calls.back(), "earn money 300 Gold_Offer_Shop");
+}
+
+TEST_F(HomeTest, WithoutATrophyHallTheTrophyButtonLeavesThePlayerHome) {
+  OpenHome();
+  engine::platform::LogCapture logs;
+  home->Btn_OpenSceneNangCup();
+  run.harness.AdvanceGame(1.0);
+  EXPECT_EQ(run.world().currentScene(), "Home");
+  EXPECT_TRUE(logs.Contains("Lỗi ChangeForm:no scene named 'Scene_NangCup'"));
+  EXPECT_FALSE(sm->isInputBlocked());
 }
 
 }  // namespace
