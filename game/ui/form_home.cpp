@@ -163,7 +163,8 @@ void Form_Home::Show() {
   const Data_Minigame* replay = nullptr;
   if (save != nullptr && gm != nullptr && !save->isRandomMinigameNext && save->idRandomMinigame >= 0 &&
       save->idRandomMinigame < static_cast<int>(gm->catalog.listMinigamesRandom.size())) {
-    const auto m = static_cast<std::size_t>(gm->catalog.listMinigamesRandom[static_cast<std::size_t>(save->idRandomMinigame)]);
+    const auto m =
+        static_cast<std::size_t>(gm->catalog.listMinigamesRandom[static_cast<std::size_t>(save->idRandomMinigame)]);
     if (m < gm->catalog.arrayDatasMinigame.size()) replay = &gm->catalog.arrayDatasMinigame[m];
   }
   SetActive(obj_Logo, replay == nullptr);
@@ -295,7 +296,8 @@ void Form_Home::ClickToNextSkin(bool isNext) {
 }
 
 void Form_Home::CheckSelected() {
-  const bool wearable = idCharSelect == 0 || (idCharSelect == 1 && isSkin2_Unlock) || (idCharSelect == 2 && isSkin3_Unlock);
+  const bool wearable =
+      idCharSelect == 0 || (idCharSelect == 1 && isSkin2_Unlock) || (idCharSelect == 2 && isSkin3_Unlock);
   if (!wearable) return;
   GameSave* save = Save();
   ModelChar* m = listChars[static_cast<std::size_t>(idCharSelect)].modelChar.get();

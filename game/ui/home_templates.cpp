@@ -79,8 +79,7 @@ ui::Text* LabelOf(ui::Button& b) {
 
 // The small play mark of a rewarded-ad button, at its left.
 void AdMark(ui::Button& b, glm::vec2 size) {
-  ui::Image& mark =
-      widgets::CreateImage(b.object(), "AdMark", glm::vec4(1.0f, 1.0f, 1.0f, 0.95f), {50, 50}, 25);
+  ui::Image& mark = widgets::CreateImage(b.object(), "AdMark", glm::vec4(1.0f, 1.0f, 1.0f, 0.95f), {50, 50}, 25);
   mark.raycastTarget = false;
   mark.object().GetComponent<ui::RectTransform>()->SetAnchoredPosition({-size.x * 0.5f + 44.0f, 6.0f});
   ui::Text& play = widgets::CreateText(mark.object(), "Play", "▶", 30, look::kOrange, {50, 50});
@@ -143,8 +142,8 @@ engine::core::Template CardSkinTemplate() {
       ui::Image& bar = widgets::CreateImage(selecting.object(), "Ring" + std::to_string(k), look::kBlue,
                                             horizontal ? glm::vec2(200, 10) : glm::vec2(10, 230), 5);
       bar.raycastTarget = false;
-      bar.object().GetComponent<ui::RectTransform>()->SetAnchoredPosition(
-          horizontal ? glm::vec2(0, k == 0 ? 110 : -110) : glm::vec2(k == 2 ? -95 : 95, 0));
+      bar.object().GetComponent<ui::RectTransform>()->SetAnchoredPosition(horizontal ? glm::vec2(0, k == 0 ? 110 : -110)
+                                                                                     : glm::vec2(k == 2 ? -95 : 95, 0));
     }
     card.obj_Selecting = &selecting.object();
     ui::Image& wearing = widgets::CreateImage(root, "Wearing", look::kGreen, {64, 64}, 32);
@@ -190,17 +189,20 @@ engine::core::Template PopupSkinTemplate() {
     p.btn_Close = &close;
 
     // The lower panel with the tabs, the cards and the actions; the stage above stays clear.
-    ui::Image& panel = At(widgets::CreateImage(layer, "Panel", look::kPanel, {1080, 960}, look::kPanelRadius), {540, 440});
+    ui::Image& panel =
+        At(widgets::CreateImage(layer, "Panel", look::kPanel, {1080, 960}, look::kPanelRadius), {540, 440});
     Object& pn = panel.object();
     const glm::vec2 pAt{540, 440};
     const char* names[4] = {"HAIR", "HAND", "BODY", "OUTFIT"};
     for (int k = 0; k < 4; ++k) {
       Popup_Skin::TabParts& tab = p.tabs[static_cast<std::size_t>(k)];
       const glm::vec2 at{150.0f + 260.0f * k, 840.0f};
-      ui::Image& off = At(widgets::CreateImage(pn, std::string("TabOff_") + names[k], look::kTrack, {240, 110}, 30), at, pAt);
+      ui::Image& off =
+          At(widgets::CreateImage(pn, std::string("TabOff_") + names[k], look::kTrack, {240, 110}, 30), at, pAt);
       off.bottomEdge = 10;
       Label(off.object(), "Text", names[k], 46, at, at, look::kInk, 240);
-      ui::Image& on = At(widgets::CreateImage(pn, std::string("TabOn_") + names[k], look::kBlue, {240, 110}, 30), at, pAt);
+      ui::Image& on =
+          At(widgets::CreateImage(pn, std::string("TabOn_") + names[k], look::kBlue, {240, 110}, 30), at, pAt);
       on.bottomEdge = 10;
       on.raycastTarget = false;
       Label(on.object(), "Text", names[k], 46, at, at);
@@ -211,9 +213,9 @@ engine::core::Template PopupSkinTemplate() {
       tab.obj_TapOn = &on.object();
       tab.obj_TapOff = &off.object();
 
-      ui::ScrollView& scroll = At(widgets::CreateScrollView(pn, std::string("List_") + names[k], {1040, 250},
-                                                            {1040, 250}, true, false),
-                                  {540, 640}, pAt);
+      ui::ScrollView& scroll =
+          At(widgets::CreateScrollView(pn, std::string("List_") + names[k], {1040, 250}, {1040, 250}, true, false),
+             {540, 640}, pAt);
       tab.scroll = &scroll;
       tab.obj_ListCardSkins = &scroll.object();
       tab.tran_ListCardSkins = &scroll.content->object();
@@ -221,9 +223,10 @@ engine::core::Template PopupSkinTemplate() {
     // Buying or trying a locked skin.
     ui::RectTransform& lockPanel = At(widgets::CreateRect(pn, "BtnSkinLock", {1000, 180}), {540, 380}, pAt);
     const glm::vec2 lAt{540, 380};
-    ui::Button& buy = ButtonAt(lockPanel.object(), "BtnBuy", "", look::kGreen, {440, 150}, {300, 380}, lAt,
-                               [pp] { pp->Btn_Buy(); });
-    ui::Image& coin = At(widgets::CreateImage(buy.object(), "Coin", look::kYellow, {56, 56}, 28), {190, 388}, {300, 380});
+    ui::Button& buy =
+        ButtonAt(lockPanel.object(), "BtnBuy", "", look::kGreen, {440, 150}, {300, 380}, lAt, [pp] { pp->Btn_Buy(); });
+    ui::Image& coin =
+        At(widgets::CreateImage(buy.object(), "Coin", look::kYellow, {56, 56}, 28), {190, 388}, {300, 380});
     coin.raycastTarget = false;
     p.txt_Cost = &Label(buy.object(), "Cost", "0", 58, {330, 388}, {300, 380}, look::kWhite, 300);
     p.btn_Buy = &buy;
@@ -271,13 +274,13 @@ engine::core::Template PopupEarningTemplate() {
     pile.raycastTarget = false;
     Label(pile.object(), "Sign", "$", 120, {540, 1030}, {540, 1020}, look::kOrange);
     Popup_Earning* pp = &p;
-    ui::Button& x3 = ButtonAt(pn, "BtnX3Reward", "", look::kOrange, {620, 150}, {540, 760}, kMid,
-                              [pp] { pp->BtnX3Reward(); });
+    ui::Button& x3 =
+        ButtonAt(pn, "BtnX3Reward", "", look::kOrange, {620, 150}, {540, 760}, kMid, [pp] { pp->BtnX3Reward(); });
     AdMark(x3, {620, 150});
     p.txt_Gold_X3 = &Label(x3.object(), "Amount", "+1000", 58, {560, 768}, {540, 760}, look::kWhite, 500);
     p.btn_X3 = &x3;
-    ui::Button& collect = ButtonAt(pn, "BtnCollect", "", look::kGreen, {440, 130}, {540, 580}, kMid,
-                                   [pp] { pp->BtnCollect(); });
+    ui::Button& collect =
+        ButtonAt(pn, "BtnCollect", "", look::kGreen, {440, 130}, {540, 580}, kMid, [pp] { pp->BtnCollect(); });
     ui::Image& coin =
         At(widgets::CreateImage(collect.object(), "Coin", look::kYellow, {50, 50}, 25), {430, 588}, {540, 580});
     coin.raycastTarget = false;
@@ -304,7 +307,8 @@ engine::core::Template PopupOfferFreeSkinTemplate() {
     ribbon.bottomEdge = 14;
     ribbon.raycastTarget = false;
     Label(ribbon.object(), "Title", "FREE SKIN!", 84, {540, 1650}, {540, 1640});
-    ui::Image& panel = At(widgets::CreateImage(layer, "Panel", look::kPanel, {900, 480}, look::kPanelRadius), {540, 470});
+    ui::Image& panel =
+        At(widgets::CreateImage(layer, "Panel", look::kPanel, {900, 480}, look::kPanelRadius), {540, 470});
     Object& pn = panel.object();
     Label(pn, "Body", "Dance in a new look", 44, {540, 640}, {540, 470}, look::kInk);
     Popup_OfferFreeSkin* pp = &p;
@@ -352,20 +356,18 @@ engine::core::Template PopupSettingsTemplate() {
     sound.onRelease.AddListener([pp](float) { pp->BtnReloadSound(); });
     p.slider_Sound = &sound;
     Label(pn, "VibrateText", "Vibration", 46, {300, 1150}, c, look::kInk, 400).hAlign = ui::HAlign::Left;
-    ui::Button& vib = ButtonAt(pn, "BtnVibrate", "ON", look::kGreen, {200, 100}, {780, 1150}, c,
-                               [pp] { pp->BtnVibration(); });
+    ui::Button& vib =
+        ButtonAt(pn, "BtnVibrate", "ON", look::kGreen, {200, 100}, {780, 1150}, c, [pp] { pp->BtnVibration(); });
     p.btnVibrate = &vib;
     p.img_Vibrate = vib.object().GetComponent<ui::Image>();
     p.txt_Vibrate = LabelOf(vib);
     // The way home: one button outside a match, three variants inside.
-    p.obj_Home = &ButtonAt(pn, "BtnHome", "HOME", look::kBlue, {480, 140}, {540, 990}, c, [pp] { pp->BtnHome(); })
-                      .object();
+    p.obj_Home =
+        &ButtonAt(pn, "BtnHome", "HOME", look::kBlue, {480, 140}, {540, 990}, c, [pp] { pp->BtnHome(); }).object();
     p.obj_Gameplay_BtnHomeOnMid =
-        &ButtonAt(pn, "BtnHomeOnMid", "HOME", look::kBlue, {480, 140}, {540, 990}, c, [pp] { pp->BtnHome(); })
-             .object();
+        &ButtonAt(pn, "BtnHomeOnMid", "HOME", look::kBlue, {480, 140}, {540, 990}, c, [pp] { pp->BtnHome(); }).object();
     p.obj_Gameplay_BtnHomeOnTop =
-        &ButtonAt(pn, "BtnHomeOnTop", "⌂", look::kBlue, {110, 110}, {160, 1690}, c, [pp] { pp->BtnHome(); })
-             .object();
+        &ButtonAt(pn, "BtnHomeOnTop", "⌂", look::kBlue, {110, 110}, {160, 1690}, c, [pp] { pp->BtnHome(); }).object();
     ui::Button& disabled = ButtonAt(pn, "BtnHomeDisable", "HOME", look::kTrack, {480, 140}, {540, 990}, c, [] {});
     disabled.SetInteractable(false);
     p.obj_Gameplay_BtnHomeDisable = &disabled.object();
@@ -437,7 +439,8 @@ engine::core::Template PopupRateTemplate() {
       star.button = &b;
       b.onClick.AddListener([pp, k] { pp->BtnStar(pp->listStar[static_cast<std::size_t>(k)]); });
     }
-    ui::Button& sure = ButtonAt(pn, "BtnSureOn", "RATE", look::kGreen, {440, 140}, {540, 780}, kMid, [pp] { pp->BtnOk(); });
+    ui::Button& sure =
+        ButtonAt(pn, "BtnSureOn", "RATE", look::kGreen, {440, 140}, {540, 780}, kMid, [pp] { pp->BtnOk(); });
     p.obj_BtnSureOn = &sure.object();
     ui::Button& sureOff = ButtonAt(pn, "BtnSureOff", "RATE", look::kTrack, {440, 140}, {540, 780}, kMid, [] {});
     sureOff.SetInteractable(false);
@@ -586,7 +589,8 @@ void BuildFormHome(World& w, SceneManager& sm) {
   ui::Image& replay = At(widgets::CreateImage(a, "MinigameCur", look::kPanel, {640, 200}, 40), {540, 1620});
   replay.bottomEdge = 12;
   replay.raycastTarget = false;
-  ui::RectTransform& thumbRect = At(widgets::CreateRect(replay.object(), "Thumb", {220, 160}), {340, 1625}, {540, 1620});
+  ui::RectTransform& thumbRect =
+      At(widgets::CreateRect(replay.object(), "Thumb", {220, 160}), {340, 1625}, {540, 1620});
   auto& thumb = thumbRect.object().AddComponent<MinigameThumbnailImage>();
   thumb.raycastTarget = false;
   form.img_MinigameCur = &thumb;
@@ -595,21 +599,24 @@ void BuildFormHome(World& w, SceneManager& sm) {
   form.obj_MinigameCur = &replay.object();
   replay.object().SetActive(false);
 
-  ui::InputField& name = At(widgets::CreateInputField(a, "NameInput", "Your name", kNameLimit, {560, 100}), {540, 1475});
+  ui::InputField& name =
+      At(widgets::CreateInputField(a, "NameInput", "Your name", kNameLimit, {560, 100}), {540, 1475});
   name.onEndEdit.AddListener([f](const std::string&) { f->EndEditName(); });
   form.name_InputField = &name;
   ui::RectTransform& barHolder = At(widgets::CreateRect(a, "LevelProgressBar", {960, 120}), {540, 1355});
   form.progressBar = &BuildLevelProgressBar(barHolder.object(), 960.0f);
 
   // Sides: trophy hall and settings at the top, the turntable arrows at the characters' height.
-  form.btn_Trophy = &ButtonAt(a, "BtnTrophy", "", look::kYellow, {130, 130}, {95, 1620}, kMid,
-                              [f] { f->Btn_OpenSceneNangCup(); });
-  ui::Image& cupBowl = At(widgets::CreateImage(form.btn_Trophy->object(), "Bowl", look::kOrange, {64, 50}, 22), {95, 1640}, {95, 1620});
+  form.btn_Trophy =
+      &ButtonAt(a, "BtnTrophy", "", look::kYellow, {130, 130}, {95, 1620}, kMid, [f] { f->Btn_OpenSceneNangCup(); });
+  ui::Image& cupBowl =
+      At(widgets::CreateImage(form.btn_Trophy->object(), "Bowl", look::kOrange, {64, 50}, 22), {95, 1640}, {95, 1620});
   cupBowl.raycastTarget = false;
-  ui::Image& cupFoot = At(widgets::CreateImage(form.btn_Trophy->object(), "Foot", look::kOrange, {44, 14}, 6), {95, 1596}, {95, 1620});
+  ui::Image& cupFoot =
+      At(widgets::CreateImage(form.btn_Trophy->object(), "Foot", look::kOrange, {44, 14}, 6), {95, 1596}, {95, 1620});
   cupFoot.raycastTarget = false;
-  form.obj_BtnSetting = &ButtonAt(a, "BtnSetting", "⚙", look::kBlue, {130, 130}, {985, 1620}, kMid,
-                                  [f] { f->Btn_Setting(); });
+  form.obj_BtnSetting =
+      &ButtonAt(a, "BtnSetting", "⚙", look::kBlue, {130, 130}, {985, 1620}, kMid, [f] { f->Btn_Setting(); });
   form.obj_BtnLeft =
       &ButtonAt(a, "BtnLeft", "◀", look::kBlue, {110, 140}, {80, 900}, kMid, [f] { f->ClickToNextSkin(false); });
   form.obj_BtnRight =
@@ -624,8 +631,8 @@ void BuildFormHome(World& w, SceneManager& sm) {
   }
   for (int k = 0; k < 3; ++k) {
     // The mark under whoever stands in front.
-    ui::Image& mark = At(widgets::CreateImage(a, "CharSelected" + std::to_string(k), look::kGreen, {220, 22}, 11),
-                         {540, 650});
+    ui::Image& mark =
+        At(widgets::CreateImage(a, "CharSelected" + std::to_string(k), look::kGreen, {220, 22}, 11), {540, 650});
     mark.raycastTarget = false;
     form.listChars[static_cast<std::size_t>(k)].obj_CharSelected = &mark.object();
   }
@@ -642,8 +649,8 @@ void BuildFormHome(World& w, SceneManager& sm) {
 
   // The free-gold offer shows while the shop is open, under the gold counter (on the form layer,
   // outside the group the shop hides).
-  ui::Button& offerGold = ButtonAt(formObj, "BtnOfferGold", "", look::kOrange, {300, 110}, {880, 1700}, kMid,
-                                   [f] { f->BtnClaimGold(); });
+  ui::Button& offerGold =
+      ButtonAt(formObj, "BtnOfferGold", "", look::kOrange, {300, 110}, {880, 1700}, kMid, [f] { f->BtnClaimGold(); });
   AdMark(offerGold, {300, 110});
   form.txt_OfferGold = &Label(offerGold.object(), "Text", "+ 500", 46, {905, 1706}, {880, 1700}, look::kWhite, 220);
   form.obj_BtnOfferGold = &offerGold;

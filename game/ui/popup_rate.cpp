@@ -69,7 +69,8 @@ void Popup_Rate::BtnOk() {
   if (idStarRate > 4) {
     const bool ios = GameManager::exists() && GameManager::ins()->isIOS;
     const std::string page = store.PageFor(ios);
-    if (!engine::platform::OpenUrl(page)) engine::platform::log::Failure("OpenStorePage", page + " could not be opened");
+    if (!engine::platform::OpenUrl(page))
+      engine::platform::log::Failure("OpenStorePage", page + " could not be opened");
   }
   if (dm != nullptr) dm->SaveGame();
   Close(true);

@@ -195,8 +195,8 @@ void Popup_Settings::Btn_CheatMinigame() {
   std::string why;
   const std::optional<int> v = ParseInt(d->selectedText(), why);
   // Only "none" or a minigame that has a scene: anything else would strand the next match.
-  if (v && (*v == 0 || (*v > 0 && *v < kMinigameCount &&
-                        world().scenes().Has(MinigameSceneName(static_cast<Minigame>(*v)))))) {
+  if (v && (*v == 0 ||
+            (*v > 0 && *v < kMinigameCount && world().scenes().Has(MinigameSceneName(static_cast<Minigame>(*v)))))) {
     GameManager::ins()->levelCheat = static_cast<Minigame>(*v);
     return;
   }

@@ -33,12 +33,16 @@ inline game::Data_Skin Skin(const std::string& key, game::CharSkin_Type type, in
 inline game::Catalog ShopCatalog() {
   using game::CharSkin_Type;
   game::Catalog c = TestCatalog();
-  c.arrayDataSkin_Hair = {Skin("Hair_Cap", CharSkin_Type::Hat, -1, 400), Skin("Hair_Crown", CharSkin_Type::Hat, -1, 900, true),
-                          Skin("Hair_Bunny", CharSkin_Type::Hat, -1, 600), Skin("Hair_Propeller", CharSkin_Type::Hat, -1, 700)};
-  c.arrayDataSkin_Hand = {Skin("hand_Fish", CharSkin_Type::Hand, -1, 500), Skin("hand_Sword", CharSkin_Type::Hand, -1, 900)};
+  c.arrayDataSkin_Hair = {
+      Skin("Hair_Cap", CharSkin_Type::Hat, -1, 400), Skin("Hair_Crown", CharSkin_Type::Hat, -1, 900, true),
+      Skin("Hair_Bunny", CharSkin_Type::Hat, -1, 600), Skin("Hair_Propeller", CharSkin_Type::Hat, -1, 700)};
+  c.arrayDataSkin_Hand = {Skin("hand_Fish", CharSkin_Type::Hand, -1, 500),
+                          Skin("hand_Sword", CharSkin_Type::Hand, -1, 900)};
   c.arrayDataSkin_Body = {Skin("Body_0", CharSkin_Type::Body, 0, 0), Skin("Body_Blue", CharSkin_Type::Body, 1, 350),
-                          Skin("Body_Green", CharSkin_Type::Body, 2, 400), Skin("Body_Pink", CharSkin_Type::Body, 3, 450)};
-  c.arrayDataSkin_Full = {Skin("Full_Astronaut", CharSkin_Type::Full, 1, 1500), Skin("Full_Dino", CharSkin_Type::Full, 2, 1500),
+                          Skin("Body_Green", CharSkin_Type::Body, 2, 400),
+                          Skin("Body_Pink", CharSkin_Type::Body, 3, 450)};
+  c.arrayDataSkin_Full = {Skin("Full_Astronaut", CharSkin_Type::Full, 1, 1500),
+                          Skin("Full_Dino", CharSkin_Type::Full, 2, 1500),
                           Skin("Full_Chef", CharSkin_Type::Full, 3, 2000)};
   return c;
 }
@@ -46,7 +50,9 @@ inline game::Catalog ShopCatalog() {
 // A home scene. `before` edits the loaded save record and the managers before the form opens.
 class HomeTest : public ::testing::Test {
  protected:
-  void SetUp() override { game::SetConnectionCheck([this] { return online; }); }
+  void SetUp() override {
+    game::SetConnectionCheck([this] { return online; });
+  }
   void TearDown() override {
     game::SetConnectionCheck(nullptr);
     std::filesystem::remove_all(run.dir);

@@ -21,19 +21,19 @@
 #include "engine/time/wall_clock.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/ui_system.h"
+#include "game/core/catalog.h"
 #include "game/core/data_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/game_options.h"
 #include "game/core/model_char_rig.h"
-#include "game/core/catalog.h"
 #include "game/core/skins_parts.h"
-#include "game/ui/templates_boot.h"
 #include "game/ui/form_home.h"
 #include "game/ui/popup_earning.h"
 #include "game/ui/popup_offer_free_skin.h"
 #include "game/ui/popup_skin.h"
 #include "game/ui/popup_turn_on_internet.h"
 #include "game/ui/scene_manager.h"
+#include "game/ui/templates_boot.h"
 #include "tests/game/spine_fixture.h"
 
 namespace {
@@ -41,7 +41,7 @@ namespace {
 struct Picture {
   int width = 0;
   int height = 0;
-  std::vector<std::uint8_t> rgba;  // rows from the top
+  std::vector<std::uint8_t> rgba;     // rows from the top
   glm::vec3 At(int x, int y) const {  // y from the bottom
     x = std::clamp(x, 0, width - 1);
     y = std::clamp(y, 0, height - 1);
@@ -104,14 +104,16 @@ class HomeRenderTest : public ::testing::Test {
     Picture pic;
     EXPECT_TRUE(graphics_->renderer().ReadPixels(pic.rgba, pic.width, pic.height));
     if (const char* out = std::getenv("POCKET_SCREENSHOT_DIR")) {
-      engine::render::ScreenshotWriter::WritePng(std::string(out) + "/" + name + ".png", pic.width, pic.height, pic.rgba);
+      engine::render::ScreenshotWriter::WritePng(std::string(out) + "/" + name + ".png", pic.width, pic.height,
+                                                 pic.rgba);
     }
     return pic;
   }
   // Whether the model's chest is drawn (not the sky behind it, not a UI panel over it).
   bool ModelShows(const Picture& pic, const game::ModelChar& model) {
     const auto* cam = engine::render::Camera::Main(run_->world());
-    const glm::vec3 p = cam->WorldToScreenPoint(model.object().position() + glm::vec3(0, game::kModelCharHeight * 0.4f, 0));
+    const glm::vec3 p =
+        cam->WorldToScreenPoint(model.object().position() + glm::vec3(0, game::kModelCharHeight * 0.4f, 0));
     const glm::vec3 c = pic.At(static_cast<int>(p.x), static_cast<int>(p.y));
     return glm::length(c - kSky) > 0.15f && glm::length(c - glm::vec3(1.0f, 0.98f, 0.94f)) > 0.1f;
   }

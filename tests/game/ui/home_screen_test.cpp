@@ -125,8 +125,9 @@ TEST_F(HomeTest, UnlockingCharacterTwoFromTheFrontTurnsBackwardsAndWearsItsOutfi
   EXPECT_FALSE(home->listChars[2].obj_BtnUnlockSkin->object().activeSelf());
   EXPECT_EQ(run.max->requests.back(), "OfferSkin_Home/SkinHome_" + run.gm->catalog.arrayDataSkin_Full[outfit].keyID);
   // What the ad paid for is kept across a restart.
-  EXPECT_NE(run.Stored().find("\"keyID\":\"" + run.gm->catalog.arrayDataSkin_Full[outfit].keyID + "\",\"isUnlock\":true"),
-            std::string::npos);
+  EXPECT_NE(
+      run.Stored().find("\"keyID\":\"" + run.gm->catalog.arrayDataSkin_Full[outfit].keyID + "\",\"isUnlock\":true"),
+      std::string::npos);
 }
 
 TEST_F(HomeTest, WithTryFreeAnUnlockedOutfitIsAOneMatchTrial) {

@@ -29,13 +29,15 @@ TEST(HomeSession, ASkinBoughtAtHomeIsWornInTheNextMatch) {
     first.options.noPlayer = true;
     game::RegisterScenes(first.world().scenes());
     first.world().LoadSceneNow(game::kFirstScene);
-    ASSERT_TRUE(StepUntil(first, [&] { return first.world().currentScene() == "2_WackyRun"; }, 20.0));
+    ASSERT_TRUE(StepUntil(
+        first, [&] { return first.world().currentScene() == "2_WackyRun"; }, 20.0));
     first.harness.engine().Quit();
   }
   GameRun second(dir);
   game::RegisterScenes(second.world().scenes());
   second.world().LoadSceneNow(game::kFirstScene);
-  ASSERT_TRUE(StepUntil(second, [&] { return second.world().currentScene() == "Form_Home"; }, 20.0));
+  ASSERT_TRUE(StepUntil(
+      second, [&] { return second.world().currentScene() == "Form_Home"; }, 20.0));
   second.harness.Step(3);
   game::SceneManager* sm = game::SceneManager::ins();
   auto* home = dynamic_cast<game::Form_Home*>(sm->formHome.get());
@@ -71,7 +73,8 @@ TEST(HomeSession, ASkinBoughtAtHomeIsWornInTheNextMatch) {
 
   second.harness.AdvanceGame(1.0);
   home->Btn_Play();
-  ASSERT_TRUE(StepUntil(second, [&] { return second.world().currentScene() == "2_WackyRun"; }, 20.0));
+  ASSERT_TRUE(StepUntil(
+      second, [&] { return second.world().currentScene() == "2_WackyRun"; }, 20.0));
   second.harness.Step(5);
   auto* match = dynamic_cast<game::Minigame_Manager*>(game::GameManager::ins()->minigameManager.get());
   ASSERT_NE(match, nullptr);

@@ -140,7 +140,8 @@ TEST_F(PopupsTest, InAMatchTheRemoteValueChoosesTheHomeButtonAndThePauseHoldsUnt
     bool mid, top, disabled;
   };
   // 3 is no variant: the buttons stay as the last opening left them (the disabled one).
-  const Case cases[] = {{0, true, false, false}, {1, false, true, false}, {2, false, false, true}, {3, false, false, true}};
+  const Case cases[] = {
+      {0, true, false, false}, {1, false, true, false}, {2, false, false, true}, {3, false, false, true}};
   for (const Case& c : cases) {
     run.plugin->Setting_BtnHome = c.value;
     auto& p = Show<game::Popup_Settings>(&game::SceneManager::ShowPopup_Settings);
