@@ -2,6 +2,7 @@
 
 #include "engine/core/random.h"
 #include "engine/core/world.h"
+#include "engine/input/pointer.h"
 #include "engine/platform/json.h"
 #include "engine/platform/log.h"
 #include "engine/time/timer.h"
@@ -439,11 +440,21 @@ engine::time::Routine Form_WinAll::I_Autoplay() {
   auto prizesReady = [this, blocked] { return ready_ && !blocked(); };
   co_await engine::time::WaitUntil(prizesReady);
   co_await engine::time::WaitSeconds(1.0);
+  // The match that ended the ladder may have left the finger down (its run is a held press,
+  // and the ceremony loads at once); a press over it would not count as a new tap.
+  if (auto* pointer = world().Service<engine::input::Pointer>(); pointer != nullptr && pointer->held()) {
+    pointer->Push({engine::input::PointerEvent::Kind::Up, pointer->position()});
+    co_await engine::time::WaitNextFrame{};
+  }
   Card_GiftWinAll* first = Gift(0);
   log::Info("Autoplay: the first gift opened");
   if (first != nullptr && first->btnOpen) {
     co_await TapButton(first->btnOpen);
-  } else {
+    co_await engine::time::WaitSeconds(0.3);
+  }
+  if (amountOpenGift == 0) {
+    // The tap found something over the box: press it the way a second try would.
+    log::Info("Autoplay: the gift's button did not take the tap; pressed directly");
     Btn_OpenGift(0);
   }
   auto wayOut = [this, blocked] { return obj_BtnLoseIt && obj_BtnLoseIt->activeSelf() && !blocked(); };
