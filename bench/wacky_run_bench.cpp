@@ -201,18 +201,20 @@ void Balance(int racesPerRank) {
         tally->playerDeaths += playerDeaths;
         if (playerDeaths > 0) tally->playerDeathZ.push_back(playerZ);
         for (int k = 1; k < race.manager->characterCount(); ++k)
-          tally->botDistance += std::min(race.manager->character(k)->object().position().z, course.finishZ) / course.finishZ;
+          tally->botDistance +=
+              std::min(race.manager->character(k)->object().position().z, course.finishZ) / course.finishZ;
       }
     }
   }
   auto row = [](const std::string& name, const Tally& t) {
-    std::printf("BALANCE %-16s races %4d  bots finishing %5.1f %% (%d of %d)  median finish %5.1f s  rhythm player "
-                "finishes %5.1f %% (deaths per race %.2f, last at z %.0f)  deaths per bot %.2f  course covered %3.0f %%\n",
-                name.c_str(), t.races, t.botRuns > 0 ? 100.0 * t.botFinishes / t.botRuns : 0.0, t.botFinishes,
-                t.botRuns, Median(t.times), t.races > 0 ? 100.0 * t.playerFinishes / t.races : 0.0,
-                t.races > 0 ? static_cast<double>(t.playerDeaths) / t.races : 0.0, Median(t.playerDeathZ),
-                t.botRuns > 0 ? static_cast<double>(t.botDeaths) / t.botRuns : 0.0,
-                t.botRuns > 0 ? 100.0 * t.botDistance / t.botRuns : 0.0);
+    std::printf(
+        "BALANCE %-16s races %4d  bots finishing %5.1f %% (%d of %d)  median finish %5.1f s  rhythm player "
+        "finishes %5.1f %% (deaths per race %.2f, last at z %.0f)  deaths per bot %.2f  course covered %3.0f %%\n",
+        name.c_str(), t.races, t.botRuns > 0 ? 100.0 * t.botFinishes / t.botRuns : 0.0, t.botFinishes, t.botRuns,
+        Median(t.times), t.races > 0 ? 100.0 * t.playerFinishes / t.races : 0.0,
+        t.races > 0 ? static_cast<double>(t.playerDeaths) / t.races : 0.0, Median(t.playerDeathZ),
+        t.botRuns > 0 ? static_cast<double>(t.botDeaths) / t.botRuns : 0.0,
+        t.botRuns > 0 ? 100.0 * t.botDistance / t.botRuns : 0.0);
   };
   for (const auto& [rank, t] : perRank) row("rank " + std::to_string(rank), t);
   for (const auto& [name, t] : perCourse) row(name, t);

@@ -393,8 +393,9 @@ engine::core::Template WackyRunTemplate(const WackyRun_CourseData& c) {
 
     // Low side walls along the whole course, outside every lane; the grass beyond.
     for (float side : {-1.0f, 1.0f}) {
-      Object& wall = Shape(level, "Wall", render::primitives::SharedRoundedBox(), render::Material::Lit(Rgb(c.wallColor)),
-                           {side * (kW + 0.35f), 0.4f, (zMin + zMax) * 0.5f}, {0.7f, 0.8f, zMax - zMin});
+      Object& wall =
+          Shape(level, "Wall", render::primitives::SharedRoundedBox(), render::Material::Lit(Rgb(c.wallColor)),
+                {side * (kW + 0.35f), 0.4f, (zMin + zMax) * 0.5f}, {0.7f, 0.8f, zMax - zMin});
       wall.AddComponent<physics::BoxCollider>(glm::vec3(1.0f));
       Shape(level, "Rim", render::primitives::SharedBox(), render::Material::Lit(kWhite),
             {side * (kW + 0.35f), 0.82f, (zMin + zMax) * 0.5f}, {0.74f, 0.06f, zMax - zMin});
@@ -445,8 +446,8 @@ engine::core::Template WackyRunTemplate(const WackyRun_CourseData& c) {
       v.GetComponent<physics::BoxCollider>()->SetCenter({0.0f, 1.5f, 0.0f});
       checkpoints.emplace_back(&v.AddComponent<Collider_Checkpoint>());
       if (i + 1 == c.checkpoints.size()) continue;
-      Shape(level, "CheckpointLine", render::primitives::SharedPlane(), render::Material::Lit({0.35f, 0.8f, 1.0f, 1.0f}),
-            {0.0f, 0.007f, z}, {kW * 2.0f, 1.0f, 0.35f});
+      Shape(level, "CheckpointLine", render::primitives::SharedPlane(),
+            render::Material::Lit({0.35f, 0.8f, 1.0f, 1.0f}), {0.0f, 0.007f, z}, {kW * 2.0f, 1.0f, 0.35f});
       for (float side : {-1.0f, 1.0f}) {
         Shape(level, "FlagPole", render::primitives::SharedCylinder(), render::Material::Lit(kWhite),
               {side * (kW + 0.35f), 1.3f, z}, {0.08f, 0.9f, 0.08f});
@@ -477,12 +478,12 @@ engine::core::Template WackyRunTemplate(const WackyRun_CourseData& c) {
     Shape(level, "ArchBanner", render::primitives::SharedBox(), banner, {0.0f, 3.6f, c.finishZ},
           {kW * 2.0f + 1.2f, 0.5f, 0.25f});
     std::vector<engine::core::Handle<render::ParticleSystem>> confetti;
-    confetti.emplace_back(&Confetti(level, {-kW - 0.35f, 3.7f, c.finishZ}, {1.0f, 0.3f, 0.45f, 1.0f},
-                                    {1.0f, 0.85f, 0.2f, 1.0f}, -25.0f));
-    confetti.emplace_back(&Confetti(level, {kW + 0.35f, 3.7f, c.finishZ}, {0.3f, 0.65f, 1.0f, 1.0f},
-                                    {0.4f, 0.95f, 0.5f, 1.0f}, 25.0f));
-    confetti.emplace_back(&Confetti(level, {0.0f, 3.7f, c.finishZ}, {0.75f, 0.45f, 1.0f, 1.0f},
-                                    {1.0f, 0.6f, 0.2f, 1.0f}, 0.0f));
+    confetti.emplace_back(
+        &Confetti(level, {-kW - 0.35f, 3.7f, c.finishZ}, {1.0f, 0.3f, 0.45f, 1.0f}, {1.0f, 0.85f, 0.2f, 1.0f}, -25.0f));
+    confetti.emplace_back(
+        &Confetti(level, {kW + 0.35f, 3.7f, c.finishZ}, {0.3f, 0.65f, 1.0f, 1.0f}, {0.4f, 0.95f, 0.5f, 1.0f}, 25.0f));
+    confetti.emplace_back(
+        &Confetti(level, {0.0f, 3.7f, c.finishZ}, {0.75f, 0.45f, 1.0f, 1.0f}, {1.0f, 0.6f, 0.2f, 1.0f}, 0.0f));
 
     WackyRun_Manager& m = root.AddComponent<WackyRun_Manager>();
     m.minigame = Minigame::WackyRun;
@@ -502,7 +503,8 @@ engine::core::Template WackyRunTemplate(const WackyRun_CourseData& c) {
     m.prefab_AIBot = BotTemplate();
     m.prefab_Indicator = IndicatorTemplate();
     m.prefab_EffectDamaged = EffectDamagedTemplate();
-    for (int k = 0; k < m.maxCharacter; ++k) m.nodes_Start.push_back({WackyRunLaneX(WackyRunLaneOfChar(k)), 0.05f, 0.0f});
+    for (int k = 0; k < m.maxCharacter; ++k)
+      m.nodes_Start.push_back({WackyRunLaneX(WackyRunLaneOfChar(k)), 0.05f, 0.0f});
   };
   return t;
 }

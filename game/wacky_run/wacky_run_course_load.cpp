@@ -68,10 +68,10 @@ struct Reader {
 
 std::optional<WackyRun_HazardType> HazardType(const std::string& s) {
   static const std::pair<const char*, WackyRun_HazardType> kTypes[] = {
-      {"sweeper", WackyRun_HazardType::Sweeper}, {"blade", WackyRun_HazardType::Blade},
-      {"hammer", WackyRun_HazardType::Hammer},   {"pounder", WackyRun_HazardType::Pounder},
+      {"sweeper", WackyRun_HazardType::Sweeper},  {"blade", WackyRun_HazardType::Blade},
+      {"hammer", WackyRun_HazardType::Hammer},    {"pounder", WackyRun_HazardType::Pounder},
       {"wall", WackyRun_HazardType::SlidingWall}, {"pusher", WackyRun_HazardType::Pusher},
-      {"drum", WackyRun_HazardType::Drum},       {"tiles", WackyRun_HazardType::Tiles},
+      {"drum", WackyRun_HazardType::Drum},        {"tiles", WackyRun_HazardType::Tiles},
       {"mine", WackyRun_HazardType::Mine}};
   for (const auto& [name, type] : kTypes) {
     if (s == name) return type;

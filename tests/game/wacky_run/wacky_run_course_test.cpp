@@ -118,9 +118,15 @@ TEST_F(CourseTest, EachHazardKillsARunnerInItsLaneWithItsOwnKind) {
     const char* type;
     Kind kind;
   };
-  const Case cases[] = {{"sweeper", Kind::HorizontalSlice}, {"blade", Kind::VerticalSlice}, {"hammer", Kind::Smash},
-                        {"pounder", Kind::Smash},           {"wall", Kind::Smash},          {"pusher", Kind::Smash},
-                        {"drum", Kind::Smash},              {"tiles", Kind::Water},         {"mine", Kind::Bomb}};
+  const Case cases[] = {{"sweeper", Kind::HorizontalSlice},
+                        {"blade", Kind::VerticalSlice},
+                        {"hammer", Kind::Smash},
+                        {"pounder", Kind::Smash},
+                        {"wall", Kind::Smash},
+                        {"pusher", Kind::Smash},
+                        {"drum", Kind::Smash},
+                        {"tiles", Kind::Water},
+                        {"mine", Kind::Bomb}};
   const auto dir = std::filesystem::temp_directory_path() / ("wacky-hazards-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   for (const Case& c : cases) {
@@ -132,7 +138,7 @@ TEST_F(CourseTest, EachHazardKillsARunnerInItsLaneWithItsOwnKind) {
     ASSERT_TRUE(course.has_value());
     LoadStarted(*course);
     // Runners that stand in the hazard's row, one in an outer and one in a middle lane.
-    game::AIBot& outer = bot(9);  // lane 9
+    game::AIBot& outer = bot(9);   // lane 9
     game::AIBot& middle = bot(1);  // lane 5
     const float z = c.kind == Kind::Water ? 31.5f : 30.0f;
     for (game::AIBot* b : {&outer, &middle}) {

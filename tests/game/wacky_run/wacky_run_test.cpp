@@ -74,8 +74,8 @@ TEST_F(WackyRunTest, ABotPushedOutOfItsLaneIsBackOnItsLaneAtTheNextStep) {
     const char* what;
     Char_State state;
   };
-  for (const Case& c : {Case{"running", Char_State::Run}, Case{"idle", Char_State::Idle},
-                        Case{"lunging", Char_State::Attack}}) {
+  for (const Case& c :
+       {Case{"running", Char_State::Run}, Case{"idle", Char_State::Idle}, Case{"lunging", Char_State::Attack}}) {
     SCOPED_TRACE(c.what);
     game::AIBot& b = bot(3);
     b.state_New = c.state;
@@ -105,8 +105,9 @@ TEST_F(WackyRunTest, AReviveLandsAtHeightTenOverTheLaneAtTheLastCheckpointWithIm
     ch.OnTriggerEnter_Die(game::ColliderKillChar::Smash);
     harness.StepPhysics(1);
     ch.Reborn();
-    const float z = c.checkpoint < 0 ? ch.posStart.z
-                                     : manager->listCheckpoint[static_cast<std::size_t>(c.checkpoint)]->object().position().z;
+    const float z = c.checkpoint < 0
+                        ? ch.posStart.z
+                        : manager->listCheckpoint[static_cast<std::size_t>(c.checkpoint)]->object().position().z;
     EXPECT_EQ(ch.object().position(), glm::vec3(ch.posStart.x, 10.0f, z));
     EXPECT_FLOAT_EQ(ch.timeUndying, 1.5f);
     EXPECT_TRUE(ch.isAlive);
