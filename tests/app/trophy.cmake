@@ -20,3 +20,8 @@ add_test(NAME app.trophy_last_win_of_the_ladder_opens_the_ceremony
          COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/app/trophy_ladder_check.py $<TARGET_FILE:pocket-party>
                  ${CMAKE_BINARY_DIR}/test-data/trophy-seeded --headless --autoplay --seconds 240 --seed 5)
 set_tests_properties(app.trophy_last_win_of_the_ladder_opens_the_ceremony PROPERTIES TIMEOUT 300)
+# Without any ad: no interstitial, no paid gift; the policy still gets through.
+add_test(NAME app.trophy_ceremony_without_ads
+         COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/app/trophy_ladder_check.py $<TARGET_FILE:pocket-party>
+                 ${CMAKE_BINARY_DIR}/test-data/trophy-no-ads --headless --autoplay --seconds 240 --seed 5 --ads never)
+set_tests_properties(app.trophy_ceremony_without_ads PROPERTIES TIMEOUT 300)
