@@ -10,6 +10,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/model_char.h"
 #include "game/core/model_char_rig.h"
+#include "game/match/effects.h"
 #include "game/ui/card_skin.h"
 #include "game/ui/form_home.h"
 #include "game/ui/level_progress_bar.h"
@@ -258,6 +259,21 @@ engine::core::Template PopupSkinTemplate() {
 // ---------------------------------------------------------------------------------------------
 // Small popups
 
+engine::core::Template CoinTemplate() {
+  engine::core::Template t;
+  t.name = "Coin";
+  t.build = [](Object& root) {
+    root.SetName("Coin");
+    root.AddComponent<ui::RectTransform>().SetSize({54, 54});
+    ui::Image& img = root.AddComponent<ui::Image>();
+    img.SetColor(look::kYellow);
+    img.cornerRadius = 27.0f;
+    img.bottomEdge = 6.0f;
+    img.raycastTarget = false;
+  };
+  return t;
+}
+
 engine::core::Template PopupEarningTemplate() {
   engine::core::Template t;
   t.name = "Popup_Earning";
@@ -286,6 +302,11 @@ engine::core::Template PopupEarningTemplate() {
     coin.raycastTarget = false;
     p.txt_Gold_Collect = &Label(collect.object(), "Amount", "250", 54, {560, 588}, {540, 580}, look::kWhite, 300);
     p.btn_Collect = &collect;
+    // Last, so the coins fly over the panel.
+    Object& gems = widgets::CreateRect(root, "EffectGem", {10, 10}).object();
+    EffectGem& effect = gems.AddComponent<EffectGem>();
+    effect.gemBase = CoinTemplate();
+    p.effectGem = &effect;
     root.SetActive(false);
   };
   return t;

@@ -7,6 +7,7 @@
 #include "game/core/data_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/game_options.h"
+#include "game/match/effects.h"
 #include "game/services/firebase_manager.h"
 #include "game/services/max_manager.h"
 #include "game/ui/autoplay.h"
@@ -31,7 +32,7 @@ void Popup_Earning::Show() {
 
 void Popup_Earning::BtnCollect() {
   SoundManager::PlayClick();
-  Collect(goldEarning, "OfflineEarning");
+  Collect(goldEarning, "OfflineEarning", btn_Collect ? &btn_Collect->object() : nullptr);
 }
 
 void Popup_Earning::BtnX3Reward() {
@@ -43,21 +44,37 @@ void Popup_Earning::BtnX3Reward() {
   max->ShowRewardedAd(
       "OfflineEarning", "OfflineEarning",
       [self] {
-        if (Popup_Earning* p = self.get()) p->Collect(p->goldEarningAdsReward, "X3OfflineEarning");
+        if (Popup_Earning* p = self.get()) {
+          p->Collect(p->goldEarningAdsReward, "X3OfflineEarning", p->btn_X3 ? &p->btn_X3->object() : nullptr);
+        }
       },
       nullptr);
 }
 
-void Popup_Earning::Collect(int amount, const char* label) {
+void Popup_Earning::Collect(int amount, const char* label, engine::core::Object* from) {
   // One payment per opening, however often the buttons are pressed meanwhile.
   if (collecting_ || !isOpened) return;
   collecting_ = true;
-  if (SceneManager* sm = SceneManager::ins()) sm->BlockInput(true);
-  engine::time::StartRoutine(*this, I_Collect(amount, label), "Popup_Earning.I_Collect");
+  SceneManager* sm = SceneManager::ins();
+  if (sm != nullptr) sm->BlockInput(true);
+  EffectGem* gems = effectGem.get();
+  engine::core::Object* target = sm != nullptr ? sm->iconGold.get() : nullptr;
+  if (gems != nullptr && from != nullptr && target != nullptr) {
+    engine::core::Handle<Popup_Earning> self(this);
+    gems->ShowEffect(amount, from->position(), target->position(), [self, amount, label] {
+      if (Popup_Earning* p = self.get()) p->Pay(amount, label);
+    });
+    return;
+  }
+  engine::time::StartRoutine(*this, I_Wait(amount, label), "Popup_Earning.I_Wait");
 }
 
-engine::time::Routine Popup_Earning::I_Collect(int amount, const char* label) {
+engine::time::Routine Popup_Earning::I_Wait(int amount, const char* label) {
   co_await engine::time::WaitRealSeconds(flySeconds);
+  Pay(amount, label);
+}
+
+void Popup_Earning::Pay(int amount, const char* label) {
   DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr;
   if (dm != nullptr && dm->gameSave) {
     dm->gameSave->timeOfflineEarning = dm->Today();

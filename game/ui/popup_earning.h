@@ -9,6 +9,8 @@
 
 namespace game {
 
+class EffectGem;
+
 class Popup_Earning : public PopupBase {
  public:
   int goldEarning = 250;
@@ -16,7 +18,9 @@ class Popup_Earning : public PopupBase {
   int goldOld = 0;
   engine::core::Handle<engine::ui::Text> txt_Gold_Collect, txt_Gold_X3;
   engine::core::Handle<engine::ui::Button> btn_Collect, btn_X3;
-  // Seconds the coins take to reach the counter.
+  // The coins that fly from the chosen amount to the gold counter; without them the gold is paid
+  // after `flySeconds`.
+  engine::core::Handle<EffectGem> effectGem;
   double flySeconds = 0.6;
 
   void Show() override;
@@ -29,8 +33,9 @@ class Popup_Earning : public PopupBase {
 
  private:
   // Pays `amount` under `label` once the coins have flown, then closes.
-  void Collect(int amount, const char* label);
-  engine::time::Routine I_Collect(int amount, const char* label);
+  void Collect(int amount, const char* label, engine::core::Object* from);
+  void Pay(int amount, const char* label);
+  engine::time::Routine I_Wait(int amount, const char* label);
   engine::time::Routine I_Autoplay();
   bool collecting_ = false;
 };
