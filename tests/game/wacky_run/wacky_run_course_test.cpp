@@ -110,8 +110,8 @@ TEST(CourseLoad, ABrokenCourseNamesItsFieldAndLoadsNothing) {
   std::filesystem::remove_all(dir);
 }
 
-// Each kind of hazard, crossed by a runner standing in its lane, kills it with its own kind
-// within a few cycles; a runner still immune after a revive survives the slices and smashes.
+// Each kind of hazard kills a runner standing in its row with its own kind within a few cycles;
+// a runner still immune after a revive survives the slices and smashes, not water and bombs.
 TEST_F(CourseTest, EachHazardKillsARunnerInItsLaneWithItsOwnKind) {
   using Kind = game::ColliderKillChar;
   struct Case {
@@ -132,24 +132,31 @@ TEST_F(CourseTest, EachHazardKillsARunnerInItsLaneWithItsOwnKind) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     const std::string path = (dir / "h.json").string();
-    std::ofstream(path) << R"({"name":"h","rank":0,"finishZ":60,"checkpoints":[10],"hazards":[{"type":")" << c.type
-                        << R"(","z":30,"period":2.0,"length":3,"lethalFrom":0.3,"lethalTo":0.7}]})";
+    std::ofstream(path)
+        << R"({"name":"h","rank":0,"amountAIReviveFree":0,"finishZ":60,"checkpoints":[10],"hazards":[{"type":")"
+        << c.type << R"(","z":30,"period":2.0,"length":3,"lethalFrom":0.3,"lethalTo":0.7}]})";
     auto course = game::LoadWackyRunCourse(path);
     ASSERT_TRUE(course.has_value());
     LoadStarted(*course);
-    // Runners that stand in the hazard's row, one in an outer and one in a middle lane.
-    game::AIBot& outer = bot(9);   // lane 9
-    game::AIBot& middle = bot(1);  // lane 5
+    // Runners that stand in the hazard's row: one in lane 9 and one in lane 5 to be hit, and one
+    // in lane 0 or 3 still immune as after a revive. The pusher reaches only the outer lanes.
+    const bool pusher = std::string(c.type) == "pusher";
+    game::AIBot& victim = pusher ? bot(9) : bot(1);
+    game::AIBot& immune = pusher ? bot(8) : bot(2);
+    immune.timeUndying = 1000.0f;
     const float z = c.kind == Kind::Water ? 31.5f : 30.0f;
-    for (game::AIBot* b : {&outer, &middle}) {
+    for (game::AIBot* b : {&victim, &immune}) {
       b->speed = 0.0f;
       b->object().SetPosition({b->posStart.x, 0.05f, z});
     }
-    // The pusher reaches only the outer lanes.
-    game::AIBot& victim = std::string(c.type) == "pusher" ? outer : middle;
-    for (int s = 0; s < 400 && victim.isAlive; ++s) harness.StepPhysics(1);
+    // Four cycles: every lane of the row meets the dangerous part of the motion.
+    harness.StepPhysics(400);
     EXPECT_FALSE(victim.isAlive);
     EXPECT_EQ(victim.colliderKillChar, c.kind);
+    // Water and bombs kill through the immunity; slices and smashes do not.
+    const bool always = c.kind == Kind::Water || c.kind == Kind::Bomb;
+    EXPECT_EQ(immune.isAlive, !always);
+    if (always) EXPECT_EQ(immune.colliderKillChar, c.kind);
   }
   std::filesystem::remove_all(dir);
 }
