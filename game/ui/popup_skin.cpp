@@ -402,8 +402,13 @@ void Popup_Skin::ShowPanels(int category, int idSkin) {
 
 void Popup_Skin::ShowEquip(bool equipLook) {
   equipLook_ = equipLook;
-  if (engine::ui::Text* t = txt_Equipp.get()) t->SetText(equipLook ? kEquipText : kUnequipText);
-  if (engine::ui::Image* img = img_BtnEquipp.get()) img->SetColor(equipLook ? color_Equip : color_UnEquip);
+  const glm::vec4 color = equipLook ? color_Equip : color_UnEquip;
+  if (engine::ui::Text* t = txt_Equipp.get()) {
+    t->SetText(equipLook ? kEquipText : kUnequipText);
+    // The label's outline follows the button's colour, as every button's does.
+    t->outlineColor = glm::vec4(glm::vec3(color) * 0.55f, 1.0f);
+  }
+  if (engine::ui::Image* img = img_BtnEquipp.get()) img->SetColor(color);
 }
 
 void Popup_Skin::Btn_SelectSkin(Card_Skin& card) {
