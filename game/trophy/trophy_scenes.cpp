@@ -128,6 +128,26 @@ render::ParticleSettings Confetti(glm::vec4 a, glm::vec4 b) {
   return s;
 }
 
+render::TexturePtr CoinPicture();
+
+// A bank note: green with a pale band and a darker border, drawn square so a particle shows it.
+render::TexturePtr NotePicture() {
+  constexpr int kSize = 64;
+  auto t = std::make_shared<render::Texture>(kSize, kSize, glm::vec4(0.0f));
+  for (int y = 14; y < 50; ++y) {
+    for (int x = 2; x < 62; ++x) {
+      const bool border = x < 6 || x > 57 || y < 18 || y > 45;
+      const bool band = std::abs(x - 32) < 9;
+      glm::vec4 c = border ? glm::vec4(0.16f, 0.55f, 0.24f, 1.0f)
+                           : (band ? glm::vec4(0.8f, 0.95f, 0.75f, 1.0f) : glm::vec4(0.38f, 0.8f, 0.42f, 1.0f));
+      if (!border && std::abs(x - 32) < 4 && y > 24 && y < 40) c = glm::vec4(0.16f, 0.55f, 0.24f, 1.0f);
+      t->SetPixel(x, y, c);
+    }
+  }
+  t->Changed();
+  return t;
+}
+
 render::ParticleSettings Money(bool notes) {
   render::ParticleSettings s;
   s.looping = true;
@@ -136,14 +156,14 @@ render::ParticleSettings Money(bool notes) {
   s.rateOverTime = notes ? 18.0f : 14.0f;
   s.lifetime = {2.6f, 3.2f};
   s.speed = {0.1f, 0.6f};
-  s.size = notes ? glm::vec2(0.16f, 0.22f) : glm::vec2(0.1f, 0.14f);
-  s.angularSpeed = notes ? glm::vec2(-200.0f, 200.0f) : glm::vec2(0.0f);
-  s.startColor = notes ? glm::vec4(0.35f, 0.8f, 0.4f, 1.0f) : kGold;
-  s.startColorAlt = notes ? glm::vec4(0.55f, 0.92f, 0.5f, 1.0f) : glm::vec4(1.0f, 0.9f, 0.45f, 1.0f);
+  s.size = notes ? glm::vec2(0.28f, 0.36f) : glm::vec2(0.16f, 0.22f);
+  s.angularSpeed = notes ? glm::vec2(-160.0f, 160.0f) : glm::vec2(-40.0f, 40.0f);
+  s.startColor = s.startColorAlt = glm::vec4(1.0f);
   s.gravity = {0.0f, -2.2f, 0.0f};
+  s.drag = 0.4f;
   s.shape = render::ParticleSettings::Shape::Sphere;
   s.shapeRadius = 1.6f;
-  if (notes) s.texture = render::Texture::Solid(glm::vec4(1.0f));
+  s.texture = notes ? NotePicture() : CoinPicture();
   return s;
 }
 
