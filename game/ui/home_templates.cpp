@@ -570,8 +570,9 @@ void BuildFormHome(World& w, SceneManager& sm) {
   Form_Home& form = formObj.AddComponent<Form_Home>();
   Form_Home* f = &form;
   form.tran_RotateChars = &turntable;
-  for (int k = 0; k < 3; ++k) form.listDataSkinOffer.push_back({k});
-  for (int k = 3; k < 8; ++k) form.listDataSkinOffer.push_back({k});
+  // The outfits the turntable may offer, as authored: the eight of the shipped catalogue (the
+  // form leaves out any the catalogue does not have and any the player owns).
+  for (int k = 0; k < 8; ++k) form.listDataSkinOffer.push_back({k});
 
   // The three characters, 120 degrees apart; character k comes to the front when the turntable
   // stands at k x 120 degrees.
