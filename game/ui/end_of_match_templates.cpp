@@ -30,6 +30,8 @@ using engine::core::Object;
 namespace {
 
 constexpr glm::vec2 kMid{540.0f, 960.0f};
+// Top right, under the gold counter and clear of the trophy counter and the match's buttons.
+constexpr glm::vec2 kHomeAt{910.0f, 1705.0f};
 const glm::vec4 kGrey{0.62f, 0.64f, 0.68f, 1.0f};
 
 template <class T>
@@ -80,8 +82,9 @@ void PlayMark(ui::Button& b, float width) {
   ui::Image& mark = widgets::CreateImage(b.object(), "PlayIcon", look::kWhite, {44, 44}, 10);
   mark.raycastTarget = false;
   mark.object().GetComponent<ui::RectTransform>()->SetAnchoredPosition({-width * 0.5f + 54.0f, 4.0f});
-  ui::Image& inner = widgets::CreateImage(mark.object(), "Triangle", look::kOrange, {16, 20}, 3);
-  inner.raycastTarget = false;
+  ui::Text& glyph = widgets::CreateText(mark.object(), "Triangle", "\u25B6", 26.0f, look::kOrange, {44, 44});
+  glyph.raycastTarget = false;
+  glyph.object().GetComponent<ui::RectTransform>()->SetAnchoredPosition({2.0f, 0.0f});
 }
 
 // A title ribbon across the top of a panel.
@@ -120,11 +123,6 @@ engine::core::Template PopupEndGameTemplate() {
     p.canvasGroup = &group;
     Object& panel = *group.object().FindChild("Panel");
     Popup_EndGame* self = &p;
-
-    // The ladder sits above both panels: after a win its step turns green, after a loss red.
-    LevelProgressBar& bar = BuildLevelProgressBar(panel, 840.0f);
-    At(*bar.object().GetComponent<ui::RectTransform>(), {540, 1400});
-    p.progressBar = &bar;
 
     // --- the win panel ---
     Object& win = Group(panel, "WinPanel", kMid).object();
@@ -171,20 +169,24 @@ engine::core::Template PopupEndGameTemplate() {
 
     Object& case2 = Group(win, "Case2_OfferSkin", kMid).object();
     p.obj_Case2_OfferSkin = &case2;
-    ui::Button& claim = Btn(case2, "BtnClaimAll", "      CLAIM ALL", look::kOrange, {640, 160}, {540, 620});
-    PlayMark(claim, 640);
+    ui::Button& claim = Btn(case2, "BtnClaimAll", "   CLAIM ALL", look::kOrange, {700, 160}, {540, 620});
+    PlayMark(claim, 700);
     claim.onClick.AddListener([self] { self->Btn_ClaimAll(); });
     p.obj_BtnClaimAll = &claim.object();
     p.btn_ClaimAll = &claim;
+    // The tripled gold, on the right of the label with its coin.
+    ui::Image& claimCoin =
+        At(widgets::CreateImage(claim.object(), "Coin", look::kYellow, {44, 44}, 22), {758, 626}, {540, 620});
+    claimCoin.raycastTarget = false;
     p.txt_MultiMoneyClaimAll =
-        &Label(claim.object(), "TxtAmount", "300", 40, {540, 560}, {540, 620}, look::kWhite, 300);
+        &Label(claim.object(), "TxtAmount", "300", 44, {822, 626}, {540, 620}, look::kWhite, 100);
     ui::Button& enoughSkin = TextBtn(case2, "Btn100IsEnough_skin", "No thanks", {540, 450});
     enoughSkin.onClick.AddListener([self] { self->Btn_Next(); });
     p.obj_Btn100IsEnough_skin = &enoughSkin.object();
     p.btn_100IsEnough_skin = &enoughSkin;
     // The coins of the plain reward leave from the decline button; the panel's home button
     // takes the same reward home.
-    ui::Button& winHome = Btn(win, "BtnHome", "HOME", look::kBlue, {260, 110}, {260, 1760});
+    ui::Button& winHome = Btn(win, "BtnHome", "HOME", look::kBlue, {240, 110}, kHomeAt);
     winHome.onClick.AddListener([self] { self->Btn_Home(); });
     p.btn_Home = &winHome;
     p.btn_Next = &enough;
@@ -211,11 +213,17 @@ engine::core::Template PopupEndGameTemplate() {
     homeMid.onClick.AddListener([self] { self->Btn_Home(); });
     p.obj_Fail_BtnHomeOnMid = &homeMid.object();
     p.btn_FailHomeMid = &homeMid;
-    ui::Button& homeTop = Btn(lose, "Fail_BtnHomeOnTop", "HOME", look::kBlue, {260, 110}, {260, 1760});
+    ui::Button& homeTop = Btn(lose, "Fail_BtnHomeOnTop", "HOME", look::kBlue, {240, 110}, kHomeAt);
     homeTop.onClick.AddListener([self] { self->Btn_Home(); });
     p.obj_Fail_BtnHomeOnTop = &homeTop.object();
     p.btn_FailHomeTop = &homeTop;
     homeTop.object().SetActive(false);
+
+    // Over both panels (and the offer's stretched background): after a win its step turns
+    // green, after a loss red.
+    LevelProgressBar& bar = BuildLevelProgressBar(panel, 840.0f);
+    At(*bar.object().GetComponent<ui::RectTransform>(), {540, 1420});
+    p.progressBar = &bar;
 
     auto sound = [&root](const char* name) -> SoundObject& {
       Object& o = root.world().CreateObject(std::string("Sound_") + name, &root);

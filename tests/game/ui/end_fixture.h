@@ -111,7 +111,8 @@ inline game::Catalog EndCatalog() {
 
 class EndFixture {
  public:
-  explicit EndFixture(bool withTrophyScene = true) {
+  explicit EndFixture(bool withTrophyScene = true, game::Catalog catalog = EndCatalog())
+      : catalog_(std::move(catalog)) {
     auto& scenes = run.world().scenes();
     auto stub = [](engine::core::World& w) { game::BuildSceneManager(w); };
     scenes.Register("Form_Home", stub);
@@ -165,11 +166,12 @@ class EndFixture {
   engine::core::Handle<game::Popup_EndGame> popup;
 
  private:
+  game::Catalog catalog_;
   void AddManagers() {
     engine::core::Object& m = run.world().CreateObject("Managers");
     m.AddComponent<engine::core::DontDestroyOnLoad>();
     m.AddComponent<game::Enums>();
-    run.gm = &m.AddComponent<game::GameManager>(EndCatalog());
+    run.gm = &m.AddComponent<game::GameManager>(std::move(catalog_));
     run.gm->isStartupEnabled = false;
     run.gm->popup_SelectMiniGame = game::PopupSelectMiniGameTemplate();
     game::AddEndOfMatchTemplates(*run.gm);

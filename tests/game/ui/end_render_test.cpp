@@ -1,0 +1,152 @@
+// The end-of-match popup after a win and after a loss, and the revive popup, drawn over a match
+// in a real (hidden) window: each dims the match and shows its own title ribbon, orange for a
+// win, red for a loss, blue for the revive. With POCKET_SCREENSHOT_DIR set, each picture is also
+// written there. Needs a display (run under xvfb-run); without one the test is skipped.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/anim/animation_system.h"
+#include "engine/nav/navigation.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/graphics.h"
+#include "engine/render/screenshot.h"
+#include "engine/render/window.h"
+#include "engine/render/window_backend.h"
+#include "game/core/catalog.h"
+#include "game/core/skins_parts.h"
+#include "game/match/test_arena.h"
+#include "game/scenes.h"
+#include "game/ui/form_gameplay.h"
+#include "tests/game/ui/end_fixture.h"
+
+namespace {
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;  // rows from the top
+  // x, y as fractions of the picture from its bottom left.
+  glm::vec3 At(float fx, float fy) const {
+    const int x = std::clamp(static_cast<int>(fx * static_cast<float>(width)), 0, width - 1);
+    const int y = std::clamp(static_cast<int>(fy * static_cast<float>(height)), 0, height - 1);
+    const std::size_t i = (static_cast<std::size_t>(height - 1 - y) * width + x) * 4;
+    return glm::vec3(rgba[i], rgba[i + 1], rgba[i + 2]) / 255.0f;
+  }
+};
+
+float Brightness(const glm::vec3& c) { return c.r + c.g + c.b; }
+
+class EndRenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+      GTEST_SKIP() << "no display; run under xvfb-run";
+    }
+    std::string error;
+    window_ = engine::render::Window::Open({kWidth, kHeight, "end render test", true}, error);
+    ASSERT_TRUE(window_) << error;
+    // The shipped catalogue, so the offered skin shows its own picture.
+    game::Catalog catalog = game::LoadCatalog(game::CatalogDir(), [](const std::string&) { return true; });
+    game::LoadSkinContent(catalog, game::CatalogDir());
+    f_ = std::make_unique<end_test::EndFixture>(true, std::move(catalog));
+    engine::runtime::Engine& engine = f_->run.harness.engine();
+    graphics_ = std::make_unique<engine::render::Graphics>(engine, window_.get(), kWidth, kHeight);
+    ASSERT_TRUE(graphics_->renderer().hasDevice());
+    physics_ = std::make_unique<engine::physics::PhysicsWorld>(engine);
+    navigation_ = std::make_unique<engine::nav::Navigation>(engine);
+    animation_ = std::make_unique<engine::anim::AnimationSystem>(engine);
+    // Frames stay the harness's fixed steps: the pictures do not wait on the wall clock.
+    game::RegisterScenes(f_->run.world().scenes());
+    f_->run.world().scenes().Register("Match", [](engine::core::World& w) {
+      game::SceneManager& sm = game::BuildSceneManager(w);
+      game::BuildMatchScene(w, sm, game::Minigame::SnakeBlock);
+    });
+  }
+  void TearDown() override {
+    f_.reset();
+    graphics_.reset();
+  }
+
+  // A match under way, the record tuned for the popup.
+  game::SceneManager& Match(int gold, int level) {
+    f_->run.world().LoadSceneNow("Match");
+    f_->save().gold = gold;
+    f_->save().level = level;
+    f_->save().progressSkin = 50.0f;
+    f_->run.harness.Step(2);
+    if (auto* form = game::Form_Gameplay::ins(); form != nullptr && form->minigameManager) {
+      form->minigameManager->StartGame();
+    }
+    f_->run.harness.AdvanceGame(0.3);
+    return *game::SceneManager::ins();
+  }
+  Picture Shot(const std::string& name) {
+    f_->run.harness.Step(18);  // entrances and fades are over
+    Picture pic;
+    EXPECT_TRUE(graphics_->renderer().ReadPixels(pic.rgba, pic.width, pic.height));
+    if (const char* out = std::getenv("POCKET_SCREENSHOT_DIR")) {
+      engine::render::ScreenshotWriter::WritePng(std::string(out) + "/" + name + ".png", pic.width, pic.height,
+                                                 pic.rgba);
+    }
+    return pic;
+  }
+  game::Popup_EndGame* EndPopup(game::SceneManager& sm, bool isWin) {
+    auto* p = dynamic_cast<game::Popup_EndGame*>(sm.ShowPopup_EndGame(isWin, 0.0f));
+    if (p == nullptr) return nullptr;
+    p->skinOffer_No->timeRunProcess = 0.2f;
+    const double start = f_->run.harness.clock().gameTime();
+    while (!p->areButtonsReady() && f_->run.harness.clock().gameTime() - start < 10.0) f_->run.harness.Step();
+    // The last of the staged reveals: the decline under the claim-all, 1.6 s after it.
+    if (isWin) f_->run.harness.AdvanceGame(1.7);
+    return p;
+  }
+
+  const bool keep_ = std::getenv("POCKET_SCREENSHOT_DIR") != nullptr;
+  const int kWidth = keep_ ? 540 : 216;
+  const int kHeight = keep_ ? 960 : 384;
+  std::unique_ptr<engine::render::Window> window_;
+  std::unique_ptr<end_test::EndFixture> f_;
+  std::unique_ptr<engine::render::Graphics> graphics_;
+  std::unique_ptr<engine::physics::PhysicsWorld> physics_;
+  std::unique_ptr<engine::nav::Navigation> navigation_;
+  std::unique_ptr<engine::anim::AnimationSystem> animation_;
+};
+
+// A point of the title ribbon clear of its text: the ribbons span 160..920 of 1080 reference
+// pixels across, the end-of-match one at a height of 1600 of 1920.
+constexpr float kRibbonX = 190.0f / 1080.0f;
+constexpr float kRibbonY = 1600.0f / 1920.0f;
+
+TEST_F(EndRenderTest, EachPopupDimsTheMatchUnderItsOwnRibbon) {
+  game::SceneManager& sm = Match(250, 2);
+  const Picture plain = Shot("match_plain");
+
+  ASSERT_NE(EndPopup(sm, true), nullptr);
+  const Picture win = Shot("popup_end_game_win");
+  const glm::vec3 orange = win.At(kRibbonX, kRibbonY);
+  EXPECT_GT(orange.r, 0.5f);
+  EXPECT_LT(orange.b, 0.35f);
+
+  game::SceneManager& sm2 = Match(250, 3);
+  ASSERT_NE(EndPopup(sm2, false), nullptr);
+  const Picture loss = Shot("popup_end_game_loss");
+  const glm::vec3 red = loss.At(kRibbonX, kRibbonY);
+  EXPECT_GT(red.r, 0.5f);
+  EXPECT_LT(red.g, 0.45f);
+
+  game::SceneManager& sm3 = Match(250, 1);
+  ASSERT_NE(sm3.ShowPopup_Revive([] {}), nullptr);
+  f_->run.harness.Step(2);
+  const Picture revive = Shot("popup_revive");
+  const glm::vec3 blue = revive.At(kRibbonX, 1450.0f / 1920.0f);
+  EXPECT_GT(blue.b, 0.6f);
+  EXPECT_LT(blue.r, 0.45f);
+
+  // A corner far from every panel is darker under each popup than in the plain match.
+  for (const Picture* pic : {&win, &loss, &revive}) {
+    EXPECT_LT(Brightness(pic->At(0.01f, 0.2f)), 0.75f * Brightness(plain.At(0.01f, 0.2f)));
+  }
+}
+
+}  // namespace
