@@ -4,7 +4,8 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # The sanitizer build: address and undefined-behaviour checks, lightly optimised.
 SANITIZE_BUILD ?= $(BUILD)-sanitize
-SANITIZE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DPOCKET_SANITIZE=ON
+SANITIZE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DPOCKET_SANITIZE=ON \
+  -DPOCKET_BENCHMARKS=OFF
 # The benchmarks measure a release build.
 BENCH_BUILD ?= $(BUILD)-release
 # The fuzz targets need clang; each runs FUZZ_SECONDS.
