@@ -162,15 +162,15 @@ TEST_F(HomeRenderTest, EverySmallPopupDrawsItsPanelOverADimmedHome) {
   const Picture plain = Shot("home_plain");
   struct Case {
     const char* name;
-    game::PopupBase* (game::SceneManager::*show)();
+    std::function<game::PopupBase*(game::SceneManager&)> show;
   };
-  const Case cases[] = {{"popup_earning", &game::SceneManager::ShowPopup_Earning},
-                        {"popup_settings", &game::SceneManager::ShowPopup_Settings},
-                        {"popup_rate", &game::SceneManager::ShowPopup_Rate},
-                        {"popup_no_ads", &game::SceneManager::ShowPopup_NoAds},
-                        {"popup_turn_on_internet", &game::SceneManager::ShowPopupTurnOnInternet}};
+  const Case cases[] = {{"popup_earning", [](game::SceneManager& s) { return s.ShowPopup_Earning(); }},
+                        {"popup_settings", [](game::SceneManager& s) { return s.ShowPopup_Settings(); }},
+                        {"popup_rate", [](game::SceneManager& s) { return s.ShowPopup_Rate(); }},
+                        {"popup_no_ads", [](game::SceneManager& s) { return s.ShowPopup_NoAds(); }},
+                        {"popup_turn_on_internet", [](game::SceneManager& s) { return s.ShowPopupTurnOnInternet(); }}};
   for (const Case& c : cases) {
-    game::PopupBase* p = (sm_->*c.show)();
+    game::PopupBase* p = c.show(*sm_);
     ASSERT_NE(p, nullptr) << c.name;
     const Picture pic = Shot(c.name);
     // A corner far from every panel is darker than without the popup.

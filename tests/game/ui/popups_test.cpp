@@ -23,8 +23,8 @@ using engine::platform::LogCapture;
 class PopupsTest : public HomeTest {
  protected:
   template <class P>
-  P& Show(game::PopupBase* (game::SceneManager::*show)()) {
-    P* p = dynamic_cast<P*>((sm->*show)());
+  P& Show(game::PopupBase* shown) {
+    P* p = dynamic_cast<P*>(shown);
     EXPECT_NE(p, nullptr);
     return *p;
   }
@@ -42,7 +42,7 @@ TEST_F(PopupsTest, CollectingPaysTheFixedAmountOnceAndRecordsTheDay) {
     s.gold = 40;
     s.timeOfflineEarning = kDay - 3;
   });
-  auto& p = Show<game::Popup_Earning>(&game::SceneManager::ShowPopup_Earning);
+  auto& p = Show<game::Popup_Earning>(sm->ShowPopup_Earning());
   EXPECT_EQ(p.txt_Gold_Collect->text(), "250");
   EXPECT_EQ(p.txt_Gold_X3->text(), "+1000");
   p.BtnCollect();
@@ -58,7 +58,7 @@ TEST_F(PopupsTest, CollectingPaysTheFixedAmountOnceAndRecordsTheDay) {
 
 TEST_F(PopupsTest, TheRewardedCollectPaysOnlyForAWatchedAd) {
   OpenHome([](game::GameSave& s) { s.gold = 0; });
-  auto& p = Show<game::Popup_Earning>(&game::SceneManager::ShowPopup_Earning);
+  auto& p = Show<game::Popup_Earning>(sm->ShowPopup_Earning());
   p.BtnX3Reward();  // closed before the reward
   run.harness.AdvanceReal(3.0);
   EXPECT_TRUE(p.isOpened);
@@ -76,7 +76,7 @@ TEST_F(PopupsTest, TheRewardedCollectPaysOnlyForAWatchedAd) {
 
 TEST_F(PopupsTest, ScriptedOffersComeInOrderThenAnyUnboughtBody) {
   OpenHome();
-  auto& p = Show<game::Popup_OfferFreeSkin>(&game::SceneManager::ShowPopup_OfferFreeSkin);
+  auto& p = Show<game::Popup_OfferFreeSkin>(sm->ShowPopup_OfferFreeSkin());
   p.dataSkins = {2, 3};
   p.randomIndex = [](int n) { return n - 1; };
   p.Close(true);
@@ -97,7 +97,7 @@ TEST_F(PopupsTest, ScriptedOffersComeInOrderThenAnyUnboughtBody) {
 
 TEST_F(PopupsTest, AWatchedAdGivesTheOfferedBodyForGoodAndAnUnwatchedOneNothing) {
   OpenHome([](game::GameSave& s) { s.idSkin_Full = 1; });
-  auto& p = Show<game::Popup_OfferFreeSkin>(&game::SceneManager::ShowPopup_OfferFreeSkin);
+  auto& p = Show<game::Popup_OfferFreeSkin>(sm->ShowPopup_OfferFreeSkin());
   const int offered = p.currentDataSkin;
   ASSERT_GT(offered, 0);
   p.BtnBtnGetit();
@@ -122,7 +122,7 @@ TEST_F(PopupsTest, AWatchedAdGivesTheOfferedBodyForGoodAndAnUnwatchedOneNothing)
 TEST_F(PopupsTest, SettingsOnTheHomeScreenPauseNothingAndShowThePlainHomeButton) {
   OpenHome();
   run.plugin->Setting_BtnHome = 1;
-  auto& p = Show<game::Popup_Settings>(&game::SceneManager::ShowPopup_Settings);
+  auto& p = Show<game::Popup_Settings>(sm->ShowPopup_Settings());
   EXPECT_FALSE(sm->isPause);
   EXPECT_FALSE(sm->isPauseSound);
   EXPECT_TRUE(p.obj_Home->activeSelf());
@@ -144,7 +144,7 @@ TEST_F(PopupsTest, InAMatchTheRemoteValueChoosesTheHomeButtonAndThePauseHoldsUnt
       {0, true, false, false}, {1, false, true, false}, {2, false, false, true}, {3, false, false, true}};
   for (const Case& c : cases) {
     run.plugin->Setting_BtnHome = c.value;
-    auto& p = Show<game::Popup_Settings>(&game::SceneManager::ShowPopup_Settings);
+    auto& p = Show<game::Popup_Settings>(sm->ShowPopup_Settings());
     EXPECT_TRUE(sm->isPause) << c.value;
     EXPECT_TRUE(sm->isPauseSound) << c.value;
     EXPECT_FALSE(p.obj_Home->activeSelf()) << c.value;
@@ -159,7 +159,7 @@ TEST_F(PopupsTest, InAMatchTheRemoteValueChoosesTheHomeButtonAndThePauseHoldsUnt
 
 TEST_F(PopupsTest, VolumesAreSavedAndTheMusicRestartsAtItsNewVolume) {
   OpenHome();
-  auto& p = Show<game::Popup_Settings>(&game::SceneManager::ShowPopup_Settings);
+  auto& p = Show<game::Popup_Settings>(sm->ShowPopup_Settings());
   EXPECT_FLOAT_EQ(p.slider_Music->value(), 60.0f);
   p.slider_Music->SetValueWithoutNotify(35.0f);
   p.BtnReloadMusic();
@@ -182,7 +182,7 @@ TEST_F(PopupsTest, VolumesAreSavedAndTheMusicRestartsAtItsNewVolume) {
 TEST_F(PopupsTest, TheDeveloperPanelSetsTheOverridesAndRefusesWhatCannotBePlayed) {
   run.options.cheats = true;
   OpenHome([](game::GameSave& s) { s.gold = 10; });
-  auto& p = Show<game::Popup_Settings>(&game::SceneManager::ShowPopup_Settings);
+  auto& p = Show<game::Popup_Settings>(sm->ShowPopup_Settings());
   ASSERT_TRUE(p.obj_Cheat->activeSelf());
   EXPECT_EQ(p.input_Rank->text(), "0");
   EXPECT_EQ(p.input_Level->text(), "1");
@@ -238,7 +238,7 @@ TEST_F(PopupsTest, OpeningTheRatingStoresZeroAndOnlyFiveStarsOpenTheStorePage) {
     return true;
   });
   OpenHome([](game::GameSave& s) { s.starRate = 3; });
-  auto& p = Show<game::Popup_Rate>(&game::SceneManager::ShowPopup_Rate);
+  auto& p = Show<game::Popup_Rate>(sm->ShowPopup_Rate());
   EXPECT_EQ(save().starRate, 0);
   EXPECT_NE(run.Stored().find("\"starRate\":0"), std::string::npos);
   EXPECT_TRUE(p.IsShow());
@@ -267,7 +267,7 @@ TEST_F(PopupsTest, OpeningTheRatingStoresZeroAndOnlyFiveStarsOpenTheStorePage) {
 TEST_F(PopupsTest, AWatchedNoAdsRewardWritesTheWindowAndStartsTheCountdown) {
   OpenHome();
   run.wall.Set(kDay * 86400 + 5000);
-  auto& p = Show<game::Popup_NoAds>(&game::SceneManager::ShowPopup_NoAds);
+  auto& p = Show<game::Popup_NoAds>(sm->ShowPopup_NoAds());
   p.BtnNoAds();  // not watched
   EXPECT_TRUE(p.isOpened);
   EXPECT_EQ(save().secondNoAds, 0);
@@ -292,7 +292,7 @@ TEST_F(PopupsTest, AWatchedNoAdsRewardWritesTheWindowAndStartsTheCountdown) {
 TEST_F(PopupsTest, TheInternetNoticeClosesOnlyOnceAConnectionExists) {
   OpenHome();
   online = false;
-  auto& p = Show<game::Popup_TurnOnInternet>(&game::SceneManager::ShowPopupTurnOnInternet);
+  auto& p = Show<game::Popup_TurnOnInternet>(sm->ShowPopupTurnOnInternet());
   EXPECT_TRUE(sm->isPause);
   EXPECT_TRUE(sm->isPauseSound);
   p.BtnOK();
