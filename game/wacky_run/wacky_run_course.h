@@ -74,6 +74,10 @@ struct WackyRun_CourseData {
   glm::vec3 anglePlayGame{48.0f, 0.0f, 0.0f};
   glm::vec3 localPositionInGame_0{0.0f, 7.5f, -7.5f};
   glm::vec3 angleInGame_0{38.0f, 0.0f, 0.0f};
+  // The win pose: in front of the player and to its right, so the swing round from behind keeps
+  // the player in view (the yaw turns the shorter way, through the course's left).
+  glm::vec3 localPositionWinGame{3.2f, 3.0f, 4.4f};
+  glm::vec3 angleWinGame{22.0f, 215.0f, 0.0f};
 
   // Where bots aim and where the course ends: a little past the finish line.
   float endZ() const { return finishZ + 8.0f; }

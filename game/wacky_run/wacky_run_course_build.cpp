@@ -497,6 +497,8 @@ engine::core::Template WackyRunTemplate(const WackyRun_CourseData& c) {
     m.anglePlayGame = c.anglePlayGame;
     m.localPositionInGame_0 = c.localPositionInGame_0;
     m.angleInGame_0 = c.angleInGame_0;
+    m.localPositionWinGame = c.localPositionWinGame;
+    m.angleWinGame = c.angleWinGame;
     m.listCheckpoint = std::move(checkpoints);
     m.listChangeCameras = std::move(cameras);
     m.confettiFinish = std::move(confetti);

@@ -130,7 +130,8 @@ bool ReadCourse(const Json& j, WackyRun_CourseData& c, std::string& problem) {
       !r.Vec<3>("skyColor", c.skyColor) || !r.Number("finishZ", c.finishZ, true) ||
       !r.Vec<3>("pos_CameraIntro", c.pos_CameraIntro) || !r.Vec<3>("localPositionPlayGame", c.localPositionPlayGame) ||
       !r.Vec<3>("anglePlayGame", c.anglePlayGame) || !r.Vec<3>("localPositionInGame_0", c.localPositionInGame_0) ||
-      !r.Vec<3>("angleInGame_0", c.angleInGame_0))
+      !r.Vec<3>("angleInGame_0", c.angleInGame_0) || !r.Vec<3>("localPositionWinGame", c.localPositionWinGame) ||
+      !r.Vec<3>("angleWinGame", c.angleWinGame))
     return false;
   if (c.rank < 0 || c.rank > 4) return r.Fail("rank", "must be 0 to 4");
   if (!(c.speedChar > 0.0f)) return r.Fail("speedChar", "must be above 0");

@@ -48,6 +48,8 @@ void WackyRun_Manager::PrepareMinigame() {
     cam->anglePlayGame = anglePlayGame;
     cam->localPositionInGame_0 = localPositionInGame_0;
     cam->angleInGame_0 = angleInGame_0;
+    cam->localPositionWinGame = localPositionWinGame;
+    cam->angleWinGame = angleWinGame;
   }
 }
 

@@ -34,9 +34,10 @@ class WackyRun_Manager : public Minigame_Manager, public MinigameInstance<WackyR
   std::vector<engine::core::Handle<Collider_Checkpoint>> listCheckpoint;
   std::vector<engine::core::Handle<Collider_ChangeCamera>> listChangeCameras;
 
-  // The course's in-game camera poses (states 2 and 3), given to the rig at set-up.
+  // The course's in-game and win camera poses (states 2, 3 and 4), given to the rig at set-up.
   glm::vec3 localPositionPlayGame{0.0f, 10.0f, -8.5f}, anglePlayGame{48.0f, 0.0f, 0.0f};
   glm::vec3 localPositionInGame_0{0.0f, 7.5f, -7.5f}, angleInGame_0{38.0f, 0.0f, 0.0f};
+  glm::vec3 localPositionWinGame{3.2f, 3.0f, 4.4f}, angleWinGame{22.0f, 215.0f, 0.0f};
   // The finish line's confetti, fired when the first runner crosses.
   std::vector<engine::core::Handle<engine::render::ParticleSystem>> confettiFinish;
   glm::vec3 skyColor{0.62f, 0.84f, 1.0f};
