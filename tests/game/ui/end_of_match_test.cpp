@@ -226,6 +226,22 @@ TEST(EndOfMatchButtons, TheLeavingInterstitialIsSkippedAfterOneJustShown) {
   }
 }
 
+TEST(EndOfMatchButtons, TheRewardButtonsWaitForTheOpeningInterstitial) {
+  for (bool isWin : {true, false}) {
+    SCOPED_TRACE(isWin);
+    EndFixture f;
+    f.max->holdInterstitial = true;
+    Popup_EndGame* p = f.Open(isWin);
+    ASSERT_NE(p, nullptr);
+    f.run.harness.AdvanceGame(8.0);
+    EXPECT_FALSE(p->areButtonsReady());
+    ASSERT_EQ(f.max->heldInterstitials.size(), 1u);
+    f.max->heldInterstitials[0]();
+    f.run.harness.AdvanceGame(5.0);
+    EXPECT_TRUE(p->areButtonsReady());
+  }
+}
+
 TEST(EndOfMatchButtons, TwoWinsCompleteTheSkinProgressAndOfferTheClaimAll) {
   EndFixture f;
   for (int win = 0; win < 2; ++win) {
