@@ -34,6 +34,7 @@
 #include "game/ui/level_progress_bar.h"
 #include "game/ui/popup_end_game_skin_offer.h"
 #include "game/ui/popup_offer_free_skin.h"
+#include "game/ui/popup_turn_on_internet.h"
 #include "game/ui/scene_manager.h"
 
 namespace game {
@@ -292,7 +293,7 @@ void Popup_EndGame::AfterAdvertisementChecks() {
   if (save == nullptr || sm == nullptr || gm == nullptr) return;
   const PluginManager* pm = PluginManager::ins();
   const std::int64_t fromLevel = pm != nullptr ? pm->Level_PopupTurnOnInternet : 2;
-  if (save->levelEnded >= fromLevel && !engine::platform::HasNetworkConnection()) {
+  if (save->levelEnded >= fromLevel && !HasConnection()) {
     sm->ShowPopupTurnOnInternet();
     return;
   }

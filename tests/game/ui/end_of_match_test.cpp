@@ -7,6 +7,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/ui/level_progress_bar.h"
+#include "game/ui/popup_turn_on_internet.h"
 #include "tests/game/ui/end_fixture.h"
 
 namespace {
@@ -263,6 +264,34 @@ TEST(EndOfMatchButtons, TwoWinsCompleteTheSkinProgressAndOfferTheClaimAll) {
   EXPECT_FLOAT_EQ(f.save().progressSkin, 50.0f);
   EXPECT_EQ(p->skinOffer_No->skin, game::Popup_EndGame_SkinOffer::Skin::hand);
   EXPECT_NE(f.save().currentSkinUnlock.keyID.find("hand"), std::string::npos);
+}
+
+TEST(EndOfMatchButtons, AfterTheOpeningAdOfflineAsksForTheInternetElseTheFreeSkinMayGreet) {
+  struct Case {
+    bool online;
+    bool internetPopup, freeSkinOffer;
+  };
+  for (Case c : {Case{false, true, false}, Case{true, false, true}}) {
+    SCOPED_TRACE(c.online);
+    EndFixture f;
+    game::AddHomeTemplates(*f.run.gm);
+    game::SetConnectionCheck([&c] { return c.online; });
+    f.run.gm->timeOffer = 999;  // a new session's clock: the offer is due
+    Popup_EndGame* p = f.Open(true, [](game::GameSave& s) { s.levelEnded = 4; });
+    ASSERT_NE(p, nullptr);
+    auto open = [](const engine::core::Handle<game::PopupBase>& h) { return h && h->object().activeSelf(); };
+    // Frames, not game time: the internet notice pauses the game.
+    for (int i = 0; i < 90; ++i) f.run.harness.Step();
+    EXPECT_EQ(open(f.sm->popup_TurnOnInternet), c.internetPopup);
+    EXPECT_EQ(open(f.sm->popup_OfferFreeSkin), c.freeSkinOffer);
+    if (c.freeSkinOffer) {
+      // The offered skin's icon steps aside for the free skin and comes back when it closes.
+      EXPECT_FALSE(p->twn_IconSkin->activeSelf());
+      f.sm->popup_OfferFreeSkin->Close(true);
+      EXPECT_TRUE(p->twn_IconSkin->activeSelf());
+    }
+    game::SetConnectionCheck(nullptr);
+  }
 }
 
 // --- faults: double opens, double presses, advertisements that fail or come back late ---
