@@ -4,4 +4,4 @@ add_test(NAME app.autoplay_ten_matches_book_the_record
          COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/app/endgame_session_check.py $<TARGET_FILE:pocket-party>
                  ${CMAKE_BINARY_DIR}/test-data/endgame-session 10
                  --headless --autoplay --seconds 600 --seed 11 --ads never)
-set_tests_properties(app.autoplay_ten_matches_book_the_record PROPERTIES TIMEOUT 300)
+set_tests_properties(app.autoplay_ten_matches_book_the_record PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)

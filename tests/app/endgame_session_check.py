@@ -62,6 +62,10 @@ def main():
         print("no analytics event file; gold is checked against the popups' log lines only")
         earned, spent_all, earned_end, spent_revive = paid, spent, paid, spent
     problems = []
+    if len(booked) < least and "OK pressed on the turn-on-internet notice" in log:
+        # Offline, the game holds every match behind its notice until a connection is back.
+        print(f"only {len(booked)} matches: this machine has no network connection the game can see")
+        return 77
     if len(booked) < least:
         problems.append(f"only {len(booked)} matches were booked, {least} expected")
     if save["levelEnded"] != len(booked):
