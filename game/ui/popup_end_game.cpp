@@ -406,6 +406,13 @@ engine::time::Routine Popup_EndGame::I_Stretch(float height, double seconds) {
 // ---------------------------------------------------------------------------------------------
 // Ways out
 
+engine::core::Handle<Object> Popup_EndGame::DeclineOrigin() const {
+  // The plain reward leaves from the decline button on screen; the skin variant's one is hidden
+  // (and never laid out) when the triple-gold variant shows.
+  if (obj_Btn100IsEnough_skin && obj_Btn100IsEnough_skin->activeInHierarchy()) return obj_Btn100IsEnough_skin;
+  return obj_Btn100IsEnough;
+}
+
 bool Popup_EndGame::Leave() {
   if (leaving_ || !booked_) return false;
   leaving_ = true;
@@ -478,7 +485,7 @@ void Popup_EndGame::Btn_Home() {
   if (!Leave()) return;
   Handle<Popup_EndGame> self(this);
   Interstitial("Home_EndGame", LastInterSucceeded(), [self] {
-    if (self) self->Pay(self->goldClaim, "Home_EndGame", self->obj_Btn100IsEnough_skin, ToHome);
+    if (self) self->Pay(self->goldClaim, "Home_EndGame", self->DeclineOrigin(), ToHome);
   });
 }
 
@@ -489,7 +496,7 @@ void Popup_EndGame::Btn_Next() {
   if (!Leave()) return;
   Handle<Popup_EndGame> self(this);
   Interstitial("Continue_EndGame", LastInterSucceeded(), [self] {
-    if (self) self->Pay(self->goldClaim, "Continue_EndGame", self->obj_Btn100IsEnough_skin, ToGameplay);
+    if (self) self->Pay(self->goldClaim, "Continue_EndGame", self->DeclineOrigin(), ToGameplay);
   });
 }
 

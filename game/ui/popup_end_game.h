@@ -114,6 +114,7 @@ class Popup_EndGame : public PopupBase {
   // up, then `next` runs.
   void Pay(int amount, const std::string& nameEvent, engine::core::Handle<engine::core::Object> from,
            std::function<void()> next);
+  engine::core::Handle<engine::core::Object> DeclineOrigin() const;
   // Claims the single way out; false when one was already taken.
   bool Leave();
   void Save();
