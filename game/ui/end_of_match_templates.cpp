@@ -110,6 +110,21 @@ engine::core::Template GemTemplate() {
   return t;
 }
 
+// The skins the first wins earn, before the random picks: the catalogue's first hair and hand
+// skins in turn, so a new player sees both kinds early.
+std::vector<Data_Skin> ScriptedOffers() {
+  std::vector<Data_Skin> out;
+  const GameManager* gm = GameManager::exists() ? GameManager::ins() : nullptr;
+  if (gm == nullptr) return out;
+  const auto& hair = gm->catalog.arrayDataSkin_Hair;
+  const auto& hand = gm->catalog.arrayDataSkin_Hand;
+  for (std::size_t i = 0; i < 2; ++i) {
+    if (i < hair.size()) out.push_back(hair[i]);
+    if (i < hand.size()) out.push_back(hand[i]);
+  }
+  return out;
+}
+
 }  // namespace
 
 engine::core::Template PopupEndGameTemplate() {
@@ -138,6 +153,7 @@ engine::core::Template PopupEndGameTemplate() {
     Popup_EndGame_SkinOffer& offer = win.AddComponent<Popup_EndGame_SkinOffer>();
     offer.endGame = &p;
     p.skinOffer_No = &offer;
+    offer.datasSkin = ScriptedOffers();
     ui::Image& under = widgets::CreateImage(icon, "ParentMain", glm::vec4(0.0f, 0.0f, 0.0f, 0.35f), {220, 220}, 24);
     under.raycastTarget = false;
     offer.parentMain = &under;
