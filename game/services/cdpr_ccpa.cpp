@@ -207,7 +207,13 @@ Routine CDPR_CCPA::I_DetectCountry() {
   const engine::sdk::ServicesSettings* settings = world().Service<engine::sdk::ServicesSettings>();
   const engine::sdk::ConsentSettings consent = settings != nullptr ? settings->consent : engine::sdk::ConsentSettings{};
   if (client == nullptr || consent.geoLookupUrl.empty()) {
-    log::Failure("DetectCountry", client == nullptr ? "no HTTP client" : "no lookup address set");
+    // A deployment without a lookup address is a setting, not a failure: the general notice
+    // is the one shown until an address is set.
+    if (client == nullptr) {
+      log::Failure("DetectCountry", "no HTTP client");
+    } else {
+      log::Info("DetectCountry: no lookup address set; the general notice applies");
+    }
     isCalifornia = false;
     _isDetectCountryDone = true;
     co_return;

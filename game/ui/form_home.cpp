@@ -220,7 +220,8 @@ void Form_Home::Show() {
   }
 
   GameOptions* options = world().Service<GameOptions>();
-  if (options != nullptr && options->answersChoices()) {
+  // Only a run asked to play on presses play here: a bare headless run rests on the home screen.
+  if (options != nullptr && options->autoplay) {
     engine::time::StartRoutine(*this, I_Autoplay(), "Form_Home.I_Autoplay");
   }
 }
