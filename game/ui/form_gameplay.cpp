@@ -305,11 +305,15 @@ Form_Gameplay& BuildFormGameplay(engine::core::World& w, SceneManager& sm, Minig
   form.txt_Time = &Label(time.object(), "txt_Time", "30", 72, {540, 960 + 700 - 700});
   form.txt_Time->object().GetComponent<ui::RectTransform>()->SetAnchoredPosition({0, 0});
 
-  ui::Text& title = Label(formObj, "txt_Title", std::string(MinigameName(minigame)), 84, {540, 1500});
+  // The title and the instruction go together when the match starts: a title left over the
+  // course would hide what lies ahead.
+  Object& desGroup = ui::widgets::CreateRect(formObj, "obj_Des", glm::vec2(0.0f)).object();
+  desGroup.GetComponent<ui::RectTransform>()->Stretch();
+  ui::Text& title = Label(desGroup, "txt_Title", std::string(MinigameName(minigame)), 84, {540, 1500});
   form.txt_Title = &title;
-  ui::Text& des = Label(formObj, "txt_Des", "", 48, {540, 1400});
+  ui::Text& des = Label(desGroup, "txt_Des", "", 48, {540, 1400});
   form.txt_Des = &des;
-  form.obj_Des = &des.object();
+  form.obj_Des = &desGroup;
 
   ui::Text& timeUp = Label(formObj, "obj_TimeUp", "TIME UP!", 110, {540, 1100});
   timeUp.object().SetActive(false);
