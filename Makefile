@@ -45,7 +45,7 @@ test-sanitize: asan
 
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target benchmarks
 	bash bench/run-all.sh $(BENCH_BUILD)
 
 fuzz:
