@@ -36,8 +36,10 @@ test: test-normal test-sanitize
 test-normal: build
 	bash scripts/run-tests.sh $(BUILD) $(JOBS)
 
+# Targets the normal build had to build file by file (scripts/build.sh) go the same way here at once.
 asan: deps
-	cmake -S . -B $(SANITIZE_BUILD) $(SANITIZE_FLAGS) $(EXTRA_FLAGS)
+	cmake -S . -B $(SANITIZE_BUILD) $(SANITIZE_FLAGS) $(EXTRA_FLAGS) \
+	  -DPOCKET_UNITY_OFF="$$(sed -n 's/^POCKET_UNITY_OFF:STRING=//p' $(BUILD)/CMakeCache.txt 2>/dev/null)"
 	bash scripts/build.sh $(SANITIZE_BUILD) $(JOBS)
 
 test-sanitize: asan
