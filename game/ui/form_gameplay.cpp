@@ -33,7 +33,9 @@
 #include "game/match/touch_rotate_single.h"
 #include "game/services/firebase_manager.h"
 #include "game/services/max_manager.h"
+#include "game/services/plugin_manager.h"
 #include "game/ui/popup_base.h"
+#include "game/ui/popup_turn_on_internet.h"
 #include "game/ui/scene_manager.h"
 #include "game/ui/tutorial.h"
 
@@ -46,8 +48,15 @@ using engine::time::Timer;
 
 namespace {
 // The remote settings this screen reads that the remote-settings issue has not added yet.
-constexpr bool kIsShowBooster = true;
-constexpr int kLevel_PopupTurnOnInternet = 2;
+// The remote switches, with their built-in defaults when the plugin manager is absent (tests).
+bool IsShowBooster() {
+  const PluginManager* pm = PluginManager::ins();
+  return pm == nullptr || pm->isShowBooster;
+}
+std::int64_t LevelPopupTurnOnInternet() {
+  const PluginManager* pm = PluginManager::ins();
+  return pm != nullptr ? pm->Level_PopupTurnOnInternet : 2;
+}
 void SetShown(const engine::core::Handle<Object>& o, bool on) {
   if (o) o->SetActive(on);
 }
@@ -107,11 +116,12 @@ void Form_Gameplay::Show() {
   if (txt_Title) txt_Title->SetText(data != nullptr ? data->txt_Title : "");
   if (txt_Des) txt_Des->SetText(data != nullptr ? data->txt_Tutorial : "");
   if (auto* group = object().GetComponent<ui::CanvasGroup>()) group->SetAlpha(gm->isHideUIGameplay ? 0.0f : 1.0f);
-  if (save.levelEnded >= kLevel_PopupTurnOnInternet && !engine::platform::HasNetworkConnection() && sm != nullptr) {
+  if (save.levelEnded >= LevelPopupTurnOnInternet() && !HasConnection() && sm != nullptr) {
     sm->ShowPopupTurnOnInternet();
   }
   if (FirebaseManager* fb = FirebaseManager::ins()) {
     fb->SetUserProperty("start_minigame", std::to_string(save.levelStart));
+    fb->level_start(std::string(MinigameName(minigameCur)), rankCur, mapCur, save.levelEnded + 1, save.gold);
   }
 
   if (!minigameManager) {
@@ -137,6 +147,9 @@ void Form_Gameplay::Show() {
   }
   if (player) minigameManager->listChars.emplace_back(player.get());
   if (indicatorPlayer) minigameManager->listIndicators.emplace_back(indicatorPlayer.get());
+  engine::time::Timer::Schedule(*this, 0.5, [] {
+    if (MaxManager* max = MaxManager::ins()) max->ReloadBanner();
+  });
 
   const GameOptions* options = world().Service<GameOptions>();
   if (options != nullptr && options->autoplay) {
@@ -163,7 +176,7 @@ void Form_Gameplay::UIIntroGame() {
     const bool firstMatch =
         !DataManager::exists() || !DataManager::ins()->gameSave || DataManager::ins()->gameSave->levelEnded <= 0;
     const bool hitAndRun = minigameManager && minigameManager->minigame == Minigame::HitAndRun;
-    SetShown(tran_BtnBooster, kIsShowBooster && !firstMatch && !hitAndRun);
+    SetShown(tran_BtnBooster, IsShowBooster() && !firstMatch && !hitAndRun);
     SetShown(obj_BtnSettings, true);
     SetShown(obj_BtnStartGame, true);
   });
@@ -178,7 +191,7 @@ void Form_Gameplay::Btn_StartGame() {
   if (touchRotateSingle) touchRotateSingle->BeginDrag(pointer->position());
   minigameManager->StartGame();
   Timer::Schedule(*this, 5.0, [this] {
-    if (kIsShowBooster) SetShown(tran_BtnBooster, false);
+    if (IsShowBooster()) SetShown(tran_BtnBooster, false);
   });
 }
 

@@ -63,6 +63,10 @@ class FakeFirebase : public game::FirebaseManager {
                     std::to_string(map));
   }
   void ads_reward_offer(const std::string& p, const std::string& r) override { calls.push_back("offer " + p); }
+  void level_start(const std::string& name, int rank, int map, int level, int gold) override {
+    calls.push_back("level_start " + name + " " + std::to_string(rank) + " " + std::to_string(map) + " " +
+                    std::to_string(level) + " " + std::to_string(gold));
+  }
 };
 
 class FakeMax : public game::MaxManager {

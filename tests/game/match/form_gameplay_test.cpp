@@ -111,11 +111,15 @@ TEST_F(FormGameplayTest, ThirtySecondClockShows29AtOnceRunsOut30TicksLaterAndSto
 TEST_F(FormGameplayTest, StartAreaAndBoosterRules) {
   struct Case {
     int levelEnded;
+    bool remoteBooster;
     bool boosterShown;
   };
-  for (const Case& c : {Case{0, false}, Case{1, true}}) {
-    SCOPED_TRACE(c.levelEnded);
-    Load(Minigame::WackyRun, [&c](game::GameSave& s) { s.levelEnded = c.levelEnded; });
+  for (const Case& c : {Case{0, true, false}, Case{1, true, true}, Case{1, false, false}}) {
+    SCOPED_TRACE(testing::Message() << c.levelEnded << " remote " << c.remoteBooster);
+    Load(Minigame::WackyRun, [&](game::GameSave& s) {
+      s.levelEnded = c.levelEnded;
+      run.plugin->isShowBooster = c.remoteBooster;
+    });
     EXPECT_FALSE(Shown(form->obj_BtnStartGame));
     run.harness.AdvanceGame(5.0);
     ASSERT_TRUE(manager->isGameplay_Intro);
@@ -138,6 +142,18 @@ TEST_F(FormGameplayTest, StartAreaAndBoosterRules) {
     form->Btn_StartGame();
     EXPECT_EQ(form->timeCur, t);
   }
+}
+
+TEST_F(FormGameplayTest, ShowingTheScreenCountsTheStartAndReportsIt) {
+  Load(Minigame::WackyRun, [](game::GameSave& s) {
+    s.levelEnded = 4;
+    s.levelStart = 6;
+    s.gold = 250;
+  });
+  EXPECT_EQ(run.dm->gameSave->levelStart, 7);
+  const std::string expected = "level_start WackyRun " + std::to_string(form->rankCur) + " " +
+                               std::to_string(form->mapCur) + " 5 250";
+  EXPECT_NE(std::find(run.firebase->calls.begin(), run.firebase->calls.end(), expected), run.firebase->calls.end());
 }
 
 TEST_F(FormGameplayTest, BoosterAfterTheRewardSpeedsThePlayer) {
