@@ -11,6 +11,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/render_settings.h"
 #include "engine/ui/widgets.h"
+#include "game/ui/layout.h"
 #include "game/audio/sound_bank.h"
 #include "game/audio/sound_object.h"
 #include "game/core/catalog.h"
@@ -37,7 +38,7 @@ namespace look = engine::ui::look;
 namespace {
 
 constexpr float kPodiumTop = 0.8f;
-constexpr glm::vec2 kMid{540.0f, 960.0f};
+using layout::kMid;
 const glm::vec4 kGold{1.0f, 0.78f, 0.18f, 1.0f};
 
 // Keeps the trophy between the character's hands, so it rises as they lift it.
@@ -256,21 +257,11 @@ engine::core::Template GemTemplate() {
   return t;
 }
 
-template <class T>
-T& At(T& c, glm::vec2 at, glm::vec2 parentAt = kMid) {
-  c.object().template GetComponent<ui::RectTransform>()->SetAnchoredPosition(at - parentAt);
-  return c;
-}
+using layout::At;
 
 ui::Text& Label(Object& parent, const std::string& name, const std::string& text, float size, glm::vec2 at,
                 glm::vec2 parentAt, glm::vec4 color = look::kWhite) {
-  ui::Text& t = widgets::CreateText(parent, name, text, size, color, {900.0f, size * 1.5f});
-  t.raycastTarget = false;
-  if (color == look::kWhite) {
-    t.outlineWidth = size * 0.08f;
-    t.outlineColor = look::kOutline;
-  }
-  return At(t, at, parentAt);
+  return layout::Label(parent, name, text, size, at, parentAt, color, 900.0f);
 }
 
 ui::Image& Picture(Object& parent, const std::string& name, glm::vec4 color, glm::vec2 size, float radius, glm::vec2 at,

@@ -14,6 +14,7 @@
 #include "game/audio/sound_object.h"
 #include "game/core/game_manager.h"
 #include "game/match/effects.h"
+#include "game/ui/layout.h"
 #include "game/ui/level_progress_bar.h"
 #include "game/ui/popup_end_game.h"
 #include "game/ui/popup_end_game_skin_offer.h"
@@ -29,26 +30,16 @@ using engine::core::Object;
 
 namespace {
 
-constexpr glm::vec2 kMid{540.0f, 960.0f};
+using layout::At;
+using layout::kMid;
 // Top right, under the gold counter and clear of the trophy counter and the match's buttons.
 constexpr glm::vec2 kHomeAt{910.0f, 1705.0f};
 const glm::vec4 kGrey{0.62f, 0.64f, 0.68f, 1.0f};
 
-template <class T>
-T& At(T& c, glm::vec2 at, glm::vec2 parentAt = kMid) {
-  c.object().template GetComponent<ui::RectTransform>()->SetAnchoredPosition(at - parentAt);
-  return c;
-}
-
+// The popups' panels are light: their text is ink unless told otherwise.
 ui::Text& Label(Object& parent, const char* name, const std::string& text, float size, glm::vec2 at,
                 glm::vec2 parentAt = kMid, glm::vec4 color = look::kInk, float width = 860.0f) {
-  ui::Text& t = widgets::CreateText(parent, name, text, size, color, {width, size * 1.5f});
-  t.raycastTarget = false;
-  if (color == look::kWhite) {
-    t.outlineWidth = size * 0.07f;
-    t.outlineColor = look::kOutline;
-  }
-  return At(t, at, parentAt);
+  return layout::Label(parent, name, text, size, at, parentAt, color, width);
 }
 
 ui::RectTransform& Group(Object& parent, const char* name, glm::vec2 at, glm::vec2 parentAt = kMid) {

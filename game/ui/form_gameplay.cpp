@@ -34,6 +34,7 @@
 #include "game/services/firebase_manager.h"
 #include "game/services/max_manager.h"
 #include "game/services/plugin_manager.h"
+#include "game/ui/layout.h"
 #include "game/ui/popup_base.h"
 #include "game/ui/popup_turn_on_internet.h"
 #include "game/ui/scene_manager.h"
@@ -288,19 +289,9 @@ void Form_Gameplay::RequestEndPopup(bool isWin) {
 // --- the screen's layout, in reference pixels of 1080 x 1920 ---
 
 namespace {
-constexpr glm::vec2 kMid{540.0f, 960.0f};
-template <class T>
-T& At(T& c, glm::vec2 at) {
-  c.object().template GetComponent<ui::RectTransform>()->SetAnchoredPosition(at - kMid);
-  return c;
-}
-ui::Text& Label(Object& parent, const char* name, const std::string& text, float size, glm::vec2 at) {
-  ui::Text& t = ui::widgets::CreateText(parent, name, text, size, ui::look::kWhite, {1000.0f, size * 1.5f});
-  t.raycastTarget = false;
-  t.outlineWidth = size * 0.07f;
-  t.outlineColor = ui::look::kOutline;
-  return At(t, at);
-}
+using layout::At;
+using layout::kMid;
+using layout::Label;
 }  // namespace
 
 Form_Gameplay& BuildFormGameplay(engine::core::World& w, SceneManager& sm, Minigame minigame) {

@@ -24,6 +24,7 @@
 #include "game/ui/popup_turn_on_internet.h"
 #include "game/ui/scene_manager.h"
 #include "game/ui/screen_builders.h"
+#include "game/ui/layout.h"
 #include "game/ui/templates_boot.h"
 
 namespace game {
@@ -36,34 +37,12 @@ namespace look = engine::ui::look;
 
 namespace {
 
-// Positions are reference pixels of the whole 1080 x 1920 screen, origin bottom left; every
-// object is anchored at its parent's centre, so a position is an offset from the parent's centre.
-constexpr glm::vec2 kMid{540.0f, 960.0f};
-const glm::vec4 kSky{0.62f, 0.85f, 1.0f, 1.0f};
+using layout::At;
+using layout::FullScreen;
+using layout::kMid;
+using layout::kSky;
+using layout::Label;
 const glm::vec4 kDim{0.0f, 0.0f, 0.0f, 0.35f};
-
-template <class T>
-T& At(T& c, glm::vec2 at, glm::vec2 parentAt = kMid) {
-  c.object().template GetComponent<ui::RectTransform>()->SetAnchoredPosition(at - parentAt);
-  return c;
-}
-
-ui::Image& FullScreen(Object& parent, const char* name, glm::vec4 color) {
-  ui::Image& img = widgets::CreateImage(parent, name, color, glm::vec2(0.0f));
-  img.object().GetComponent<ui::RectTransform>()->Stretch();
-  return img;
-}
-
-ui::Text& Label(Object& parent, const char* name, const std::string& text, float size, glm::vec2 at,
-                glm::vec2 parentAt = kMid, glm::vec4 color = look::kWhite, float width = 1000.0f) {
-  ui::Text& t = widgets::CreateText(parent, name, text, size, color, {width, size * 1.5f});
-  t.raycastTarget = false;
-  if (color == look::kWhite) {
-    t.outlineWidth = size * 0.08f;
-    t.outlineColor = look::kOutline;
-  }
-  return At(t, at, parentAt);
-}
 
 template <class F>
 ui::Button& ButtonAt(Object& parent, const char* name, const std::string& text, glm::vec4 color, glm::vec2 size,

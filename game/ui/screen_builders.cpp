@@ -14,6 +14,7 @@
 #include "game/ui/form_loading.h"
 #include "game/ui/minigame_thumbnail.h"
 #include "game/ui/popup_select_minigame.h"
+#include "game/ui/layout.h"
 #include "game/ui/scene_manager.h"
 
 namespace game {
@@ -26,34 +27,11 @@ namespace look = engine::ui::look;
 
 namespace {
 
-// Layouts below are written in reference pixels of the whole 1080 x 1920 screen, origin bottom
-// left; every object is anchored at its parent's centre, so a position is an offset from the
-// parent's centre.
-constexpr glm::vec2 kMid{540.0f, 960.0f};
-const glm::vec4 kSky{0.62f, 0.85f, 1.0f, 1.0f};
-
-template <class T>
-T& At(T& c, glm::vec2 at, glm::vec2 parentAt = kMid) {
-  c.object().template GetComponent<ui::RectTransform>()->SetAnchoredPosition(at - parentAt);
-  return c;
-}
-
-ui::Image& FullScreen(Object& parent, const char* name, glm::vec4 color) {
-  ui::Image& img = widgets::CreateImage(parent, name, color, glm::vec2(0.0f));
-  img.object().GetComponent<ui::RectTransform>()->Stretch();
-  return img;
-}
-
-ui::Text& Title(Object& parent, const char* name, const std::string& text, float size, glm::vec2 at,
-                glm::vec2 parentAt = kMid, glm::vec4 color = look::kWhite) {
-  ui::Text& t = widgets::CreateText(parent, name, text, size, color, {1000.0f, size * 1.5f});
-  t.raycastTarget = false;
-  if (color == look::kWhite) {
-    t.outlineWidth = size * 0.07f;
-    t.outlineColor = look::kOutline;
-  }
-  return At(t, at, parentAt);
-}
+using layout::At;
+using layout::FullScreen;
+using layout::kMid;
+using layout::kSky;
+using layout::Label;
 
 // The display characters' play button shows with the first character.
 class FollowActive : public engine::core::Component {
@@ -114,20 +92,20 @@ SceneManager& BuildSceneManager(World& w) {
   sm.iconGold =
       &At(widgets::CreateImage(gold.object(), "GoldIcon", look::kYellow, {64, 64}, 32), {760, 1820}, {880, 1820})
            .object();
-  sm.txt_UIMoney = &Title(gold.object(), "GoldText", "0", 48, {900, 1820}, {880, 1820});
+  sm.txt_UIMoney = &Label(gold.object(), "GoldText", "0", 48, {900, 1820}, {880, 1820});
   ui::Image& cup = At(widgets::CreateImage(overlay, "Cup", {0, 0, 0, 0.35f}, {240, 90}, 45), {200, 1820});
   cup.raycastTarget = false;
   sm.obj_Cup = &cup.object();
   At(widgets::CreateImage(cup.object(), "CupIcon", look::kOrange, {60, 60}, 12), {130, 1820}, {200, 1820});
-  sm.obj_CupTxt = &Title(cup.object(), "CupText", "0", 48, {225, 1820}, {200, 1820});
+  sm.obj_CupTxt = &Label(cup.object(), "CupText", "0", 48, {225, 1820}, {200, 1820});
 
   ui::Image& waiting = FullScreen(overlay, "WaittingAds", {0, 0, 0, 0.6f});
-  Title(waiting.object(), "Text", "Loading ad...", 56, kMid);
+  Label(waiting.object(), "Text", "Loading ad...", 56, kMid);
   waiting.object().SetActive(false);
   sm.obj_WaittingAds = &waiting.object();
   ui::Image& offline =
       At(widgets::CreateImage(overlay, "RewardAdsNotAvailable", {0.1f, 0.1f, 0.1f, 0.85f}, {800, 120}, 36), {540, 700});
-  Title(offline.object(), "Text", "Still offline", 44, {540, 700}, {540, 700});
+  Label(offline.object(), "Text", "Still offline", 44, {540, 700}, {540, 700});
   offline.object().SetActive(false);
   sm.obj_RewardAdsNotAvailable = &offline.object();
   // Last, so it lies over everything and takes every touch while it is up.
@@ -161,12 +139,12 @@ void BuildFormLoading(World& w, SceneManager& sm, const FormLoadingContent& cont
   ui::Image& logo =
       At(widgets::CreateImage(formObj, "Logo", look::kOrange, {760, 260}, look::kPanelRadius), {540, 1500});
   logo.bottomEdge = 18;
-  Title(logo.object(), "Text", "POCKET PARTY", 96, {540, 1510}, {540, 1500});
+  Label(logo.object(), "Text", "POCKET PARTY", 96, {540, 1510}, {540, 1500});
   if (!content.twn_Logo.is_null()) {
     auto& tween = logo.object().AddComponent<ui::TweenAnimation>();
     if (tween.Load(content.twn_Logo, "form_loading.json twn_Logo")) form.twn_Logo = &tween;
   }
-  form.txt_Version = &Title(formObj, "Version", "", 36, {540, 80}, kMid, look::kInk);
+  form.txt_Version = &Label(formObj, "Version", "", 36, {540, 80}, kMid, look::kInk);
 
   ui::RectTransform& bar = At(widgets::CreateRect(formObj, "ProccessLoading", {760, 56}), {540, 420});
   form.obj_ProccessLoading = &bar.object();
@@ -177,7 +155,7 @@ void BuildFormLoading(World& w, SceneManager& sm, const FormLoadingContent& cont
   fill.fillMethod = ui::FillMethod::Horizontal;
   fill.SetFillAmount(0.0f);
   form.img_ProccessLoading = &fill;
-  Title(bar.object(), "LoadingText", "Loading...", 44, {540, 500}, {540, 420}, look::kInk);
+  Label(bar.object(), "LoadingText", "Loading...", 44, {540, 500}, {540, 420}, look::kInk);
 
   const glm::vec2 spots[3] = {{220, 900}, {540, 900}, {860, 900}};
   // Where the camera above sees the middle of each card.
@@ -216,7 +194,7 @@ void BuildFormLoading(World& w, SceneManager& sm, const FormLoadingContent& cont
         At(widgets::CreateImage(*chars[i + 1], i == 0 ? "BtnAds_Char1" : "BtnAds_Char2", look::kOrange, {100, 64}, 20),
            at, spots[i + 1]);
     badge.raycastTarget = false;
-    Title(badge.object(), "Text", "AD", 40, at, at);
+    Label(badge.object(), "Text", "AD", 40, at, at);
     (i == 0 ? form.obj_BtnAds_Char1 : form.obj_BtnAds_Char2) = &badge.object();
   }
   form.obj_Char1 = chars[0];
@@ -249,7 +227,7 @@ void BuildFormLoading(World& w, SceneManager& sm, const FormLoadingContent& cont
 
 engine::core::Object& BuildSplash(World& w, SceneManager& sm) {
   ui::Image& splash = FullScreen(*sm.loadingCanvas, "SplashScreen", {1.0f, 0.55f, 0.2f, 1.0f});
-  Title(splash.object(), "Text", "POCKET PARTY", 110, kMid);
+  Label(splash.object(), "Text", "POCKET PARTY", 110, kMid);
   return splash.object();
 }
 
@@ -258,8 +236,8 @@ void BuildGameplayStandIn(World& w, SceneManager& sm, Minigame minigame) {
   Object& formObj = background.object();
   Form_GameplayStandIn& form = formObj.AddComponent<Form_GameplayStandIn>();
   form.minigameCur = minigame;
-  Title(formObj, "Title", std::string(MinigameName(minigame)), 80, {540, 1100});
-  Title(formObj, "Note", "match stand-in", 44, {540, 950}, kMid, look::kInk);
+  Label(formObj, "Title", std::string(MinigameName(minigame)), 80, {540, 1100});
+  Label(formObj, "Note", "match stand-in", 44, {540, 950}, kMid, look::kInk);
   sm.formGameplay = &form;
   sm.formCurrent = &form;
 }
@@ -275,7 +253,7 @@ engine::core::Template PopupSelectMiniGameTemplate() {
     ui::CanvasGroup& group = widgets::CreatePopup(root, "Popup", {900, 1100});
     p.canvasGroup = &group;
     Object& panel = *group.object().FindChild("Panel");
-    Title(panel, "Title", "NEXT GAME", 72, {540, 1440}, kMid, look::kInk);
+    Label(panel, "Title", "NEXT GAME", 72, {540, 1440}, kMid, look::kInk);
     ui::Image& frame = At(widgets::CreateImage(panel, "Frame", look::kOrange, {700, 520}, 40), {540, 1060});
     p.frame_container = &frame.object();
     ui::RectTransform& img = widgets::CreateRect(frame.object(), "ImgMainGame", {660, 480});
@@ -283,7 +261,7 @@ engine::core::Template PopupSelectMiniGameTemplate() {
     thumbnail.raycastTarget = false;
     p.imgMainGame = &thumbnail;
     p.gameImg_container = &img.object();
-    p.txtGameName = &Title(panel, "TxtGameName", "", 64, {540, 700}, kMid, look::kInk);
+    p.txtGameName = &Label(panel, "TxtGameName", "", 64, {540, 700}, kMid, look::kInk);
     for (int k = 0; k < 5; ++k) {
       ui::Image& star = At(widgets::CreateImage(panel, "Star" + std::to_string(k), look::kYellow, {96, 96}, 48),
                            {300.0f + 120.0f * k, 560});
