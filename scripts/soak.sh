@@ -7,7 +7,7 @@
 set -uo pipefail
 build=${1:?usage: soak.sh <sanitizer build> [matches] [seconds per match]}
 matches=${2:-300}
-per=${3:-25}
+per=${3:-50}
 here=$(cd "$(dirname "$0")" && pwd)
 data=$(mktemp -d /tmp/pocket-soak.XXXXXX)
 log="$data/run.log"
