@@ -57,9 +57,10 @@ fuzz:
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	bash tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-soak: asan
+# The kills use the normal build: under the sanitizers the start alone outlasts most waits.
+soak: asan build
 	bash scripts/soak.sh $(SANITIZE_BUILD) $(SOAK_MATCHES)
-	bash scripts/soak-kill.sh $(SANITIZE_BUILD) $(SOAK_RESTARTS)
+	bash scripts/soak-kill.sh $(BUILD) $(SOAK_RESTARTS)
 
 format:
 	find engine game app tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i

@@ -7,7 +7,7 @@
 set -uo pipefail
 build=${1:?usage: soak-kill.sh <build> [restarts] [max seconds]}
 restarts=${2:-200}
-maxWait=${3:-4}
+maxWait=${3:-5}
 here=$(cd "$(dirname "$0")" && pwd)
 data=$(mktemp -d /tmp/pocket-kill-soak.XXXXXX)
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
@@ -68,6 +68,11 @@ json.dump({"save": save}, open(statePath, "w"))
 PY
 done
 wall=$(( $(date +%s) - start ))
+# Kills that always came before the first save prove nothing: the waits must reach past it.
+if [ "$(cat "$state")" = "{}" ]; then
+  echo "kill-soak: no save record was ever written; raise the longest wait (now ${maxWait}s)" >&2
+  failures=$((failures + 1))
+fi
 final=$(python3 -c "import json,sys; s=json.load(open('$state')).get('save',{}); print(s.get('totalSession','-'), s.get('levelEnded','-'))")
 echo "KILL-SOAK $restarts restarts in ${wall}s: $failures failures; final record: sessions/matches ended $final"
 if [ $failures -eq 0 ]; then
