@@ -22,7 +22,7 @@
 
 namespace {
 
-struct Picture {
+struct PopupPicture {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> rgba;  // rows from the top
@@ -64,8 +64,14 @@ class EndRenderTest : public ::testing::Test {
     });
   }
   void TearDown() override {
-    f_.reset();
+    // The objects go first, while the systems they hold on to exist; then the systems, while
+    // the engine they joined exists; the engine last.
+    if (f_) f_->run.world().Teardown();
+    animation_.reset();
+    navigation_.reset();
+    physics_.reset();
     graphics_.reset();
+    f_.reset();
   }
 
   // A match under way, the record tuned for the popup.
@@ -81,9 +87,9 @@ class EndRenderTest : public ::testing::Test {
     f_->run.harness.AdvanceGame(0.3);
     return *game::SceneManager::ins();
   }
-  Picture Shot(const std::string& name) {
+  PopupPicture Shot(const std::string& name) {
     f_->run.harness.Step(18);  // entrances and fades are over
-    Picture pic;
+    PopupPicture pic;
     EXPECT_TRUE(graphics_->renderer().ReadPixels(pic.rgba, pic.width, pic.height));
     if (const char* out = std::getenv("POCKET_SCREENSHOT_DIR")) {
       engine::render::ScreenshotWriter::WritePng(std::string(out) + "/" + name + ".png", pic.width, pic.height,
@@ -120,17 +126,17 @@ constexpr float kRibbonY = 1600.0f / 1920.0f;
 
 TEST_F(EndRenderTest, EachPopupDimsTheMatchUnderItsOwnRibbon) {
   game::SceneManager& sm = Match(250, 2);
-  const Picture plain = Shot("match_plain");
+  const PopupPicture plain = Shot("match_plain");
 
   ASSERT_NE(EndPopup(sm, true), nullptr);
-  const Picture win = Shot("popup_end_game_win");
+  const PopupPicture win = Shot("popup_end_game_win");
   const glm::vec3 orange = win.At(kRibbonX, kRibbonY);
   EXPECT_GT(orange.r, 0.5f);
   EXPECT_LT(orange.b, 0.35f);
 
   game::SceneManager& sm2 = Match(250, 3);
   ASSERT_NE(EndPopup(sm2, false), nullptr);
-  const Picture loss = Shot("popup_end_game_loss");
+  const PopupPicture loss = Shot("popup_end_game_loss");
   const glm::vec3 red = loss.At(kRibbonX, kRibbonY);
   EXPECT_GT(red.r, 0.5f);
   EXPECT_LT(red.g, 0.45f);
@@ -138,13 +144,13 @@ TEST_F(EndRenderTest, EachPopupDimsTheMatchUnderItsOwnRibbon) {
   game::SceneManager& sm3 = Match(250, 1);
   ASSERT_NE(sm3.ShowPopup_Revive([] {}), nullptr);
   f_->run.harness.Step(2);
-  const Picture revive = Shot("popup_revive");
+  const PopupPicture revive = Shot("popup_revive");
   const glm::vec3 blue = revive.At(kRibbonX, 1450.0f / 1920.0f);
   EXPECT_GT(blue.b, 0.6f);
   EXPECT_LT(blue.r, 0.45f);
 
   // A corner far from every panel is darker under each popup than in the plain match.
-  for (const Picture* pic : {&win, &loss, &revive}) {
+  for (const PopupPicture* pic : {&win, &loss, &revive}) {
     EXPECT_LT(Brightness(pic->At(0.01f, 0.2f)), 0.75f * Brightness(plain.At(0.01f, 0.2f)));
   }
 }
