@@ -7,9 +7,35 @@
 
 #include "engine/platform/log.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#endif
+
 namespace engine::render {
 
+namespace {
+
+// A leak report can name the library a block came from only while that library is loaded, and
+// the GL driver is unloaded with the last context. In sanitizer builds it stays loaded to the
+// end of the process, so the reports of the driver's own process-wide state match the
+// suppressions by its name instead of showing as an unknown module.
+void KeepGlDriverLoadedForLeakReports() {
+#if defined(__SANITIZE_ADDRESS__)
+  static const bool kept = [] {
+    for (const char* lib : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so",
+                            "libGLX_mesa.so.0", "libEGL_mesa.so.0"}) {
+      dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+    }
+    return true;
+  }();
+  (void)kept;
+#endif
+}
+
+}  // namespace
+
 std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& error) {
+  KeepGlDriverLoadedForLeakReports();
   // Touch is mapped to the pointer by our input layer; SDL's mouse-from-touch copies would make
   // every tap count twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");

@@ -179,13 +179,16 @@ void AppOpenAdsManager::ShowAdIfAvailable() {
     engine::core::Handle<AppOpenAdsManager> self(this);
     // One ad ends once: a repeated or late closed / failed never forgets a newer ad.
     auto ended = std::make_shared<bool>(false);
-    auto end = [self, ad, ended] {
+    // The ad keeps these handlers, so they know it by address only: holding it would keep the
+    // ad and its handlers alive for ever.
+    const engine::sdk::AppOpenAd* shown = ad.get();
+    auto end = [self, shown, ended] {
       AppOpenAdsManager* m = self.get();
       if (m == nullptr || *ended) return;
       *ended = true;
       m->isStartWaittingAd = false;
       m->isShowingAd = false;
-      if (m->impl_->ad == ad) m->impl_->ad.reset();
+      if (m->impl_->ad.get() == shown) m->impl_->ad.reset();
       m->LoadAd();
     };
     engine::sdk::AppOpenAd::Handlers h;
