@@ -1,4 +1,3 @@
-#include "game/core/data_manager.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -8,6 +7,7 @@
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
 #include "engine/time/wall_clock.h"
+#include "game/core/data_manager.h"
 #include "game/core/game_manager.h"
 #include "game/services/firebase_manager.h"
 #include "game/ui/scene_manager.h"
@@ -21,7 +21,8 @@ namespace {
 // A stored counter at the edge of its range stays there instead of wrapping round to a
 // negative count of sessions or days.
 std::int32_t SaturatedAdd(std::int32_t value, std::int64_t delta) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(static_cast<std::int64_t>(value) + delta, INT32_MIN, INT32_MAX));
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(static_cast<std::int64_t>(value) + delta, INT32_MIN, INT32_MAX));
 }
 
 }  // namespace
@@ -212,6 +213,11 @@ void DataManager::ReconcileMinigames(GameSave& save, const Catalog& catalog) {
     next.push_back(std::move(entry));
   }
   save.list_Minigames = std::move(next);
+}
+
+GameSave* LoadedSave() {
+  DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr;
+  return dm != nullptr ? dm->gameSave.get() : nullptr;
 }
 
 }  // namespace game

@@ -57,4 +57,7 @@ class DataManager : public Singleton<DataManager> {
   const Catalog& catalog() const;
 };
 
+// The loaded save record, or null while there is no data manager or no record yet.
+GameSave* LoadedSave();
+
 }  // namespace game

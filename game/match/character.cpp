@@ -8,6 +8,7 @@
 #include "engine/platform/log.h"
 #include "engine/time/timer.h"
 #include "game/audio/sound_object.h"
+#include "game/core/shown.h"
 #include "game/match/ai_bot.h"
 #include "game/match/cam_follower.h"
 #include "game/match/indicator.h"
@@ -24,9 +25,6 @@ const char* StateName(Char_State s) {
   static constexpr const char* names[] = {"None",    "Attack", "Damaged", "Death", "Idle",
                                           "Ragdoll", "Run",    "Win",     "Lose"};
   return names[static_cast<int>(s)];
-}
-void SetActive(const engine::core::Handle<engine::core::Object>& o, bool on) {
-  if (o) o->SetActive(on);
 }
 }  // namespace
 
@@ -201,17 +199,17 @@ void Character::EnterDeath() {
   if (indicator) indicator->OnDeath();
   if (colliderKillChar == ColliderKillChar::Water) {
     if (sound_DieWater) sound_DieWater->PlaySound(0);
-    SetActive(obj_Shadow, false);
+    SetShown(obj_Shadow, false);
     SetAnimBool(AniParam::B_Drown, true);
     return;
   }
   if (myCollider) myCollider->SetEnabled(false);
   if (myRigidbody) myRigidbody->SetKinematic(true);
-  SetActive(obj_Shadow, false);
-  SetActive(effectBlood, true);
+  SetShown(obj_Shadow, false);
+  SetShown(effectBlood, true);
   if (modelChar) {
-    SetActive(modelChar->obj_Animation, false);
-    SetActive(modelChar->obj_Death, true);
+    SetShown(modelChar->obj_Animation, false);
+    SetShown(modelChar->obj_Death, true);
     modelChar->ReloadModelDeath(colliderKillChar);
   }
 }
@@ -285,11 +283,11 @@ void Character::Reborn() {
   } else {
     if (myCollider) myCollider->SetEnabled(true);
     if (myRigidbody) myRigidbody->SetKinematic(false);
-    SetActive(obj_Shadow, true);
-    SetActive(effectBlood, false);
+    SetShown(obj_Shadow, true);
+    SetShown(effectBlood, false);
     if (modelChar) {
-      SetActive(modelChar->obj_Animation, true);
-      SetActive(modelChar->obj_Death, false);
+      SetShown(modelChar->obj_Animation, true);
+      SetShown(modelChar->obj_Death, false);
     }
   }
   colliderKillChar = ColliderKillChar::None;
@@ -301,12 +299,12 @@ void Character::Reborn() {
 engine::time::Routine Character::Undying() {
   while (timeUndying > 0.0f) {
     co_await engine::time::WaitSeconds(kBlinkHalf);
-    if (modelChar) SetActive(modelChar->obj_Animation, false);
-    SetActive(obj_Shadow, false);
+    if (modelChar) SetShown(modelChar->obj_Animation, false);
+    SetShown(obj_Shadow, false);
     ++blinkCount_;
     co_await engine::time::WaitSeconds(kBlinkHalf);
-    if (modelChar) SetActive(modelChar->obj_Animation, true);
-    SetActive(obj_Shadow, true);
+    if (modelChar) SetShown(modelChar->obj_Animation, true);
+    SetShown(obj_Shadow, true);
     timeUndying -= 2.0f * kBlinkHalf;
   }
 }

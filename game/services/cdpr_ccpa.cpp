@@ -14,6 +14,7 @@
 #include "engine/ui/widgets.h"
 #include "game/audio/sound_manager.h"
 #include "game/core/game_options.h"
+#include "game/core/shown.h"
 #include "game/ui/autoplay.h"
 
 namespace game {
@@ -65,10 +66,6 @@ const char* const kCcpaText =
     "Our Privacy Policy describes each category, its purpose and how to use your rights.\n\n"
     "By tapping Accept you confirm that you are at least 16 years old. Tap No Thanks to opt out "
     "of the sale or sharing of your personal information.";
-
-void SetActive(const engine::core::Handle<engine::core::Object>& o, bool active) {
-  if (engine::core::Object* obj = o.get()) obj->SetActive(active);
-}
 
 void Place(engine::core::Component& c, const glm::vec2& at) {
   if (auto* rect = c.object().GetComponent<engine::ui::RectTransform>()) rect->SetAnchoredPosition(at);
@@ -261,15 +258,15 @@ Routine CDPR_CCPA::I_ShowPopup() {
 
   if (store != nullptr && store->HasKey(kAnswerKey)) {
     isAgree = store->GetInt(kAnswerKey) == 1;
-    SetActive(GDPR, false);
-    SetActive(CCPA, false);
-    SetActive(popup, false);
+    SetShown(GDPR, false);
+    SetShown(CCPA, false);
+    SetShown(popup, false);
     isComplete = true;
     co_return;
   }
-  SetActive(popup, true);
-  SetActive(CCPA, isCalifornia);
-  SetActive(GDPR, !isCalifornia);
+  SetShown(popup, true);
+  SetShown(CCPA, isCalifornia);
+  SetShown(GDPR, !isCalifornia);
   shownCalifornia_ = isCalifornia;
   if (auto* group = popup.get() != nullptr ? popup->GetComponent<engine::ui::CanvasGroup>() : nullptr) {
     widgets::PlayPopupEntrance(*group);
@@ -312,7 +309,7 @@ void CDPR_CCPA::Answer(bool agree) {
   isAgree = agree;
   if (engine::platform::Prefs* store = prefs()) store->SetInt(kAnswerKey, agree ? 1 : 0);
   isComplete = true;
-  SetActive(popup, false);
+  SetShown(popup, false);
 }
 
 void CDPR_CCPA::Btn_Ruler2() {

@@ -36,11 +36,6 @@ namespace {
 
 const char* BoolText(bool v) { return v ? "True" : "False"; }
 
-GameSave* Save() {
-  DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr;
-  return dm != nullptr ? dm->gameSave.get() : nullptr;
-}
-
 bool RemoveAllAds() {
   GameManager* gm = GameManager::exists() ? GameManager::ins() : nullptr;
   return gm != nullptr && gm->isRemoveAllAds;
@@ -334,7 +329,7 @@ bool MaxManager::IsLoadInterstitial() {
 
 bool MaxManager::WinRuleBlocks() const {
   const PluginManager* pm = PluginManager::ins();
-  const GameSave* save = Save();
+  const GameSave* save = LoadedSave();
   const std::int64_t n = pm != nullptr ? pm->ShowInter_ByWin : 0;
   const std::int64_t w = save != nullptr ? save->amountWin_AfterShowInter : 0;
   const std::int64_t l = save != nullptr ? save->amountLose_AfterShowInter : 0;
@@ -349,7 +344,7 @@ bool MaxManager::TimeCapBlocks() const {
 }
 
 bool MaxManager::AdFreeWindowBlocks() const {
-  const GameSave* save = Save();
+  const GameSave* save = LoadedSave();
   if (save == nullptr) return false;
   static const engine::time::SystemWallClock system;
   const engine::time::WallClock* clock = world().Service<engine::time::WallClock>();
@@ -371,7 +366,7 @@ void MaxManager::ShowInterstitial(const std::string& placement, std::function<vo
     if (f) f();
   });
   try {
-    GameSave* save = Save();
+    GameSave* save = LoadedSave();
     const bool isNoAds = save != nullptr && save->isNoAds;
     const bool removeAll = RemoveAllAds();
     const bool winRule = WinRuleBlocks();
@@ -592,7 +587,7 @@ void MaxManager::OnRewardedHidden() {
 
 void MaxManager::ShowBanner() {
   Guard("ShowBanner", [&] {
-    GameSave* save = Save();
+    GameSave* save = LoadedSave();
     if (isEditor || (save != nullptr && save->isNoAds) || RemoveAllAds()) return;
     if (!network_) return;
     network_->ShowBanner(impl_->units.banner);
@@ -608,7 +603,7 @@ void MaxManager::HideBanner() {
 }
 
 void MaxManager::ReloadBanner() {
-  GameSave* save = Save();
+  GameSave* save = LoadedSave();
   if ((save != nullptr && save->isNoAds) || RemoveAllAds()) {
     if (isBannerShowing) HideBanner();
   } else if (!isBannerShowing) {

@@ -30,11 +30,6 @@ using engine::time::Timer;
 
 namespace {
 
-GameSave* Save() {
-  DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr;
-  return dm != nullptr ? dm->gameSave.get() : nullptr;
-}
-
 const Catalog* Content() {
   GameManager* gm = GameManager::exists() ? GameManager::ins() : nullptr;
   return gm != nullptr ? &gm->catalog : nullptr;
@@ -127,7 +122,7 @@ int ChooseGiftSkin(const std::vector<int>& preferred, const std::vector<Skin_Sav
 void Form_WinAll::Show() {
   FormBase::Show();
   SceneManager* sm = SceneManager::ins();
-  GameSave* save = Save();
+  GameSave* save = LoadedSave();
   if (sm != nullptr) sm->BlockInput(0.5f);
   if (text_BtnClaimX3) text_BtnClaimX3->SetText(std::to_string(3 * gold));
   if (save != nullptr) {
@@ -152,7 +147,7 @@ void Form_WinAll::Show() {
 void Form_WinAll::OnFirstInterstitialEnded() {
   if (confetiFx) confetiFx->SetActive(true);
   if (soundWin) soundWin->PlaySound(0);
-  GameSave* save = Save();
+  GameSave* save = LoadedSave();
   const Catalog* content = Content();
   if (save != nullptr) {
     idSkinFull = ChooseGiftSkin(listIDSkinFull, save->listSkins_Full, idSkinFull);
@@ -198,7 +193,7 @@ Card_GiftWinAll* Form_WinAll::Gift(int idGift) const {
 void Form_WinAll::Btn_OpenGift(int idGift) {
   SoundManager::PlayClick();
   Card_GiftWinAll* box = Gift(idGift);
-  GameSave* save = Save();
+  GameSave* save = LoadedSave();
   if (box == nullptr || save == nullptr) {
     log::Failure("Btn_OpenGift", "no gift box " + std::to_string(idGift));
     return;
@@ -227,7 +222,7 @@ void Form_WinAll::Btn_OpenGift(int idGift) {
       [self, boxHandle, k] {
         Form_WinAll* form = self.get();
         Card_GiftWinAll* b = boxHandle.get();
-        GameSave* s = Save();
+        GameSave* s = LoadedSave();
         if (form == nullptr || b == nullptr || s == nullptr || b->isOpened()) return;
         form->amountOpenGift = k + 1;
         if (k >= 2 && form->text_BtnLoseIt) form->text_BtnLoseIt->SetText("Continue");
@@ -459,7 +454,7 @@ engine::time::Routine Form_WinAll::I_Autoplay() {
   }
   auto wayOut = [this, blocked] { return obj_BtnLoseIt && obj_BtnLoseIt->activeSelf() && !blocked(); };
   co_await engine::time::WaitUntil(wayOut);
-  GameSave* save = Save();
+  GameSave* save = LoadedSave();
   if (save != nullptr && save->amountWinAll % 2 == 1) {
     Card_GiftWinAll* second = Gift(1);
     log::Info("Autoplay: one more gift asked for");

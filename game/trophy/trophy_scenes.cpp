@@ -11,7 +11,6 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/render_settings.h"
 #include "engine/ui/widgets.h"
-#include "game/ui/layout.h"
 #include "game/audio/sound_bank.h"
 #include "game/audio/sound_object.h"
 #include "game/core/catalog.h"
@@ -23,6 +22,7 @@
 #include "game/trophy/form_win_all.h"
 #include "game/trophy/scene_nang_cup_manager.h"
 #include "game/trophy/trophy_scene.h"
+#include "game/ui/layout.h"
 #include "game/ui/scene_manager.h"
 #include "game/ui/screen_builders.h"
 
@@ -239,21 +239,6 @@ render::TexturePtr CoinPicture() {
     }
   }
   t->Changed();
-  return t;
-}
-
-engine::core::Template GemTemplate() {
-  engine::core::Template t;
-  t.name = "Gem";
-  t.build = [](Object& root) {
-    auto& rect = root.AddComponent<ui::RectTransform>();
-    rect.SetSizeDelta({54.0f, 54.0f});
-    auto& img = root.AddComponent<ui::Image>();
-    img.SetColor(look::kYellow);
-    img.cornerRadius = 27.0f;
-    img.bottomEdge = 6.0f;
-    img.raycastTarget = false;
-  };
   return t;
 }
 
@@ -493,7 +478,7 @@ void BuildSceneNangCup(World& w) {
   // The coins fly over the screen, under the counters.
   ui::RectTransform& gems = widgets::CreateRect(*sm.popupCanvas, "EffectGem", {0, 0});
   EffectGem& effect = gems.object().AddComponent<EffectGem>();
-  effect.gemBase = GemTemplate();
+  effect.gemBase = layout::GemTemplate();
   form.effectGem = &effect;
 
   sm.formCurrent = &form;

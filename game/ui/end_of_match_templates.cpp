@@ -86,21 +86,6 @@ void Ribbon(Object& panel, const char* text, glm::vec4 color, glm::vec2 at) {
   Label(ribbon.object(), "Title", text, 92, at + glm::vec2(0, 6), at, look::kWhite);
 }
 
-engine::core::Template GemTemplate() {
-  engine::core::Template t;
-  t.name = "Gem";
-  t.build = [](Object& root) {
-    root.SetName("Gem");
-    root.AddComponent<ui::RectTransform>().SetSize({54, 54});
-    ui::Image& img = root.AddComponent<ui::Image>();
-    img.SetColor(look::kYellow);
-    img.cornerRadius = 27.0f;
-    img.bottomEdge = 6.0f;
-    img.raycastTarget = false;
-  };
-  return t;
-}
-
 // The skins the first wins earn, before the random picks: the catalogue's first hair and hand
 // skins in turn, so a new player sees both kinds early.
 std::vector<Data_Skin> ScriptedOffers() {
@@ -244,7 +229,7 @@ engine::core::Template PopupEndGameTemplate() {
     // Last, so the coins fly over the panel.
     Object& gems = widgets::CreateRect(root, "EffectGem", {10, 10}).object();
     EffectGem& effect = gems.AddComponent<EffectGem>();
-    effect.gemBase = GemTemplate();
+    effect.gemBase = layout::GemTemplate();
     p.effectGem = &effect;
   };
   return t;

@@ -23,6 +23,7 @@
 #include "game/core/game_options.h"
 #include "game/core/game_save.h"
 #include "game/core/progression.h"
+#include "game/core/shown.h"
 #include "game/match/indicator.h"
 #include "game/match/map_templates.h"
 #include "game/match/match_autoplay.h"
@@ -57,9 +58,6 @@ bool IsShowBooster() {
 std::int64_t LevelPopupTurnOnInternet() {
   const PluginManager* pm = PluginManager::ins();
   return pm != nullptr ? pm->Level_PopupTurnOnInternet : 2;
-}
-void SetShown(const engine::core::Handle<Object>& o, bool on) {
-  if (o) o->SetActive(on);
 }
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include "game/core/data_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/game_options.h"
+#include "game/core/shown.h"
 #include "game/services/firebase_manager.h"
 #include "game/services/max_manager.h"
 #include "game/services/plugin_manager.h"
@@ -34,19 +35,6 @@ namespace log = engine::platform::log;
 using engine::time::Routine;
 
 namespace {
-
-GameSave* Save() {
-  DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr;
-  return dm != nullptr ? dm->gameSave.get() : nullptr;
-}
-
-void SetActive(const engine::core::Handle<engine::core::Object>& o, bool active) {
-  if (engine::core::Object* obj = o.get()) obj->SetActive(active);
-}
-template <class T>
-void SetActive(const engine::core::Handle<T>& c, bool active) {
-  if (T* comp = c.get()) comp->object().SetActive(active);
-}
 
 bool TryFreeOn() {
   PluginManager* pm = PluginManager::ins();
@@ -104,13 +92,13 @@ void Form_Home::OnCreate() {
 
 void Form_Home::Show() {
   FormBase::Show();
-  GameSave* save = Save();
+  GameSave* save = LoadedSave();
   GameManager* gm = GameManager::exists() ? GameManager::ins() : nullptr;
   SceneManager* sm = SceneManager::ins();
   // 1. The overlay covers the first frames while the characters dress.
-  SetActive(obj_FakeLoading, true);
+  SetShown(obj_FakeLoading, true);
   engine::core::Handle<engine::core::Object> fake = obj_FakeLoading;
-  engine::time::Timer::Schedule(*this, 0.3, [fake] { SetActive(fake, false); });
+  engine::time::Timer::Schedule(*this, 0.3, [fake] { SetShown(fake, false); });
   idCharSelect = 0;
   isSkin2_Unlock = isSkin3_Unlock = false;
   SetYaw(0.0f);
@@ -119,7 +107,7 @@ void Form_Home::Show() {
   }
   if (LevelProgressBar* bar = progressBar.get()) bar->RefreshLevelProgressBar(-1);
   if (engine::ui::Text* t = txt_OfferGold.get()) t->SetText("+ " + std::to_string(GoldOffer()));
-  SetActive(obj_BtnOfferGold, false);
+  SetShown(obj_BtnOfferGold, false);
 
   // 2-3. Two offer characters in outfits the player does not own yet.
   idOfferSkin2 = idOfferSkin3 = -1;
@@ -144,14 +132,14 @@ void Form_Home::Show() {
     DressOffer(2, listDataSkinOffer[static_cast<std::size_t>(idOfferSkin3)].idSkinFull);
     if (FirebaseManager* fb = FirebaseManager::ins()) fb->ads_reward_offer("UnlockSkin_Home", "");
   }
-  SetActive(obj_BtnLeft, offers);
-  SetActive(obj_BtnRight, offers);
+  SetShown(obj_BtnLeft, offers);
+  SetShown(obj_BtnRight, offers);
   for (int i = 1; i < 3; ++i) {
     HomeChar& c = listChars[static_cast<std::size_t>(i)];
     if (ModelChar* m = c.modelChar.get()) m->object().SetActive(offers);
-    SetActive(c.obj_BtnUnlockSkin, offers);
+    SetShown(c.obj_BtnUnlockSkin, offers);
   }
-  for (int i = 0; i < 3; ++i) SetActive(listChars[static_cast<std::size_t>(i)].obj_CharSelected, i == 0);
+  for (int i = 0; i < 3; ++i) SetShown(listChars[static_cast<std::size_t>(i)].obj_CharSelected, i == 0);
 
   // 4-5.
   if (ModelChar* m = modelChar.get()) m->WearSkinByGameSave(true);
@@ -167,8 +155,8 @@ void Form_Home::Show() {
         static_cast<std::size_t>(gm->catalog.listMinigamesRandom[static_cast<std::size_t>(save->idRandomMinigame)]);
     if (m < gm->catalog.arrayDatasMinigame.size()) replay = &gm->catalog.arrayDatasMinigame[m];
   }
-  SetActive(obj_Logo, replay == nullptr);
-  SetActive(obj_MinigameCur, replay != nullptr);
+  SetShown(obj_Logo, replay == nullptr);
+  SetShown(obj_MinigameCur, replay != nullptr);
   if (replay != nullptr) {
     if (MinigameThumbnailImage* img = img_MinigameCur.get()) {
       img->thumbnail = replay->imgThumbnail;
@@ -193,14 +181,14 @@ void Form_Home::Show() {
         sm->ShowPopup_Earning();
         break;
       case HomeOpening::OfferFreeSkin: {
-        SetActive(sm->obj_Gold, false);
-        SetActive(sm->obj_Cup, false);
+        SetShown(sm->obj_Gold, false);
+        SetShown(sm->obj_Cup, false);
         // The counters come back with the offer's close, also when it closes as it opens.
         engine::core::Handle<SceneManager> smh(sm);
         auto restore = [smh] {
           if (SceneManager* s = smh.get()) {
-            SetActive(s->obj_Gold, true);
-            SetActive(s->obj_Cup, true);
+            SetShown(s->obj_Gold, true);
+            SetShown(s->obj_Cup, true);
           }
         };
         PopupBase* offer = sm->ShowPopup_OfferFreeSkin();
@@ -293,14 +281,14 @@ void Form_Home::ClickToNextSkin(bool isNext) {
   if (SceneManager* sm = SceneManager::ins()) sm->BlockInput(static_cast<float>(kTurnSeconds));
   Turn(isNext ? kTurnDegrees : -kTurnDegrees);
   idCharSelect = Wrap(idCharSelect + (isNext ? 1 : -1));
-  for (int i = 0; i < 3; ++i) SetActive(listChars[static_cast<std::size_t>(i)].obj_CharSelected, i == idCharSelect);
+  for (int i = 0; i < 3; ++i) SetShown(listChars[static_cast<std::size_t>(i)].obj_CharSelected, i == idCharSelect);
 }
 
 void Form_Home::CheckSelected() {
   const bool wearable =
       idCharSelect == 0 || (idCharSelect == 1 && isSkin2_Unlock) || (idCharSelect == 2 && isSkin3_Unlock);
   if (!wearable) return;
-  GameSave* save = Save();
+  GameSave* save = LoadedSave();
   ModelChar* m = listChars[static_cast<std::size_t>(idCharSelect)].modelChar.get();
   if (save == nullptr || m == nullptr) return;
   save->idSkin_Full = m->idSkin_Full;
@@ -327,7 +315,7 @@ void Form_Home::Btn_UnlockSkinByIDChar(int id) {
       "OfferSkin_Home", "SkinHome_" + key,
       [self, id, idFull] {
         Form_Home* home = self.get();
-        GameSave* save = Save();
+        GameSave* save = LoadedSave();
         if (home == nullptr || save == nullptr) return;
         if (idFull < static_cast<int>(save->listSkins_Full.size())) {
           Skin_Save& entry = save->listSkins_Full[static_cast<std::size_t>(idFull)];
@@ -337,7 +325,7 @@ void Form_Home::Btn_UnlockSkinByIDChar(int id) {
           entry.play1Game_Unlock1Time = trial;
         }
         HomeChar& c = home->listChars[static_cast<std::size_t>(id)];
-        SetActive(c.obj_BtnUnlockSkin, false);
+        SetShown(c.obj_BtnUnlockSkin, false);
         if (engine::render::ParticleSystem* fx = c.effect_ChangeSkin.get()) {
           if (ModelChar* m = c.modelChar.get()) fx->settings.startColor = fx->settings.startColorAlt = m->ColorCur();
           fx->Play();
@@ -378,20 +366,20 @@ void Form_Home::BackToSkinCur() {
     SetYaw(0.0f);
     idCharSelect = 0;
   }
-  for (int i = 0; i < 3; ++i) SetActive(listChars[static_cast<std::size_t>(i)].obj_CharSelected, i == idCharSelect);
+  for (int i = 0; i < 3; ++i) SetShown(listChars[static_cast<std::size_t>(i)].obj_CharSelected, i == idCharSelect);
   if (ModelChar* m = listChars[static_cast<std::size_t>(idCharSelect)].modelChar.get()) m->WearSkinByGameSave(true);
 }
 
 void Form_Home::SetTurntableShown(bool shown) {
-  SetActive(tran_RotateChars, shown);
-  SetActive(obj_AllButton, shown);
+  SetShown(tran_RotateChars, shown);
+  SetShown(obj_AllButton, shown);
   for (int i = 1; i < 3; ++i) {
-    if (!shown) SetActive(listChars[static_cast<std::size_t>(i)].obj_BtnUnlockSkin, false);
+    if (!shown) SetShown(listChars[static_cast<std::size_t>(i)].obj_BtnUnlockSkin, false);
   }
   if (shown) {
     const bool offers = idOfferSkin2 >= 0 && idOfferSkin3 >= 0;
-    SetActive(listChars[1].obj_BtnUnlockSkin, offers && !isSkin2_Unlock);
-    SetActive(listChars[2].obj_BtnUnlockSkin, offers && !isSkin3_Unlock);
+    SetShown(listChars[1].obj_BtnUnlockSkin, offers && !isSkin2_Unlock);
+    SetShown(listChars[2].obj_BtnUnlockSkin, offers && !isSkin3_Unlock);
   }
 }
 
@@ -420,24 +408,24 @@ void Form_Home::Btn_Skin_Outfit() {
   if (sm == nullptr) return;
   auto shown = [this](bool on) {
     if (LevelProgressBar* bar = progressBar.get()) bar->object().SetActive(on);
-    SetActive(obj_BtnSetting, on);
-    SetActive(obj_BtnSkin, on);
-    SetActive(btn_play, on);
+    SetShown(obj_BtnSetting, on);
+    SetShown(obj_BtnSkin, on);
+    SetShown(btn_play, on);
   };
   shown(false);
   SoundManager::PlayClick();
   PopupBase* shop = sm->ShowPopup_Skin();
-  SetActive(sm->obj_Cup, false);
+  SetShown(sm->obj_Cup, false);
   engine::core::Handle<Form_Home> self(this);
   engine::core::Handle<SceneManager> smh(sm);
   auto restore = [self, smh] {
     Form_Home* home = self.get();
     if (home == nullptr) return;
     if (LevelProgressBar* bar = home->progressBar.get()) bar->object().SetActive(true);
-    SetActive(home->obj_BtnSetting, true);
-    SetActive(home->obj_BtnSkin, true);
-    SetActive(home->btn_play, true);
-    if (SceneManager* s = smh.get()) SetActive(s->obj_Cup, true);
+    SetShown(home->obj_BtnSetting, true);
+    SetShown(home->obj_BtnSkin, true);
+    SetShown(home->btn_play, true);
+    if (SceneManager* s = smh.get()) SetShown(s->obj_Cup, true);
   };
   if (shop != nullptr) {
     shop->OnClosed = restore;
@@ -469,7 +457,7 @@ void Form_Home::Btn_OpenSceneNangCup() {
 }
 
 void Form_Home::EndEditName() {
-  GameSave* save = Save();
+  GameSave* save = LoadedSave();
   engine::ui::InputField* input = name_InputField.get();
   if (save == nullptr || input == nullptr) return;
   save->username = CleanPlayerName(input->text(), save->username);
@@ -483,7 +471,7 @@ void Form_Home::CountdownNoAds() {
 
 Routine Form_Home::I_CountdownNoAds() {
   for (;;) {
-    GameSave* save = Save();
+    GameSave* save = LoadedSave();
     if (save == nullptr) co_return;
     const int left = NoAdsSecondsLeft(*save, LocalNow(world()));
     if (left < 0) {

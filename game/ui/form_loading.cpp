@@ -8,6 +8,7 @@
 #include "game/core/data_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/game_options.h"
+#include "game/core/shown.h"
 #include "game/services/firebase_manager.h"
 #include "game/services/max_manager.h"
 #include "game/services/plugin_manager.h"
@@ -18,11 +19,6 @@ namespace game {
 namespace log = engine::platform::log;
 
 namespace {
-GameSave* Save() {
-  DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr;
-  return dm != nullptr ? dm->gameSave.get() : nullptr;
-}
-
 // Owned for good: bought, unlocked, no longer a try-out. An id outside the list is ignored.
 void Own(std::vector<Skin_Save>& list, int id) {
   if (id < 0 || id >= static_cast<int>(list.size())) return;
@@ -31,9 +27,6 @@ void Own(std::vector<Skin_Save>& list, int id) {
   list[static_cast<std::size_t>(id)].play1Game_Unlock1Time = false;
 }
 
-void SetActive(const engine::core::Handle<engine::core::Object>& o, bool active) {
-  if (engine::core::Object* obj = o.get()) obj->SetActive(active);
-}
 }  // namespace
 
 void Form_Loading::OnCreate() {
@@ -57,7 +50,7 @@ bool Form_Loading::isFreeMode() const {
 
 void Form_Loading::Show() {
   FormBase::Show();
-  GameSave* save = Save();
+  GameSave* save = LoadedSave();
   GameManager* gm = GameManager::exists() ? GameManager::ins() : nullptr;
   if (save == nullptr || save->totalSession != 0) {
     if (gm != nullptr) gm->isSelectedChar = true;
@@ -65,7 +58,7 @@ void Form_Loading::Show() {
   }
   if (engine::ui::TweenAnimation* logo = twn_Logo.get()) logo->Restart();
   if (engine::ui::TweenAnimation* choice = twn_SelectCharacter.get()) choice->Restart();
-  SetActive(obj_ProccessLoading, false);
+  SetShown(obj_ProccessLoading, false);
   if (isFreeMode()) {
     if (ModelChar* m = listModelChar[1].get()) {
       m->idSkin_Full = -1;
@@ -77,8 +70,8 @@ void Form_Loading::Show() {
     }
     Own(save->listSkins_Body, idSkinBody_1);
     Own(save->listSkins_Body, idSkinBody_2);
-    SetActive(obj_BtnAds_Char1, false);
-    SetActive(obj_BtnAds_Char2, false);
+    SetShown(obj_BtnAds_Char1, false);
+    SetShown(obj_BtnAds_Char2, false);
   } else {
     if (ModelChar* m = listModelChar[1].get()) m->idSkin_Full = idSkinFull_1;
     if (ModelChar* m = listModelChar[2].get()) m->idSkin_Full = idSkinFull_2;
@@ -116,16 +109,16 @@ engine::time::Routine Form_Loading::I_Autoplay() {
 }
 
 void Form_Loading::SetCharsShown(bool shown) {
-  SetActive(obj_Char1, shown);
-  SetActive(obj_Char2, shown);
-  SetActive(obj_Char3, shown);
+  SetShown(obj_Char1, shown);
+  SetShown(obj_Char2, shown);
+  SetShown(obj_Char3, shown);
 }
 
 void Form_Loading::Select(int idChar) {
   idCharSelect = idChar;
-  SetActive(obj_SelectChar1, idChar == 0);
-  SetActive(obj_SelectChar2, idChar == 1);
-  SetActive(obj_SelectChar3, idChar == 2);
+  SetShown(obj_SelectChar1, idChar == 0);
+  SetShown(obj_SelectChar2, idChar == 1);
+  SetShown(obj_SelectChar3, idChar == 2);
 }
 
 void Form_Loading::Btn_ClickToChar(int idChar) {
@@ -154,8 +147,9 @@ void Form_Loading::Btn_ClickToChar(int idChar) {
         Form_Loading* form = self.get();
         if (form == nullptr) return;
         log::Warning("Success SelectCharacter_FirstOpen Skin " + n);
-        if (GameSave* save = Save()) Own(save->listSkins_Full, idChar == 1 ? form->idSkinFull_1 : form->idSkinFull_2);
-        SetActive(idChar == 1 ? form->obj_BtnAds_Char1 : form->obj_BtnAds_Char2, false);
+        if (GameSave* save = LoadedSave())
+          Own(save->listSkins_Full, idChar == 1 ? form->idSkinFull_1 : form->idSkinFull_2);
+        SetShown(idChar == 1 ? form->obj_BtnAds_Char1 : form->obj_BtnAds_Char2, false);
         (idChar == 1 ? form->isSkin2Unlock : form->isSkin3Unlock) = true;
         form->Select(idChar);
       },
@@ -165,7 +159,7 @@ void Form_Loading::Btn_ClickToChar(int idChar) {
 void Form_Loading::Btn_Play() {
   SoundManager::PlayClick();
   if (!choosing_) return;
-  GameSave* save = Save();
+  GameSave* save = LoadedSave();
   if (save != nullptr) {
     const bool free = isFreeMode();
     if (idCharSelect == 2) {

@@ -13,6 +13,7 @@
 #include "game/match/effects.h"
 #include "game/ui/card_skin.h"
 #include "game/ui/form_home.h"
+#include "game/ui/layout.h"
 #include "game/ui/level_progress_bar.h"
 #include "game/ui/minigame_thumbnail.h"
 #include "game/ui/popup_earning.h"
@@ -24,7 +25,6 @@
 #include "game/ui/popup_turn_on_internet.h"
 #include "game/ui/scene_manager.h"
 #include "game/ui/screen_builders.h"
-#include "game/ui/layout.h"
 #include "game/ui/templates_boot.h"
 
 namespace game {
@@ -238,21 +238,6 @@ engine::core::Template PopupSkinTemplate() {
 // ---------------------------------------------------------------------------------------------
 // Small popups
 
-engine::core::Template CoinTemplate() {
-  engine::core::Template t;
-  t.name = "Coin";
-  t.build = [](Object& root) {
-    root.SetName("Coin");
-    root.AddComponent<ui::RectTransform>().SetSize({54, 54});
-    ui::Image& img = root.AddComponent<ui::Image>();
-    img.SetColor(look::kYellow);
-    img.cornerRadius = 27.0f;
-    img.bottomEdge = 6.0f;
-    img.raycastTarget = false;
-  };
-  return t;
-}
-
 engine::core::Template PopupEarningTemplate() {
   engine::core::Template t;
   t.name = "Popup_Earning";
@@ -284,7 +269,7 @@ engine::core::Template PopupEarningTemplate() {
     // Last, so the coins fly over the panel.
     Object& gems = widgets::CreateRect(root, "EffectGem", {10, 10}).object();
     EffectGem& effect = gems.AddComponent<EffectGem>();
-    effect.gemBase = CoinTemplate();
+    effect.gemBase = layout::GemTemplate();
     p.effectGem = &effect;
     root.SetActive(false);
   };

@@ -21,4 +21,19 @@ engine::ui::Text& Label(engine::core::Object& parent, const std::string& name, c
   return At(t, at, parentAt);
 }
 
+engine::core::Template GemTemplate() {
+  engine::core::Template t;
+  t.name = "Gem";
+  t.build = [](engine::core::Object& root) {
+    root.SetName("Gem");
+    root.AddComponent<engine::ui::RectTransform>().SetSize({54, 54});
+    engine::ui::Image& img = root.AddComponent<engine::ui::Image>();
+    img.SetColor(engine::ui::look::kYellow);
+    img.cornerRadius = 27.0f;
+    img.bottomEdge = 6.0f;
+    img.raycastTarget = false;
+  };
+  return t;
+}
+
 }  // namespace game::layout

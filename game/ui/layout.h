@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/object.h"
+#include "engine/core/scene.h"
 #include "engine/ui/image.h"
 #include "engine/ui/look.h"
 #include "engine/ui/rect_transform.h"
@@ -30,5 +31,8 @@ engine::ui::Image& FullScreen(engine::core::Object& parent, const std::string& n
 engine::ui::Text& Label(engine::core::Object& parent, const std::string& name, const std::string& text, float size,
                         glm::vec2 at, glm::vec2 parentAt = kMid, glm::vec4 color = engine::ui::look::kWhite,
                         float width = 1000.0f);
+
+// The gold gem that flies to the gold counter when gold is paid out.
+engine::core::Template GemTemplate();
 
 }  // namespace game::layout

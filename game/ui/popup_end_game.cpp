@@ -22,6 +22,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/game_options.h"
 #include "game/core/progression.h"
+#include "game/core/shown.h"
 #include "game/match/effects.h"
 #include "game/match/replay.h"
 #include "game/services/app_open_ads_manager.h"
@@ -47,10 +48,6 @@ using engine::time::Timer;
 using engine::time::WaitSeconds;
 
 namespace {
-
-void SetShown(const Handle<Object>& o, bool on) {
-  if (Object* obj = o.get()) obj->SetActive(on);
-}
 
 GameSave* Record() {
   DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr;

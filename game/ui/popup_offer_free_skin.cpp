@@ -19,11 +19,6 @@
 namespace game {
 
 namespace {
-GameSave* Save() {
-  DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr;
-  return dm != nullptr ? dm->gameSave.get() : nullptr;
-}
-
 const Skin_Save* SaveOf(const GameSave& save, const std::string& key) {
   for (const Skin_Save& s : save.listSkins_Body) {
     if (s.keyID == key) return &s;
@@ -88,7 +83,7 @@ void Popup_OfferFreeSkin::Show() {
   PopupBase::Show();
   GameManager* gm = GameManager::exists() ? GameManager::ins() : nullptr;
   if (gm != nullptr) gm->timeOffer = 0;
-  GameSave* save = Save();
+  GameSave* save = LoadedSave();
   const int id = gm != nullptr && save != nullptr
                      ? PickOfferBodySkin(*save, gm->catalog.arrayDataSkin_Body, dataSkins, randomIndex)
                      : -1;
@@ -106,7 +101,7 @@ void Popup_OfferFreeSkin::Show() {
 
 void Popup_OfferFreeSkin::Offer(int idBody) {
   GameManager* gm = GameManager::ins();
-  GameSave* save = Save();
+  GameSave* save = LoadedSave();
   const Data_Skin& skin = gm->catalog.arrayDataSkin_Body[static_cast<std::size_t>(idBody)];
   save->lastSkinBodyShow = Skin_Save(skin.keyID);
   currentDataSkin = idBody;
@@ -139,7 +134,7 @@ void Popup_OfferFreeSkin::BtnBtnGetit() {
       "OfferFreeSkin", "OfferFreeSkin_" + key,
       [self, id, key] {
         Popup_OfferFreeSkin* p = self.get();
-        GameSave* save = Save();
+        GameSave* save = LoadedSave();
         if (p == nullptr || save == nullptr) return;
         save->idSkin_Full = -1;
         save->idSkin_Body = id;

@@ -14,6 +14,7 @@
 #include "game/core/data_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/game_options.h"
+#include "game/core/shown.h"
 #include "game/match/minigame_manager.h"
 #include "game/match/player.h"
 #include "game/services/firebase_manager.h"
@@ -30,10 +31,6 @@ using engine::core::Handle;
 using engine::core::Object;
 
 namespace {
-
-void SetShown(const Handle<Object>& o, bool on) {
-  if (Object* obj = o.get()) obj->SetActive(on);
-}
 
 int Gold() {
   const DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr;

@@ -11,6 +11,7 @@
 #include "game/core/enums.h"
 #include "game/core/game_manager.h"
 #include "game/core/game_options.h"
+#include "game/core/shown.h"
 #include "game/services/max_manager.h"
 #include "game/services/plugin_manager.h"
 #include "game/ui/autoplay.h"
@@ -23,15 +24,6 @@ namespace game {
 namespace log = engine::platform::log;
 
 namespace {
-
-GameSave* Save() {
-  DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr;
-  return dm != nullptr ? dm->gameSave.get() : nullptr;
-}
-
-void SetActive(const engine::core::Handle<engine::core::Object>& o, bool active) {
-  if (engine::core::Object* obj = o.get()) obj->SetActive(active);
-}
 
 // The whole text as one integer, or nothing.
 std::optional<int> ParseInt(const std::string& text, std::string& why) {
@@ -67,7 +59,7 @@ bool Popup_Settings::inMatch() const {
 
 void Popup_Settings::Show() {
   PopupBase::Show();
-  GameSave* save = Save();
+  GameSave* save = LoadedSave();
   if (save != nullptr) {
     if (engine::ui::Slider* s = slider_Music.get()) s->SetValueWithoutNotify(static_cast<float>(save->volumeMusic));
     if (engine::ui::Slider* s = slider_Sound.get()) s->SetValueWithoutNotify(static_cast<float>(save->volumeSound));
@@ -77,19 +69,19 @@ void Popup_Settings::Show() {
   if (inMatch()) {
     sm->isPauseSound = true;
     sm->isPause = true;
-    SetActive(obj_Home, false);
+    SetShown(obj_Home, false);
     PluginManager* pm = PluginManager::ins();
     const long long variant = pm != nullptr ? pm->Setting_BtnHome : 0;
     if (variant >= 0 && variant <= 2) {
-      SetActive(obj_Gameplay_BtnHomeOnMid, variant == 0);
-      SetActive(obj_Gameplay_BtnHomeOnTop, variant == 1);
-      SetActive(obj_Gameplay_BtnHomeDisable, variant == 2);
+      SetShown(obj_Gameplay_BtnHomeOnMid, variant == 0);
+      SetShown(obj_Gameplay_BtnHomeOnTop, variant == 1);
+      SetShown(obj_Gameplay_BtnHomeDisable, variant == 2);
     }
   } else {
-    SetActive(obj_Home, true);
-    SetActive(obj_Gameplay_BtnHomeOnMid, false);
-    SetActive(obj_Gameplay_BtnHomeOnTop, false);
-    SetActive(obj_Gameplay_BtnHomeDisable, false);
+    SetShown(obj_Home, true);
+    SetShown(obj_Gameplay_BtnHomeOnMid, false);
+    SetShown(obj_Gameplay_BtnHomeOnTop, false);
+    SetShown(obj_Gameplay_BtnHomeDisable, false);
   }
   GameManager* gm = GameManager::exists() ? GameManager::ins() : nullptr;
   if (CheatsOn(world()) && obj_Cheat && gm != nullptr) {
@@ -109,7 +101,7 @@ void Popup_Settings::Show() {
       }
     }
   } else {
-    SetActive(obj_Cheat, false);
+    SetShown(obj_Cheat, false);
   }
   GameOptions* options = world().Service<GameOptions>();
   if (options != nullptr && options->answersChoices()) {
@@ -124,7 +116,7 @@ void Popup_Settings::ShowVibrate(bool isOn) {
 
 void Popup_Settings::BtnReloadMusic() {
   SoundManager::PlayClick();
-  GameSave* save = Save();
+  GameSave* save = LoadedSave();
   engine::ui::Slider* s = slider_Music.get();
   if (save == nullptr || s == nullptr) return;
   save->volumeMusic = static_cast<std::int32_t>(std::trunc(s->value()));
@@ -134,7 +126,7 @@ void Popup_Settings::BtnReloadMusic() {
 
 void Popup_Settings::BtnReloadSound() {
   SoundManager::PlayClick();
-  GameSave* save = Save();
+  GameSave* save = LoadedSave();
   engine::ui::Slider* s = slider_Sound.get();
   if (save == nullptr || s == nullptr) return;
   save->volumeSound = static_cast<std::int32_t>(std::trunc(s->value()));
@@ -143,7 +135,7 @@ void Popup_Settings::BtnReloadSound() {
 
 void Popup_Settings::BtnVibration() {
   SoundManager::PlayClick();
-  GameSave* save = Save();
+  GameSave* save = LoadedSave();
   if (save == nullptr) return;
   save->isVibrate = !save->isVibrate;
   ShowVibrate(save->isVibrate);
@@ -225,7 +217,7 @@ void Popup_Settings::Btn_CheatMap() {
 
 void Popup_Settings::Btn_CheatLevel() {
   std::string why;
-  GameSave* save = Save();
+  GameSave* save = LoadedSave();
   if (!input_Level || save == nullptr) return;
   const std::optional<int> v = ParseInt(input_Level->text(), why);
   if (!v) {

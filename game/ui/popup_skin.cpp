@@ -14,6 +14,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/game_options.h"
 #include "game/core/model_char_rig.h"
+#include "game/core/shown.h"
 #include "game/core/skins_parts.h"
 #include "game/services/firebase_manager.h"
 #include "game/services/max_manager.h"
@@ -25,15 +26,6 @@
 namespace game {
 
 namespace {
-
-GameSave* Save() {
-  DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr;
-  return dm != nullptr ? dm->gameSave.get() : nullptr;
-}
-
-void SetActive(const engine::core::Handle<engine::core::Object>& o, bool active) {
-  if (engine::core::Object* obj = o.get()) obj->SetActive(active);
-}
 
 Form_Home* Home() {
   SceneManager* sm = SceneManager::ins();
@@ -236,7 +228,7 @@ void Popup_Skin::CreateCards() {
 
 void Popup_Skin::RefreshCard(int category, int idSkin) {
   Card_Skin* card = CardOf(category, idSkin);
-  GameSave* save = Save();
+  GameSave* save = LoadedSave();
   const auto& skins = ShopCatalogue(category);
   if (card == nullptr || save == nullptr || idSkin >= static_cast<int>(skins.size())) return;
   const auto& saves = ShopSaves(*save, category);
@@ -245,15 +237,15 @@ void Popup_Skin::RefreshCard(int category, int idSkin) {
   if (engine::ui::Image* avatar = card->image_Avatar.get()) {
     avatar->SetColor(unlocked ? glm::vec4(1.0f) : glm::vec4(0.0f, 0.0f, 0.0f, 0.3f));
   }
-  SetActive(card->obj_Lock, !unlocked);
-  SetActive(card->obj_Selecting, idSkin == PreviewIndex(category));
-  SetActive(card->obj_Wearing, idSkin == ShopWorn(*save, category));
-  SetActive(card->obj_VIP, skins[static_cast<std::size_t>(idSkin)].isVip);
+  SetShown(card->obj_Lock, !unlocked);
+  SetShown(card->obj_Selecting, idSkin == PreviewIndex(category));
+  SetShown(card->obj_Wearing, idSkin == ShopWorn(*save, category));
+  SetShown(card->obj_VIP, skins[static_cast<std::size_t>(idSkin)].isVip);
 }
 
 void Popup_Skin::Show() {
   PopupBase::Show();
-  GameSave* save = Save();
+  GameSave* save = LoadedSave();
   goldOld = save != nullptr ? save->gold : 0;
   tab = kHair;
   isShowed = false;
@@ -302,7 +294,7 @@ void Popup_Skin::Btn_ChangeTab(int idTab) {
   if (idTab < 0 || idTab > 3) return;
   if (isShowed) SoundManager::PlayClick();
   tab = idTab;
-  GameSave* save = Save();
+  GameSave* save = LoadedSave();
   ModelChar* m = modelChar.get();
   if (save == nullptr || m == nullptr) return;
   m->idSkin_Full = save->idSkin_Full;
@@ -311,18 +303,18 @@ void Popup_Skin::Btn_ChangeTab(int idTab) {
   m->idSkin_Body = save->idSkin_Body;
   for (int k = 0; k < 4; ++k) {
     const TabParts& t = tabs[static_cast<std::size_t>(k)];
-    SetActive(t.obj_ListCardSkins, k == idTab);
-    SetActive(t.obj_TapOn, k == idTab);
-    SetActive(t.obj_TapOff, k != idTab);
+    SetShown(t.obj_ListCardSkins, k == idTab);
+    SetShown(t.obj_TapOn, k == idTab);
+    SetShown(t.obj_TapOff, k != idTab);
   }
   if (idTab != kFull) {
     m->idSkin_Full = -1;
     if (ModelIndex(*m, idTab) < 0) ModelIndex(*m, idTab) = 0;
   }
   // Nothing previewed yet on this tab: no panel until a card is.
-  SetActive(obj_BtnSkinLock, false);
-  SetActive(obj_BtnSkinUnlock, false);
-  SetActive(obj_OneTime, false);
+  SetShown(obj_BtnSkinLock, false);
+  SetShown(obj_BtnSkinUnlock, false);
+  SetShown(obj_OneTime, false);
   const int preview = ModelIndex(*m, idTab);
   const auto& cards = tabs[static_cast<std::size_t>(idTab)].listSkins;
   int shown = 0;
@@ -338,21 +330,21 @@ void Popup_Skin::Btn_ChangeTab(int idTab) {
         scroll->SetNormalizedPosition({ShopScrollPosition(std::max(0, DisplayPosition(idTab, i)), shown), 0.0f});
       }
     } else {
-      SetActive(card->obj_Selecting, false);
-      SetActive(card->obj_Wearing, false);
+      SetShown(card->obj_Selecting, false);
+      SetShown(card->obj_Wearing, false);
     }
   }
   m->WearSkinByIDCur(true);
 }
 
 void Popup_Skin::ClickToSkin(int category, int idSkin, bool isClick) {
-  GameSave* save = Save();
+  GameSave* save = LoadedSave();
   ModelChar* m = modelChar.get();
   const auto& skins = ShopCatalogue(category);
   if (save == nullptr || m == nullptr || idSkin < 0 || idSkin >= static_cast<int>(skins.size())) return;
   auto& saves = ShopSaves(*save, category);
   if (idSkin >= static_cast<int>(saves.size())) return;
-  if (Card_Skin* previous = CardOf(category, ModelIndex(*m, category))) SetActive(previous->obj_Selecting, false);
+  if (Card_Skin* previous = CardOf(category, ModelIndex(*m, category))) SetShown(previous->obj_Selecting, false);
   std::int32_t& worn = ShopWorn(*save, category);
   Card_Skin* card = CardOf(category, idSkin);
   const bool locked = !saves[static_cast<std::size_t>(idSkin)].isUnlock;
@@ -368,15 +360,15 @@ void Popup_Skin::ClickToSkin(int category, int idSkin, bool isClick) {
     }
   };
   if (idSkin == worn) {
-    if (card != nullptr) SetActive(card->obj_Wearing, true);
+    if (card != nullptr) SetShown(card->obj_Wearing, true);
     wear();
     ShowEquip(false);
   } else if (locked || !isClick) {
     ShowEquip(true);
   } else {
-    if (Card_Skin* before = CardOf(category, worn)) SetActive(before->obj_Wearing, false);
+    if (Card_Skin* before = CardOf(category, worn)) SetShown(before->obj_Wearing, false);
     wear();
-    if (card != nullptr) SetActive(card->obj_Wearing, true);
+    if (card != nullptr) SetShown(card->obj_Wearing, true);
     ShowEquip(false);
   }
   ModelIndex(*m, category) = idSkin;
@@ -387,16 +379,16 @@ void Popup_Skin::ClickToSkin(int category, int idSkin, bool isClick) {
 }
 
 void Popup_Skin::ShowPanels(int category, int idSkin) {
-  GameSave* save = Save();
+  GameSave* save = LoadedSave();
   const auto& skins = ShopCatalogue(category);
   if (save == nullptr || idSkin < 0 || idSkin >= static_cast<int>(skins.size())) return;
   const auto& saves = ShopSaves(*save, category);
   if (idSkin >= static_cast<int>(saves.size())) return;
   const Skin_Save& entry = saves[static_cast<std::size_t>(idSkin)];
   const Data_Skin& skin = skins[static_cast<std::size_t>(idSkin)];
-  SetActive(obj_BtnSkinLock, !entry.isUnlock && !skin.isVip);
-  SetActive(obj_BtnSkinUnlock, entry.isUnlock);
-  SetActive(obj_OneTime, entry.play1Game_Unlock1Time);
+  SetShown(obj_BtnSkinLock, !entry.isUnlock && !skin.isVip);
+  SetShown(obj_BtnSkinUnlock, entry.isUnlock);
+  SetShown(obj_OneTime, entry.play1Game_Unlock1Time);
   if (engine::ui::Text* t = txt_Cost.get()) t->SetText(std::to_string(skin.cost));
 }
 
@@ -427,7 +419,7 @@ void Popup_Skin::PlayChangeEffect() {
 void Popup_Skin::Btn_Buy() {
   SoundManager::PlayClick();
   DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr;
-  GameSave* save = Save();
+  GameSave* save = LoadedSave();
   const int idSkin = PreviewIndex(tab);
   const auto& skins = ShopCatalogue(tab);
   if (dm == nullptr || save == nullptr || idSkin < 0 || idSkin >= static_cast<int>(skins.size())) return;
@@ -443,7 +435,7 @@ void Popup_Skin::Btn_Buy() {
     engine::core::Handle<Popup_Skin> self(this);
     sm->OpenTweenGem(sm->txt_UIMoney, goldOld, [self] {
       Popup_Skin* p = self.get();
-      GameSave* s = Save();
+      GameSave* s = LoadedSave();
       if (p != nullptr && s != nullptr) p->goldOld = s->gold;
     });
   }
@@ -468,7 +460,7 @@ void Popup_Skin::Btn_VideoAds() {
       kTrialPlacements[category], "TryFree_" + skins[static_cast<std::size_t>(idSkin)].keyID,
       [self, category, idSkin] {
         Popup_Skin* p = self.get();
-        GameSave* save = Save();
+        GameSave* save = LoadedSave();
         if (p == nullptr || save == nullptr) return;
         auto& saves = ShopSaves(*save, category);
         if (idSkin >= static_cast<int>(saves.size())) return;
@@ -483,7 +475,7 @@ void Popup_Skin::Btn_VideoAds() {
 
 void Popup_Skin::Btn_Unequipped() {
   SoundManager::PlayClick();
-  GameSave* save = Save();
+  GameSave* save = LoadedSave();
   ModelChar* m = modelChar.get();
   if (save == nullptr || m == nullptr) return;
   if (equipLook_) {
@@ -494,23 +486,23 @@ void Popup_Skin::Btn_Unequipped() {
   }
   const int wornBefore = ShopWorn(*save, tab);
   if (Card_Skin* before = CardOf(tab, wornBefore)) {
-    SetActive(before->obj_Wearing, false);
-    SetActive(before->obj_Selecting, false);
+    SetShown(before->obj_Wearing, false);
+    SetShown(before->obj_Selecting, false);
   }
   switch (tab) {
     case kHair:
     case kHand:
       ShopWorn(*save, tab) = -1;
       ModelIndex(*m, tab) = -1;
-      SetActive(obj_BtnSkinUnlock, false);
+      SetShown(obj_BtnSkinUnlock, false);
       break;
     case kBody:
       // A character always has a body: taking one off puts the plain one back on.
       save->idSkin_Body = 0;
       m->idSkin_Body = 0;
       if (Card_Skin* first = CardOf(kBody, 0)) {
-        SetActive(first->obj_Wearing, true);
-        SetActive(first->obj_Selecting, true);
+        SetShown(first->obj_Wearing, true);
+        SetShown(first->obj_Selecting, true);
       }
       if (engine::ui::ScrollView* scroll = tabs[kBody].scroll.get()) scroll->SetNormalizedPosition({0.0f, 0.0f});
       break;
@@ -519,7 +511,7 @@ void Popup_Skin::Btn_Unequipped() {
       save->idSkin_Body = 0;
       m->idSkin_Full = m->idSkin_Hair = m->idSkin_Hand = -1;
       m->idSkin_Body = 0;
-      SetActive(obj_BtnSkinUnlock, false);
+      SetShown(obj_BtnSkinUnlock, false);
       break;
   }
   m->WearSkinByIDCur(true);
