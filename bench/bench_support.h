@@ -27,6 +27,21 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
+    PrintEngineOverBare();
+    PrintMore();
+  }
+
+ protected:
+  // The median seconds per iteration of the named benchmark, or 0 when it did not run.
+  double Seconds(const std::string& name) const {
+    const auto it = medians_.find(name);
+    return it == medians_.end() ? 0.0 : it->second.first / benchmark::GetTimeUnitMultiplier(it->second.second);
+  }
+  // A benchmark's own ratios, printed after the engine/bare ones.
+  virtual void PrintMore() {}
+
+ private:
+  void PrintEngineOverBare() {
     for (const auto& [name, t] : medians_) {
       const auto slash = name.rfind("/engine");
       if (slash == std::string::npos) continue;
@@ -38,7 +53,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
   }
 
- private:
   std::map<std::string, std::pair<double, benchmark::TimeUnit>> medians_;
 };
 

@@ -5,6 +5,8 @@
 // (everything but the physics step) over the bare step, and simulated seconds per wall-clock second.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_support.h"
+
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -108,43 +110,25 @@ BENCHMARK(BM_MatchStep_Bare)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_Match30s)->Name("Match30s")->Unit(benchmark::kMillisecond)->Iterations(3);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
-      // Seconds per iteration.
-      times_[r.run_name.function_name] = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+// Adds the game-over-bare step ratios and the 30 s match against real time.
+class MatchReporter : public bench_support::RatioReporter {
+  void PrintMore() override {
+    const double game = Seconds("MatchStep/game"), bare = Seconds("MatchStep/bare");
+    if (game > 0 && bare > 0) {
+      std::printf("RATIO MatchStep game/bare = %.2f (%.1f us vs %.1f us)\n", game / bare, game * 1e6, bare * 1e6);
+      std::printf("RATIO MatchStep own work/bare = %.2f (target at most 3)\n", (game - bare) / bare);
+    }
+    const double match = Seconds("Match30s");
+    if (match > 0) {
+      std::printf("RATIO Match30s simulated/real = %.0f (target at least 200; %.1f ms per 30 s match)\n", 30.0 / match,
+                  match * 1e3);
     }
   }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const auto game = times_.find("MatchStep/game"), bare = times_.find("MatchStep/bare");
-    if (game != times_.end() && bare != times_.end() && bare->second > 0) {
-      std::printf("RATIO MatchStep game/bare = %.2f (%.1f us vs %.1f us)\n", game->second / bare->second,
-                  game->second * 1e6, bare->second * 1e6);
-      std::printf("RATIO MatchStep own work/bare = %.2f (target at most 3)\n",
-                  (game->second - bare->second) / bare->second);
-    }
-    const auto match = times_.find("Match30s");
-    if (match != times_.end() && match->second > 0) {
-      std::printf("RATIO Match30s simulated/real = %.0f (target at least 200; %.1f ms per 30 s match)\n",
-                  30.0 / match->second, match->second * 1e3);
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  MatchReporter reporter;
+  return bench_support::RunWith(reporter, argc, argv);
 }

@@ -8,6 +8,8 @@
 // cross the line, their median finish time and the share of races the rhythm player finishes.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_support.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -220,28 +222,16 @@ void Balance(int racesPerRank) {
   for (const auto& [name, t] : perCourse) row(name, t);
 }
 
-class RaceReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
-      times_[r.run_name.function_name] = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+// Adds the race step over the bare physics step, and the race against real time.
+class RaceReporter : public bench_support::RatioReporter {
+  void PrintMore() override {
+    const double game = Seconds("RaceStep/game"), bare = Seconds("RaceStep/bare");
+    if (game > 0 && bare > 0) {
+      std::printf("RATIO RaceStep game/bare = %.2f (%.1f us vs %.1f us)\n", game / bare, game * 1e6, bare * 1e6);
+      std::printf("RATIO RaceStep own work/bare = %.2f\n", (game - bare) / bare);
+      std::printf("RATIO RaceStep simulated/real = %.0f\n", 0.02 / game);
     }
   }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const auto game = times_.find("RaceStep/game"), bare = times_.find("RaceStep/bare");
-    if (game != times_.end() && bare != times_.end() && bare->second > 0) {
-      std::printf("RATIO RaceStep game/bare = %.2f (%.1f us vs %.1f us)\n", game->second / bare->second,
-                  game->second * 1e6, bare->second * 1e6);
-      std::printf("RATIO RaceStep own work/bare = %.2f\n", (game->second - bare->second) / bare->second);
-      std::printf("RATIO RaceStep simulated/real = %.0f\n", 0.02 / game->second);
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
 };
 
 }  // namespace
@@ -272,11 +262,6 @@ int main(int argc, char** argv) {
     Balance(balance);
     return 0;
   }
-  int n = static_cast<int>(args.size());
-  benchmark::Initialize(&n, args.data());
-  if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
   RaceReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return bench_support::RunWith(reporter, static_cast<int>(args.size()), args.data());
 }
