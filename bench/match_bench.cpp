@@ -20,7 +20,7 @@
 #include "engine/tween/tween_system.h"
 #include "game/match/character.h"
 #include "game/match/minigame_manager.h"
-#include "game/match/test_arena.h"
+#include "game/minigames/test_arena/test_arena.h"
 #include "game/match/touch_rotate_single.h"
 
 namespace {

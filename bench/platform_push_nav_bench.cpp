@@ -16,7 +16,7 @@
 
 #include "engine/nav/nav_mesh.h"
 #include "engine/platform/log.h"
-#include "game/platform_push/platform_push_floors.h"
+#include "game/minigames/platform_push/platform_push_floors.h"
 
 namespace {
 

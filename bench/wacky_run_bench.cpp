@@ -27,10 +27,10 @@
 #include "game/match/cam_follower.h"
 #include "game/match/character.h"
 #include "game/match/player.h"
-#include "game/match/test_arena.h"
+#include "game/match/match_scene.h"
 #include "game/match/touch_rotate_single.h"
-#include "game/wacky_run/wacky_run_course.h"
-#include "game/wacky_run/wacky_run_manager.h"
+#include "game/minigames/wacky_run/wacky_run_course.h"
+#include "game/minigames/wacky_run/wacky_run_manager.h"
 
 namespace {
 

@@ -16,7 +16,8 @@
 #include "game/core/game_options.h"
 #include "game/core/model_char_viewer.h"
 #include "game/core/skins_parts.h"
-#include "game/match/test_arena.h"
+#include "game/match/match_scene.h"
+#include "game/minigames/test_arena/test_arena.h"
 #include "game/services/boot.h"
 #include "game/ui/scene_manager.h"
 #include "game/ui/screen_builders.h"
@@ -108,7 +109,7 @@ void RegisterScenes(engine::core::SceneRegistry& scenes) {
   scenes.Register("Form_Loading", BuildLoadingScene);
   scenes.Register("Form_Home", BuildHomeScene);
   RegisterModelViewer(scenes);
-  RegisterMatchScenes(scenes);
+  RegisterTestArenaScenes(scenes);
   RegisterWackyRunScenes(scenes);
   RegisterPlatformPushScenes(scenes);
   RegisterTrophyScenes(scenes);

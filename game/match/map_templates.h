@@ -8,6 +8,9 @@
 
 namespace game {
 
+// The map every name nobody registered plays: the stand-in arena.
+inline constexpr const char* kStandInMap = "test_arena";
+
 void RegisterMapTemplate(const std::string& name, engine::core::Template tmpl);
 // The template for `name`, or null.
 const engine::core::Template* FindMapTemplate(const std::string& name);

@@ -17,7 +17,7 @@
 #include "game/match/effects.h"
 #include "game/match/match_systems.h"
 #include "game/match/player.h"
-#include "game/match/test_arena.h"
+#include "game/match/match_scene.h"
 #include "game/scenes.h"
 #include "game/trophy/form_win_all.h"
 #include "game/trophy/scene_nang_cup_manager.h"

@@ -30,7 +30,6 @@
 #include "game/match/minigame_manager.h"
 #include "game/match/player.h"
 #include "game/match/replay.h"
-#include "game/match/test_arena.h"
 #include "game/match/touch_rotate_single.h"
 #include "game/services/firebase_manager.h"
 #include "game/services/max_manager.h"
@@ -133,7 +132,7 @@ void Form_Gameplay::Show() {
     const engine::core::Template* tmpl = FindMapTemplate(mapName);
     if (tmpl == nullptr) {
       log::Infof("Map '{}' of {} is not built yet: the test arena stands in", mapName, MinigameName(minigameCur));
-      tmpl = FindMapTemplate(kTestArenaMap);
+      tmpl = FindMapTemplate(kStandInMap);
     }
     if (tmpl != nullptr) {
       Object& map = world().Instantiate(*tmpl);

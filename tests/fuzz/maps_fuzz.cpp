@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "game/platform_push/platform_push_floors.h"
-#include "game/wacky_run/wacky_run_course.h"
+#include "game/minigames/platform_push/platform_push_floors.h"
+#include "game/minigames/wacky_run/wacky_run_course.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

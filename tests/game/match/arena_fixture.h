@@ -18,7 +18,7 @@
 #include "game/match/character.h"
 #include "game/match/minigame_manager.h"
 #include "game/match/player.h"
-#include "game/match/test_arena.h"
+#include "game/minigames/test_arena/test_arena.h"
 #include "game/match/touch_rotate_single.h"
 
 namespace match_test {

@@ -8,7 +8,7 @@
 #include "engine/ui/text.h"
 #include "game/match/ai_bot.h"
 #include "game/match/minigame_manager.h"
-#include "game/match/test_arena.h"
+#include "game/match/match_scene.h"
 #include "game/match/touch_rotate_single.h"
 #include "game/match/ui_fake_joystick.h"
 #include "game/scenes.h"

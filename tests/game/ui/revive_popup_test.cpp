@@ -10,7 +10,7 @@
 #include "engine/ui/text.h"
 #include "game/match/minigame_manager.h"
 #include "game/match/player.h"
-#include "game/match/test_arena.h"
+#include "game/match/match_scene.h"
 #include "game/scenes.h"
 #include "game/ui/form_gameplay.h"
 #include "tests/game/ui/end_fixture.h"

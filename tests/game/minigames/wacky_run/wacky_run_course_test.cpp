@@ -11,8 +11,8 @@
 #include "engine/physics/collider.h"
 #include "engine/platform/log.h"
 #include "game/match/colliders.h"
-#include "game/wacky_run/wacky_run_hazard.h"
-#include "tests/game/wacky_run/race_fixture.h"
+#include "game/minigames/wacky_run/wacky_run_hazard.h"
+#include "tests/game/minigames/wacky_run/race_fixture.h"
 
 namespace {
 

@@ -1,24 +1,18 @@
 #pragma once
-// The test arena: a floor between two walls with a lethal pit, a checkpoint and a finish line,
-// raced by ten characters. It belongs to no minigame; tests and the benchmark play it, and
-// every minigame whose maps are not built yet plays it as its stand-in map.
-//
-// Also here: the player's and the bots' character templates, the indicator and hit-effect
-// templates and the camera rig that every match scene shares.
+// The stand-in arena: a floor between two walls with a lethal pit, a checkpoint and a finish
+// line, raced by ten characters. Tests and the benchmark play it, and every minigame whose maps
+// are not built yet plays it as its stand-in map.
 #include <glm/glm.hpp>
 #include <vector>
 
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
-#include "game/core/enums.h"
+#include "game/match/map_templates.h"
 #include "game/match/minigame_manager.h"
 
 namespace game {
 
-class Player;
-class SceneManager;
-
-inline constexpr const char* kTestArenaMap = "test_arena";
+inline constexpr const char* kTestArenaMap = kStandInMap;
 inline constexpr const char* kTestArenaScene = "Test_Arena";
 
 class TestArena_Manager : public Minigame_Manager, public MinigameInstance<TestArena_Manager> {
@@ -59,23 +53,11 @@ struct ArenaLayout {
 // The map template: controller, level geometry, start points.
 engine::core::Template TestArenaTemplate(const ArenaLayout& layout = {});
 
-// Characters: a root with its body, the turning child with the model, the indicator anchor.
-void BuildCharacterBody(engine::core::Object& root, Character& c);
-engine::core::Template BotTemplate();
-Player& BuildPlayer(engine::core::World& world, const glm::vec3& at);
-engine::core::Template IndicatorTemplate();
-engine::core::Template EffectDamagedTemplate();
-// The camera rig under the player, with the main camera on it.
-engine::core::Object& BuildCameraRig(engine::core::World& world, engine::core::Object& follow);
-
-// A minigame's scene on the gameplay screen: systems, light, camera rig, player and the form,
-// which creates the match from the minigame's map (the arena while the map is not built).
-void BuildMatchScene(engine::core::World& world, SceneManager& sm, Minigame minigame);
 // The arena alone, without screens or managers: the match starts by itself once the intro
 // camera lands (tests and the benchmark).
 Minigame_Manager& BuildTestArenaScene(engine::core::World& world, const ArenaLayout& layout = {});
 
 // Registers the arena's map template and its own scene ("Test_Arena").
-void RegisterMatchScenes(engine::core::SceneRegistry& scenes);
+void RegisterTestArenaScenes(engine::core::SceneRegistry& scenes);
 
 }  // namespace game

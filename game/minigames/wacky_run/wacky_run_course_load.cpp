@@ -4,7 +4,7 @@
 #include "engine/platform/json.h"
 #include "engine/platform/log.h"
 #include "game/core/catalog.h"
-#include "game/wacky_run/wacky_run_course.h"
+#include "game/minigames/wacky_run/wacky_run_course.h"
 
 namespace game {
 

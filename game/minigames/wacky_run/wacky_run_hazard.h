@@ -20,7 +20,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
-#include "game/wacky_run/wacky_run_course.h"
+#include "game/minigames/wacky_run/wacky_run_course.h"
 
 namespace game {
 

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "game/match/colliders.h"
-#include "tests/game/wacky_run/race_fixture.h"
+#include "tests/game/minigames/wacky_run/race_fixture.h"
 
 namespace {
 

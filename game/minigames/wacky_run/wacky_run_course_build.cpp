@@ -15,10 +15,10 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/texture.h"
 #include "game/match/colliders.h"
-#include "game/match/test_arena.h"
-#include "game/wacky_run/wacky_run_course.h"
-#include "game/wacky_run/wacky_run_hazard.h"
-#include "game/wacky_run/wacky_run_manager.h"
+#include "game/match/match_scene.h"
+#include "game/minigames/wacky_run/wacky_run_course.h"
+#include "game/minigames/wacky_run/wacky_run_hazard.h"
+#include "game/minigames/wacky_run/wacky_run_manager.h"
 
 namespace game {
 

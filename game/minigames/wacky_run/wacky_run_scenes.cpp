@@ -1,7 +1,7 @@
 #include "engine/platform/log.h"
 #include "game/match/map_templates.h"
 #include "game/scenes.h"
-#include "game/wacky_run/wacky_run_course.h"
+#include "game/minigames/wacky_run/wacky_run_course.h"
 
 namespace game {
 

@@ -1,10 +1,10 @@
-#include "game/platform_push/platform_push_map.h"
+#include "game/minigames/platform_push/platform_push_map.h"
 
 #include <climits>
 
 #include "engine/core/random.h"
-#include "game/platform_push/platform_push_block.h"
-#include "game/platform_push/platform_push_floor.h"
+#include "game/minigames/platform_push/platform_push_block.h"
+#include "game/minigames/platform_push/platform_push_floor.h"
 #include "game/ui/form_gameplay.h"
 
 namespace game {

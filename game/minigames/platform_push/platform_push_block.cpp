@@ -1,4 +1,4 @@
-#include "game/platform_push/platform_push_block.h"
+#include "game/minigames/platform_push/platform_push_block.h"
 
 #include "engine/tween/material_tweens.h"
 #include "engine/tween/tweens.h"

@@ -1,4 +1,4 @@
-#include "game/platform_push/platform_push_manager.h"
+#include "game/minigames/platform_push/platform_push_manager.h"
 
 #include "engine/core/random.h"
 #include "engine/platform/log.h"
@@ -8,8 +8,8 @@
 #include "game/match/cam_follower.h"
 #include "game/match/character.h"
 #include "game/match/player.h"
-#include "game/platform_push/platform_push_block.h"
-#include "game/platform_push/platform_push_map.h"
+#include "game/minigames/platform_push/platform_push_block.h"
+#include "game/minigames/platform_push/platform_push_map.h"
 #include "game/ui/form_gameplay.h"
 
 namespace game {

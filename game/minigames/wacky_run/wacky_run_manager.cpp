@@ -1,4 +1,4 @@
-#include "game/wacky_run/wacky_run_manager.h"
+#include "game/minigames/wacky_run/wacky_run_manager.h"
 
 #include "engine/core/random.h"
 #include "engine/core/world.h"

@@ -1,4 +1,4 @@
-#include "game/platform_push/platform_push_floors.h"
+#include "game/minigames/platform_push/platform_push_floors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,10 +17,10 @@
 #include "engine/render/mesh_renderer.h"
 #include "game/core/catalog.h"
 #include "game/match/colliders.h"
-#include "game/match/test_arena.h"
-#include "game/platform_push/platform_push_block.h"
-#include "game/platform_push/platform_push_manager.h"
-#include "game/platform_push/platform_push_map.h"
+#include "game/match/match_scene.h"
+#include "game/minigames/platform_push/platform_push_block.h"
+#include "game/minigames/platform_push/platform_push_manager.h"
+#include "game/minigames/platform_push/platform_push_map.h"
 
 namespace game::platform_push {
 

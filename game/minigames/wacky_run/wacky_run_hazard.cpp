@@ -1,4 +1,4 @@
-#include "game/wacky_run/wacky_run_hazard.h"
+#include "game/minigames/wacky_run/wacky_run_hazard.h"
 
 #include <cmath>
 

@@ -20,13 +20,13 @@
 #include "engine/tween/tween_system.h"
 #include "game/match/ai_bot.h"
 #include "game/match/player.h"
-#include "game/match/test_arena.h"
+#include "game/match/match_scene.h"
 #include "game/match/touch_rotate_single.h"
-#include "game/platform_push/platform_push_block.h"
-#include "game/platform_push/platform_push_floor.h"
-#include "game/platform_push/platform_push_floors.h"
-#include "game/platform_push/platform_push_manager.h"
-#include "game/platform_push/platform_push_map.h"
+#include "game/minigames/platform_push/platform_push_block.h"
+#include "game/minigames/platform_push/platform_push_floor.h"
+#include "game/minigames/platform_push/platform_push_floors.h"
+#include "game/minigames/platform_push/platform_push_manager.h"
+#include "game/minigames/platform_push/platform_push_map.h"
 
 namespace {
 

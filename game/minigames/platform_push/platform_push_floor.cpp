@@ -1,4 +1,4 @@
-#include "game/platform_push/platform_push_floor.h"
+#include "game/minigames/platform_push/platform_push_floor.h"
 
 #include <algorithm>
 #include <cmath>

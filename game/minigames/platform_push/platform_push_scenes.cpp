@@ -1,6 +1,6 @@
 #include "engine/platform/log.h"
 #include "game/match/map_templates.h"
-#include "game/platform_push/platform_push_floors.h"
+#include "game/minigames/platform_push/platform_push_floors.h"
 #include "game/scenes.h"
 
 namespace game {

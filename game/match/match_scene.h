@@ -1,0 +1,33 @@
+#pragma once
+// What every match scene shares, whatever its minigame: the player's and the bots' character
+// templates, the indicator and hit-effect templates, the camera rig, the scene's systems, and the
+// scene that puts the gameplay screen over a minigame's map.
+#include <glm/glm.hpp>
+
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "engine/core/world.h"
+#include "game/core/enums.h"
+
+namespace game {
+
+class Character;
+class Player;
+class SceneManager;
+
+// Characters: a root with its body, the turning child with the model, the indicator anchor.
+void BuildCharacterBody(engine::core::Object& root, Character& c);
+engine::core::Template BotTemplate();
+Player& BuildPlayer(engine::core::World& world, const glm::vec3& at);
+engine::core::Template IndicatorTemplate();
+engine::core::Template EffectDamagedTemplate();
+// The camera rig under the player, with the main camera on it.
+engine::core::Object& BuildCameraRig(engine::core::World& world, engine::core::Object& follow);
+// The match's systems and light, on an object of their own.
+void AddMatchSystems(engine::core::World& world);
+
+// A minigame's scene on the gameplay screen: systems, light, camera rig, player and the form,
+// which creates the match from the minigame's map (the stand-in arena while the map is not built).
+void BuildMatchScene(engine::core::World& world, SceneManager& sm, Minigame minigame);
+
+}  // namespace game
