@@ -112,6 +112,13 @@ void RegisterScenes(engine::core::SceneRegistry& scenes) {
   RegisterTestArenaScenes(scenes);
   RegisterWackyRunScenes(scenes);
   RegisterPlatformPushScenes(scenes);
+  RegisterHitAndRunScenes(scenes);
+  RegisterSidestepSlopeScenes(scenes);
+  RegisterSnakeBlockScenes(scenes);
+  RegisterSlitherScenes(scenes);
+  RegisterSkewerScurryScenes(scenes);
+  RegisterGhostChaserScenes(scenes);
+  RegisterOnTheCuttingBoardScenes(scenes);
   RegisterTrophyScenes(scenes);
 }
 

@@ -21,6 +21,13 @@ void ProvideRunOptions(engine::core::World& world);
 // Each minigame and ceremony registers its own scenes and map templates.
 void RegisterWackyRunScenes(engine::core::SceneRegistry& scenes);
 void RegisterPlatformPushScenes(engine::core::SceneRegistry& scenes);
+void RegisterHitAndRunScenes(engine::core::SceneRegistry& scenes);
+void RegisterSidestepSlopeScenes(engine::core::SceneRegistry& scenes);
+void RegisterSnakeBlockScenes(engine::core::SceneRegistry& scenes);
+void RegisterSlitherScenes(engine::core::SceneRegistry& scenes);
+void RegisterSkewerScurryScenes(engine::core::SceneRegistry& scenes);
+void RegisterGhostChaserScenes(engine::core::SceneRegistry& scenes);
+void RegisterOnTheCuttingBoardScenes(engine::core::SceneRegistry& scenes);
 void RegisterTrophyScenes(engine::core::SceneRegistry& scenes);
 
 }  // namespace game

@@ -29,6 +29,17 @@ engine::time::Routine PlayMatch(Form_Gameplay& form) {
   engine::platform::log::Info("Autoplay: start pressed in the match");
   pointer->Push({PointerEvent::Kind::Down, start});
   co_await engine::time::WaitNextFrame{};
+  if (self && self->minigameManager) {
+    if (AutoplayPolicy own = self->minigameManager->autoplayPolicy()) {
+      AutoplayFinger finger;
+      finger.pointer = pointer;
+      finger.world = &self->world();
+      finger.start = start;
+      finger.manager = self->minigameManager;
+      co_await own(finger);
+      co_return;
+    }
+  }
   const glm::vec2 up = start + glm::vec2(0.0f, 120.0f);
   pointer->Push({PointerEvent::Kind::Move, up});
   // A minigame that asks to be steered gets its heading as the drag, renewed as the run goes.

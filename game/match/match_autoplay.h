@@ -3,11 +3,34 @@
 // start area, presses it, drags up (towards the finish) and holds; every few seconds it lifts
 // the finger for a push and presses again, and it lets go when the match ends. A minigame with
 // other controls gives its own policy here. It never changes the rules.
+#include <glm/glm.hpp>
+
+#include "engine/core/handle.h"
 #include "engine/time/routine.h"
+#include "game/match/minigame_manager.h"
+
+namespace engine::core {
+class World;
+}
+namespace engine::input {
+class Pointer;
+}
 
 namespace game {
 
 class Form_Gameplay;
+
+// What a minigame's own autoplay routine plays with: the finger, the world it looks at (its
+// camera projects what a person would see), where the start press landed, and the running
+// controller (empty once it is gone). The routine lifts the finger before it returns.
+struct AutoplayFinger {
+  engine::input::Pointer* pointer = nullptr;
+  engine::core::World* world = nullptr;
+  glm::vec2 start{0.0f};
+  engine::core::Handle<Minigame_Manager> manager;
+
+  bool over() const { return !manager || manager->isGameplay_End; }
+};
 
 engine::time::Routine PlayMatch(Form_Gameplay& form);
 

@@ -19,7 +19,15 @@
 #include "engine/core/scene.h"
 #include "game/core/enums.h"
 
+namespace engine::time {
+class Routine;
+}
+
 namespace game {
+
+struct AutoplayFinger;
+// A minigame's own autoplay play: see Minigame_Manager::autoplayPolicy.
+using AutoplayPolicy = engine::time::Routine (*)(AutoplayFinger finger);
 
 class Character;
 class AIBot;
@@ -94,6 +102,10 @@ class Minigame_Manager : public engine::core::Component {
   // Where the autoplay policy steers the player, as a drag on the screen (x right, y up), asked
   // again every quarter second while it runs; none: it drags straight up and holds.
   virtual std::optional<glm::vec2> AutoplayHeading() const { return std::nullopt; }
+  // A minigame whose controls are not hold-and-steer (taps, timed moves) plays its autoplay with
+  // its own routine, handed the finger right after it pressed the start area (still down there);
+  // none: the shared hold-and-steer play of match_autoplay.
+  virtual AutoplayPolicy autoplayPolicy() const { return nullptr; }
   // The progress coordinate of the placing (larger is further ahead).
   virtual float Progress(const Character& c) const;
   // The finished character's run in a race (Part of the race minigame); default: it celebrates.

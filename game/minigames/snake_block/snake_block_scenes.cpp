@@ -1,0 +1,8 @@
+#include "game/scenes.h"
+
+namespace game {
+
+// The minigame joins the scene table once its maps are built; until then it is not offered.
+void RegisterSnakeBlockScenes(engine::core::SceneRegistry& scenes) {}
+
+}  // namespace game
