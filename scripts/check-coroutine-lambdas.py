@@ -18,6 +18,12 @@ FOLDERS = ["engine", "game", "tests", "bench", "app"]
 LAMBDA = re.compile(r"\[([^\[\]]*)\]\s*(?:\(|\{|mutable)")
 SAFE = re.compile(r"^(this|&|&\s*[A-Za-z_]\w*|\*this)?$")
 
+missing = [folder for folder in FOLDERS if not (ROOT / folder).is_dir()]
+if missing:
+    # A wrong root would scan nothing and pass.
+    print(f"no {', '.join(missing)} folder under {ROOT.resolve()}")
+    sys.exit(1)
+
 problems = []
 for folder in FOLDERS:
     for path in sorted((ROOT / folder).rglob("*")):

@@ -4,6 +4,10 @@
 set -euo pipefail
 root=${1:-$(dirname "$0")/..}
 cd "$root"
+# Without the folders there is nothing to check, and an empty search would pass.
+for folder in engine game; do
+  [ -d "$folder" ] || { echo "no $folder/ folder under $(pwd)"; exit 1; }
+done
 hits=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](game|app)/' engine/ || true)
 if [ -n "$hits" ]; then
   echo "engine/ includes game headers:"

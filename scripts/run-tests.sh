@@ -11,7 +11,12 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:detect_stack
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/lsan-suppressions.txt:print_suppressions=0}
 cmd=(ctest --test-dir "$build" --output-on-failure -j "$jobs")
-if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
+if [ -z "${DISPLAY:-}" ]; then
+  # Without one the drawn tests would skip, and CTest counts a skip as a pass.
+  if ! command -v xvfb-run >/dev/null 2>&1; then
+    echo "run-tests: no display and no xvfb-run; install it with scripts/install-deps.sh" >&2
+    exit 1
+  fi
   exec xvfb-run -a -s "-screen 0 1280x1024x24" "${cmd[@]}"
 fi
 exec "${cmd[@]}"

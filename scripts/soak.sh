@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Soak: one headless run of the game with --autoplay through many consecutive matches, built with
 # the sanitizers. Passes when the run ends cleanly (no crash, no sanitizer or leak report), every
-# error line is one the offline rules expect (scripts/soak-expected-errors.txt), and the save
-# record counts the matches the log shows were played.
+# error line is one the offline rules expect (scripts/soak-expected-errors.txt), at least 90 % of
+# the matches asked for ended, and the save record counts the matches the log shows were played.
+# The game is told it is online: on a host without a network interface it would otherwise hold
+# every match after the second behind its no-connection notice.
 #   scripts/soak.sh <sanitizer build> [matches] [game seconds per match]
 set -uo pipefail
 build=${1:?usage: soak.sh <sanitizer build> [matches] [seconds per match]}
@@ -17,26 +19,36 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/lsan-suppressions.txt:pri
 
 seconds=$((matches * per))
 start=$(date +%s)
-"$build/bin/pocket-party" --headless --autoplay --seed "${SOAK_SEED:-5}" --seconds "$seconds" --data-dir "$data" \
-  >"$log" 2>&1
+"$build/bin/pocket-party" --headless --autoplay --network online --seed "${SOAK_SEED:-5}" --seconds "$seconds" \
+  --data-dir "$data" >"$log" 2>&1
 status=$?
 wall=$(( $(date +%s) - start ))
 
 played=$(grep -cE "Scene '[0-9]+_[A-Za-z]+' loaded" "$log")
 kinds=$(grep -oE "Scene '[0-9]+_[A-Za-z]+' loaded" "$log" | sort | uniq -c | tr '\n' ';')
+# -1 when there is no database, no record or no count in it; read-only, so nothing is created.
 ended=$(python3 - "$data/prefs.sqlite" <<'PY'
 import json, sqlite3, sys
-db = sqlite3.connect(sys.argv[1])
-row = db.execute("SELECT value FROM prefs WHERE key='GameSave'").fetchone()
-print(json.loads(row[0])["levelEnded"] if row else -1)
+try:
+    db = sqlite3.connect(f"file:{sys.argv[1]}?mode=ro", uri=True)
+    row = db.execute("SELECT value FROM prefs WHERE key='GameSave'").fetchone()
+    print(int(json.loads(row[0])["levelEnded"]) if row else -1)
+except (sqlite3.Error, ValueError, KeyError, TypeError):
+    print(-1)
 PY
 )
+[[ "$ended" =~ ^-?[0-9]+$ ]] || ended=-1
+least=$(( (matches * 9 + 9) / 10 ))
 unexpected=$(grep -E "Lỗi |ERROR: AddressSanitizer|runtime error:|LeakSanitizer" "$log" | sed -E 's/^[^L]*(Lỗi)/\1/' |
   grep -vEf <(grep -vE '^(#|$)' "$here/soak-expected-errors.txt") | sort | uniq -c | sort -rn)
 
 echo "SOAK matches loaded $played ($kinds) in ${seconds}s of game time, ${wall}s wall; save counts $ended ended; exit $status"
 ok=1
 [ "$status" -eq 0 ] || { echo "soak: the game exited with $status" >&2; ok=0; }
+if [ "$ended" -lt "$least" ]; then
+  echo "soak: the save counts $ended ended matches; at least $least of the $matches asked for must end" >&2
+  ok=0
+fi
 # The match in progress when the run stops is loaded but not ended.
 if [ "$ended" -ne "$played" ] && [ "$ended" -ne $((played - 1)) ]; then
   echo "soak: the save counts $ended ended matches, the log shows $played played" >&2

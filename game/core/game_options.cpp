@@ -19,6 +19,12 @@ void AddGameOptions(engine::runtime::Options& options) {
     RunOptions().ads = v;
     return true;
   });
+  options.Value("network", "online|offline", "take the device to be online or offline instead of asking its interfaces",
+                [](const std::string& v) {
+                  if (v != "online" && v != "offline") return false;
+                  RunOptions().network = v;
+                  return true;
+                });
 }
 
 }  // namespace game

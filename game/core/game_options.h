@@ -25,6 +25,9 @@ struct GameOptions {
   // How the local ad network fills: "always", "never" or "flaky"; empty keeps the deployment
   // settings' fill rate.
   std::string ads;
+  // What the game takes the device's connection to be: "online" or "offline"; empty asks the
+  // device's network interfaces (a host without one would hold every match behind the notice).
+  std::string network;
 
   bool answersChoices() const { return autoplay || noPlayer; }
 };
@@ -33,7 +36,7 @@ struct GameOptions {
 // unless a test provided its own.
 GameOptions& RunOptions();
 
-// Adds --autoplay, --dev-build, --cheats and --ads to the command line; the values land in RunOptions().
+// Adds --autoplay, --dev-build, --cheats, --ads and --network to the command line; the values land in RunOptions().
 void AddGameOptions(engine::runtime::Options& options);
 
 }  // namespace game

@@ -18,7 +18,12 @@ std::function<bool()>& Check() {
 }
 }  // namespace
 
-bool HasConnection() { return Check() ? Check()() : engine::platform::HasNetworkConnection(); }
+bool HasConnection() {
+  if (Check()) return Check()();
+  const std::string& network = RunOptions().network;
+  if (!network.empty()) return network == "online";
+  return engine::platform::HasNetworkConnection();
+}
 
 void SetConnectionCheck(std::function<bool()> check) { Check() = std::move(check); }
 

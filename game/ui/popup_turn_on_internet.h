@@ -11,7 +11,8 @@
 
 namespace game {
 
-// Whether the device has a network connection: the platform's answer unless a check was set.
+// Whether the device has a network connection: the check that was set, else the --network
+// switch, else the platform's answer.
 bool HasConnection();
 // Replaces the check (tests and offline runs); an empty function restores the platform's.
 void SetConnectionCheck(std::function<bool()> check);

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Plays a headless run with the flaky ad network and reads its log: the ad network started, a
-match was played, every interstitial and rewarded request ended, and at quit no request was
-waiting and no ad was left on screen."""
+match was played, interstitials and rewarded ads were asked for, one was shown and the network
+failed at least once, every request ended, and at quit no request was waiting and no ad was left
+on screen."""
 import pathlib
 import shutil
 import subprocess
@@ -32,6 +33,13 @@ reward_asked = sum("Rewarded request '" in line and "' for '" in line for line i
 reward_ended = sum("Rewarded request '" in line and "' ended" in line for line in lines)
 if reward_asked != reward_ended:
     problems.append(f"{reward_asked} rewarded requests but {reward_ended} endings")
+# Without requests, a show and a failure the endings above would hold of a run with no ads at all.
+shows = count("Ad network: showing")
+failures = count("failed to load with error code") + count("failed to display with error code")
+for what, number in (("interstitial requests", inter_asked), ("rewarded requests", reward_asked),
+                     ("ads shown", shows), ("failures from the flaky network", failures)):
+    if number < 1:
+        problems.append(f"no {what}")
 quit_lines = [line for line in lines if "Ads at quit:" in line]
 if not quit_lines:
     problems.append("no ads line at quit")
@@ -50,4 +58,5 @@ if problems:
     print("\n".join(problems))
     print("\n".join(lines[-40:]))
     sys.exit(1)
-print(f"{inter_asked} interstitial and {reward_asked} rewarded requests, all ended; nothing waiting at quit")
+print(f"{inter_asked} interstitial and {reward_asked} rewarded requests, all ended, {shows} shown and {failures} "
+      "failures; nothing waiting at quit")

@@ -58,14 +58,13 @@ def main():
                     spent_all += int(params["value"])
                     if params.get("item_name", params.get("source")) == "Revive":
                         spent_revive += int(params["value"])
-    except OSError:
-        print("no analytics event file; gold is checked against the popups' log lines only")
-        earned, spent_all, earned_end, spent_revive = paid, spent, paid, spent
+    except OSError as error:
+        # Without the events the gold would be checked against the very log lines it came from.
+        print(f"no analytics event file to check the gold against: {error}")
+        return 1
     problems = []
-    if len(booked) < least and "OK pressed on the turn-on-internet notice" in log:
-        # Offline, the game holds every match behind its notice until a connection is back.
-        print(f"only {len(booked)} matches: this machine has no network connection the game can see")
-        return 77
+    if "OK pressed on the turn-on-internet notice" in log:
+        problems.append("the game saw no connection and held the matches behind its notice")
     if len(booked) < least:
         problems.append(f"only {len(booked)} matches were booked, {least} expected")
     if save["levelEnded"] != len(booked):

@@ -14,6 +14,11 @@ targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for t in "$bin"/*_fuzz; do [ -x "$t" ] && targets+=("$(basename "$t")"); done
 fi
+# No target means a build without fuzzing (or the wrong folder): nothing was fuzzed, so fail.
+if [ ${#targets[@]} -eq 0 ]; then
+  echo "fuzz: no fuzz target in $bin; build with -DPOCKET_FUZZ=ON first" >&2
+  exit 1
+fi
 mkdir -p "$build/fuzz-artifacts" "$build/fuzz-logs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
