@@ -37,9 +37,10 @@ using engine::platform::Prefs;
 
 constexpr const char* kAppName = "pocket-party";
 
-std::unique_ptr<Prefs> OpenPrefs(const std::optional<std::string>& dataDir) {
+std::unique_ptr<Prefs> OpenPrefs(const std::optional<engine::platform::DataDir>& dataDir) {
   if (!dataDir) return std::make_unique<Prefs>();
-  return std::make_unique<Prefs>((std::filesystem::path(*dataDir) / "prefs.sqlite").string());
+  return std::make_unique<Prefs>((std::filesystem::path(dataDir->path) / "prefs.sqlite").string(),
+                                 dataDir->writable ? Prefs::Access::ReadWrite : Prefs::Access::ReadOnly);
 }
 
 }  // namespace
@@ -64,17 +65,19 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  const std::optional<std::string> dataDir =
+  const std::optional<engine::platform::DataDir> dataDir =
       engine::platform::PrepareDataDir(engine::platform::DefaultDataDir(kAppName, flags.dataDir));
-  if (dataDir && !log::OpenFile((std::filesystem::path(*dataDir) / "pocket-party.log").string())) {
-    log::Failure("Log", "cannot open the log file in " + *dataDir);
+  if (dataDir && dataDir->writable &&
+      !log::OpenFile((std::filesystem::path(dataDir->path) / "pocket-party.log").string())) {
+    log::Failure("Log", "cannot open the log file in " + dataDir->path);
   }
 
   const std::uint64_t seed =
       flags.hasSeed ? flags.seed
                     : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   engine::core::Random::Shared().Seed(seed);
-  log::Infof("Pocket Party starting (seed {}, data folder {})", seed, dataDir ? *dataDir : "none");
+  log::Infof("Pocket Party starting (seed {}, data folder {})", seed,
+              dataDir ? dataDir->path + (dataDir->writable ? "" : ", read only") : "none");
 
   // A headless run opens nothing of SDL's video or audio; a windowed run without a display
   // stops here with the way out in the message.
@@ -88,6 +91,8 @@ int main(int argc, char** argv) {
     }
   }
 
+  // After the window: these replace the handlers SDL installs, in every mode.
+  engine::runtime::QuitSignals quitSignals;
   engine::haptics::Vibration vibration(!flags.headless);
 
   std::unique_ptr<Prefs> prefs = OpenPrefs(dataDir);

@@ -1,5 +1,10 @@
 #include "engine/platform/data_dir.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,24 +25,55 @@ std::string DefaultDataDir(const std::string& appName, const std::string& overri
   return (base / ".local" / "share" / appName).string();
 }
 
-std::optional<std::string> PrepareDataDir(const std::string& dir) {
+DataDirLock::DataDirLock(const std::string& dir) {
+  const std::string path = (fs::path(dir) / ".lock").string();
+  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd_ < 0) return;
+  if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+}
+
+DataDirLock::~DataDirLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+DataDirLock& DataDirLock::operator=(DataDirLock&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+std::optional<DataDir> PrepareDataDir(const std::string& dir) {
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) {
     log::Failure("DataDir", fmt::format("cannot create '{}' ({}); running without saving", dir, ec.message()));
     return std::nullopt;
   }
+  DataDir result{dir, false, {}};
   fs::path probe = fs::path(dir) / ".write-probe";
   {
     std::ofstream out(probe);
     out << "ok";
     if (!out) {
-      log::Failure("DataDir", fmt::format("cannot write in '{}'; running without saving", dir));
-      return std::nullopt;
+      log::Failure("DataDir", fmt::format("cannot write in '{}'; the saved progress is read, this run will not save", dir));
+      return result;
     }
   }
   fs::remove(probe, ec);
-  return dir;
+  result.lock = DataDirLock(dir);
+  if (!result.lock.held()) {
+    log::Failure("DataDir", fmt::format("the game is already running with the data folder '{}'; this run will not save",
+                                        dir));
+    return result;
+  }
+  result.writable = true;
+  return result;
 }
 
 }  // namespace engine::platform

@@ -9,9 +9,36 @@ namespace engine::platform {
 // $XDG_DATA_HOME/<appName>, otherwise ~/.local/share/<appName>.
 std::string DefaultDataDir(const std::string& appName, const std::string& overrideDir = "");
 
-// Creates the folder (and its parents) and checks that a file can be written in it. Returns the
-// folder, or nothing after a log line when it cannot be written: the game then runs without
-// persistence.
-std::optional<std::string> PrepareDataDir(const std::string& dir);
+// An advisory lock on a data folder, held while it lives, so that a second copy of the game
+// started on the same folder cannot overwrite the first one's progress.
+class DataDirLock {
+ public:
+  DataDirLock() = default;
+  // Takes the lock without waiting; held() says whether it was got.
+  explicit DataDirLock(const std::string& dir);
+  ~DataDirLock();
+  DataDirLock(DataDirLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  DataDirLock& operator=(DataDirLock&& other) noexcept;
+  DataDirLock(const DataDirLock&) = delete;
+  DataDirLock& operator=(const DataDirLock&) = delete;
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+struct DataDir {
+  std::string path;
+  // False when the folder cannot be written or another copy of the game holds it: what is stored
+  // there is read, and this run writes nothing.
+  bool writable = false;
+  DataDirLock lock;
+};
+
+// Creates the folder (and its parents), checks that a file can be written in it and locks it.
+// Returns nothing after a log line when the folder cannot even be made: the game then runs
+// without persistence. A folder that exists but cannot be written or is locked comes back
+// read-only, after one log line.
+std::optional<DataDir> PrepareDataDir(const std::string& dir);
 
 }  // namespace engine::platform

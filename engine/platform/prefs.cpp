@@ -58,10 +58,24 @@ std::string MoveAside(const std::string& path) {
 
 Prefs::Prefs() = default;
 
-Prefs::Prefs(const std::string& path) : path_(path) {
-  if (OpenDatabase(path)) return;
+Prefs::Prefs(const std::string& path, Access access) : path_(path) {
+  if (access == Access::ReadOnly) {
+    LoadReadOnly();
+    return;
+  }
+  const int rc = OpenDatabase(path);
+  if (rc == SQLITE_OK) return;
   if (!fs::exists(path)) {
     log::Failure("Prefs", fmt::format("cannot create '{}'; preferences will not be saved", path));
+    return;
+  }
+  // Only a file SQLite itself calls damaged is set aside. A database that is busy, locked by
+  // another program or on a full disk is healthy: it is read if it can be and left as it is, and
+  // this run saves nothing rather than start the player over.
+  if (rc != SQLITE_NOTADB && rc != SQLITE_CORRUPT) {
+    log::Failure("Prefs", fmt::format("cannot open '{}' for writing ({}); this run will not save, the file is left as it is",
+                                      path, sqlite3_errstr(rc)));
+    LoadReadOnly();
     return;
   }
   std::string aside = MoveAside(path);
@@ -71,17 +85,18 @@ Prefs::Prefs(const std::string& path) : path_(path) {
   }
   log::Failure("Prefs", fmt::format("'{}' could not be opened as a database; moved it to '{}' and started a fresh one",
                                     path, aside));
-  if (!OpenDatabase(path)) {
+  if (OpenDatabase(path) != SQLITE_OK) {
     log::Failure("Prefs", fmt::format("cannot create '{}'; preferences will not be saved", path));
   }
 }
 
 Prefs::~Prefs() { CloseDatabase(); }
 
-bool Prefs::OpenDatabase(const std::string& path) {
-  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+int Prefs::OpenDatabase(const std::string& path) {
+  int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
     CloseDatabase();
-    return false;
+    return rc & 0xff;
   }
   sqlite3_busy_timeout(db_, 2000);
   // WAL with FULL sync: a committed flush survives both a killed process and a power cut, and a
@@ -89,11 +104,40 @@ bool Prefs::OpenDatabase(const std::string& path) {
   // here) is paid rarely.
   bool ok = Exec(db_, "PRAGMA journal_mode=WAL;") && Exec(db_, "PRAGMA synchronous=FULL;") &&
             Exec(db_, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value);") && LoadAll();
-  if (!ok) {
-    values_.clear();
+  if (ok) return SQLITE_OK;
+  rc = sqlite3_errcode(db_);
+  values_.clear();
+  CloseDatabase();
+  return rc == SQLITE_OK ? SQLITE_ERROR : rc;
+}
+
+void Prefs::LoadReadOnly() {
+  if (!fs::exists(path_)) return;
+  auto load = [&](const std::string& name, int flags) {
+    bool ok = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr) == SQLITE_OK;
+    if (ok) {
+      sqlite3_busy_timeout(db_, 2000);
+      ok = LoadAll();
+    }
+    if (!ok) values_.clear();
+    std::string error = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
     CloseDatabase();
+    return ok ? std::string() : error;
+  };
+  std::string error = load(path_, SQLITE_OPEN_READONLY);
+  if (error.empty()) return;
+  // A WAL database in a folder that cannot be written has no shared-memory index to read
+  // through; read the main file as it stands instead.
+  std::string uri = "file:";
+  for (char c : path_) {
+    if (c == '%' || c == '?' || c == '#') {
+      uri += fmt::format("%{:02x}", static_cast<unsigned char>(c));
+    } else {
+      uri += c;
+    }
   }
-  return ok;
+  if (load(uri + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI).empty()) return;
+  log::Failure("Prefs", fmt::format("cannot read '{}' ({}); starting from defaults", path_, error));
 }
 
 bool Prefs::LoadAll() {

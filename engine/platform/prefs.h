@@ -23,10 +23,12 @@ class Prefs {
 
   // A store that is never written anywhere.
   Prefs();
-  // Opens (or creates) the database at `path`. A file that cannot be opened or is not a database
-  // is moved aside under a timestamped name and a fresh one is made; if even that fails the
-  // store keeps working in memory.
-  explicit Prefs(const std::string& path);
+  enum class Access { ReadWrite, ReadOnly };
+  // Opens (or creates) the database at `path`. A file that is not a database or is damaged is
+  // moved aside under a timestamped name and a fresh one is made. A healthy file that cannot be
+  // written now (busy, locked, disk full) is only read, and the store then keeps its changes in
+  // memory, as it does if nothing can be opened at all. ReadOnly only reads.
+  explicit Prefs(const std::string& path, Access access = Access::ReadWrite);
   ~Prefs();
   Prefs(const Prefs&) = delete;
   Prefs& operator=(const Prefs&) = delete;
@@ -52,7 +54,9 @@ class Prefs {
   std::size_t pendingChanges() const { return dirty_.size(); }
 
  private:
-  bool OpenDatabase(const std::string& path);
+  // SQLite's primary result code; SQLITE_OK when the store is open for writing.
+  int OpenDatabase(const std::string& path);
+  void LoadReadOnly();
   bool LoadAll();
   void CloseDatabase();
   void Set(const std::string& key, Value value);

@@ -1,8 +1,47 @@
 #include "engine/runtime/engine.h"
 
+#include <signal.h>
+
 #include <algorithm>
 
 namespace engine::runtime {
+
+namespace {
+
+constexpr int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
+volatile sig_atomic_t quitSignal = 0;
+struct sigaction previousActions[3];
+int installed = 0;
+
+// Only async-signal-safe calls here: the frame loop reads the flag.
+void OnQuitSignal(int sig) {
+  if (quitSignal != 0) {
+    signal(sig, SIG_DFL);
+    raise(sig);
+    return;
+  }
+  quitSignal = sig;
+}
+
+}  // namespace
+
+QuitSignals::QuitSignals() {
+  if (installed++ > 0) return;
+  quitSignal = 0;
+  struct sigaction action {};
+  action.sa_handler = OnQuitSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (int i = 0; i < 3; ++i) sigaction(kQuitSignals[i], &action, &previousActions[i]);
+}
+
+QuitSignals::~QuitSignals() {
+  if (--installed > 0) return;
+  for (int i = 0; i < 3; ++i) sigaction(kQuitSignals[i], &previousActions[i], nullptr);
+  quitSignal = 0;
+}
+
+bool QuitSignals::received() { return quitSignal != 0; }
 
 Engine::Engine() : routines_(clock_), backend_(std::make_unique<HeadlessBackend>()) {
   world_.Provide<Engine>(this);
@@ -66,6 +105,7 @@ void Engine::Step() { RunFrame(backend_->NextFrameDelta(*this)); }
 int Engine::Run(long maxFrames, double maxSeconds) {
   long frames = 0;
   while (!quitRequested_) {
+    if (QuitSignals::received()) break;
     if (maxFrames > 0 && frames >= maxFrames) break;
     // Counted in real time, which a headless run simulates at 1/60 s a frame: a paused game
     // (time scale 0) still reaches its limit.

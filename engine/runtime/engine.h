@@ -106,6 +106,18 @@ class Engine {
   bool quitDone_ = false;
 };
 
+// While it lives, SIGTERM, SIGINT and SIGHUP are quit requests: every running engine's Run ends
+// after the frame in progress and the game saves on its way out, as it does for a closed window.
+// The same signal a second time, while the quit has not finished, ends the process at once.
+class QuitSignals {
+ public:
+  QuitSignals();
+  ~QuitSignals();
+  QuitSignals(const QuitSignals&) = delete;
+  QuitSignals& operator=(const QuitSignals&) = delete;
+  static bool received();
+};
+
 // The engine that owns a component's world, for components that need the clock or pointer.
 Engine* EngineOf(const core::Component& component);
 inline const time::Clock& ClockOf(const core::Component& c) { return EngineOf(c)->clock(); }

@@ -2,11 +2,15 @@
 // a broken database that is set aside instead of lost.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "engine/platform/data_dir.h"
 #include "engine/platform/log.h"
@@ -112,6 +116,191 @@ TEST_F(PrefsTest, AFileThatIsNotADatabaseIsMovedAsideAndAFreshOneIsMade) {
   ASSERT_EQ(log.lines().size(), 1u);
   EXPECT_NE(log.lines()[0].text.find(path), std::string::npos);
   EXPECT_NE(log.lines()[0].text.find(aside), std::string::npos);
+}
+
+// Writes a database with a gold value, the way an earlier run of the game left it.
+void WriteHealthySave(const std::string& path) {
+  Prefs p(path);
+  p.SetInt("gold", 13800);
+  ASSERT_TRUE(p.Flush());
+}
+
+std::vector<std::string> BrokenCopies(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find(".broken-") != std::string::npos) names.push_back(name);
+  }
+  return names;
+}
+
+// A disk with no space left: every write and every growth of the shared-memory index fails as
+// SQLite reports a full disk. Registered as the default while it lives.
+class FullDisk {
+ public:
+  FullDisk() {
+    real_ = sqlite3_vfs_find(nullptr);
+    vfs_ = *real_;
+    vfs_.zName = "full-disk";
+    vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
+    vfs_.pAppData = this;
+    vfs_.xOpen = &FullDisk::Open;
+    self_ = this;
+    sqlite3_vfs_register(&vfs_, 1);
+  }
+  ~FullDisk() {
+    sqlite3_vfs_unregister(&vfs_);
+    sqlite3_vfs_register(real_, 1);
+  }
+
+ private:
+  struct File {
+    sqlite3_file base;
+    sqlite3_file* real;
+  };
+  static sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+  static int Open(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+    FullDisk& self = *static_cast<FullDisk*>(vfs->pAppData);
+    File* wrapper = reinterpret_cast<File*>(file);
+    wrapper->real = reinterpret_cast<sqlite3_file*>(wrapper + 1);
+    const int rc = self.real_->xOpen(self.real_, name, wrapper->real, flags, outFlags);
+    if (rc != SQLITE_OK) {
+      wrapper->base.pMethods = nullptr;
+      return rc;
+    }
+    if (self.methods_.iVersion == 0) {
+      self.methods_ = *wrapper->real->pMethods;
+      self.methods_.xClose = [](sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); };
+      self.methods_.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) {
+        return Real(f)->pMethods->xRead(Real(f), b, n, o);
+      };
+      self.methods_.xWrite = [](sqlite3_file*, const void*, int, sqlite3_int64) { return SQLITE_FULL; };
+      self.methods_.xTruncate = [](sqlite3_file*, sqlite3_int64) { return SQLITE_FULL; };
+      self.methods_.xSync = [](sqlite3_file* f, int fl) { return Real(f)->pMethods->xSync(Real(f), fl); };
+      self.methods_.xFileSize = [](sqlite3_file* f, sqlite3_int64* s) { return Real(f)->pMethods->xFileSize(Real(f), s); };
+      self.methods_.xLock = [](sqlite3_file* f, int l) { return Real(f)->pMethods->xLock(Real(f), l); };
+      self.methods_.xUnlock = [](sqlite3_file* f, int l) { return Real(f)->pMethods->xUnlock(Real(f), l); };
+      self.methods_.xCheckReservedLock = [](sqlite3_file* f, int* r) {
+        return Real(f)->pMethods->xCheckReservedLock(Real(f), r);
+      };
+      self.methods_.xFileControl = [](sqlite3_file* f, int op, void* a) {
+        return Real(f)->pMethods->xFileControl(Real(f), op, a);
+      };
+      self.methods_.xSectorSize = [](sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); };
+      self.methods_.xDeviceCharacteristics = [](sqlite3_file* f) {
+        return Real(f)->pMethods->xDeviceCharacteristics(Real(f));
+      };
+      self.methods_.xShmMap = [](sqlite3_file*, int, int, int, void volatile**) { return SQLITE_FULL; };
+      self.methods_.xShmLock = [](sqlite3_file* f, int o, int n, int fl) {
+        return Real(f)->pMethods->xShmLock(Real(f), o, n, fl);
+      };
+      self.methods_.xShmBarrier = [](sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); };
+      self.methods_.xShmUnmap = [](sqlite3_file* f, int d) { return Real(f)->pMethods->xShmUnmap(Real(f), d); };
+      self.methods_.xFetch = [](sqlite3_file* f, sqlite3_int64 o, int n, void** p) {
+        return Real(f)->pMethods->xFetch(Real(f), o, n, p);
+      };
+      self.methods_.xUnfetch = [](sqlite3_file* f, sqlite3_int64 o, void* p) {
+        return Real(f)->pMethods->xUnfetch(Real(f), o, p);
+      };
+    }
+    wrapper->base.pMethods = &self.methods_;
+    return SQLITE_OK;
+  }
+
+  static inline FullDisk* self_ = nullptr;
+  sqlite3_vfs* real_;
+  sqlite3_vfs vfs_;
+  sqlite3_io_methods methods_{};
+};
+
+// Runs `body` in a child process without root's right to write anywhere; its exit status is
+// the number of failed expectations, or 100 if it could not drop the right.
+int RunUnprivileged(const std::function<int()>& body) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 101;
+}
+
+TEST_F(PrefsTest, AHealthyDatabaseThatCannotBeWrittenNowIsReadAndLeftAsItIs) {
+  WriteHealthySave(path);
+  struct Case {
+    const char* name;
+    std::function<std::function<void()>()> makeTrouble;  // returns what ends it
+  };
+  const Case cases[] = {
+      {"busy: another program holds an exclusive lock",
+       [&] {
+         sqlite3* other = nullptr;
+         sqlite3_open(path.c_str(), &other);
+         sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr);
+         return std::function<void()>([other] {
+           sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+           sqlite3_close(other);
+         });
+       }},
+      {"disk full",
+       [&] {
+         auto disk = std::make_shared<FullDisk>();
+         return std::function<void()>([disk]() mutable { disk.reset(); });
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::function<void()> end = c.makeTrouble();
+    {
+      LogCapture log;
+      Prefs p(path);
+      EXPECT_FALSE(p.persistent());
+      EXPECT_EQ(log.Count("this run will not save"), 1);
+      p.SetInt("gold", 100);
+      EXPECT_TRUE(p.Flush());
+    }
+    end();
+    EXPECT_TRUE(BrokenCopies(dir).empty());
+    Prefs after(path);
+    EXPECT_TRUE(after.persistent());
+    EXPECT_EQ(after.GetInt("gold"), 13800);
+  }
+}
+
+TEST_F(PrefsTest, AFolderThatIsReadOnlyOrHeldByAnotherCopyKeepsTheProgressReadable) {
+  WriteHealthySave(path);
+  {
+    // A second copy of the game started on the same folder.
+    auto first = engine::platform::PrepareDataDir(dir.string());
+    ASSERT_TRUE(first && first->writable);
+    LogCapture log;
+    auto second = engine::platform::PrepareDataDir(dir.string());
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(second->writable);
+    EXPECT_TRUE(log.Contains("already running"));
+  }
+  auto again = engine::platform::PrepareDataDir(dir.string());
+  ASSERT_TRUE(again && again->writable);  // the lock went with its holder
+  again.reset();
+
+  ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
+  const int failures = RunUnprivileged([&] {
+    int failed = 0;
+    LogCapture log;
+    auto data = engine::platform::PrepareDataDir(dir.string());
+    failed += !data || data->writable;
+    failed += log.Count("this run will not save") != 1;
+    Prefs p(path, Prefs::Access::ReadOnly);
+    failed += p.persistent();
+    failed += p.GetInt("gold") != 13800;
+    p.SetInt("gold", 5);
+    failed += !p.Flush();
+    return failed;
+  });
+  chmod(dir.c_str(), 0755);
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(Prefs(path).GetInt("gold"), 13800);
 }
 
 TEST_F(PrefsTest, AFolderThatCannotBeWrittenLeavesAStoreInMemory) {
