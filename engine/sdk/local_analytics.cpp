@@ -64,8 +64,10 @@ void LocalAnalytics::FetchRemoteConfig(FetchCallback onDone) {
 }
 
 void LocalAnalytics::OnFetchBody(const std::string& body) {
-  const platform::Json root = platform::Json::parse(body, nullptr, /*allow_exceptions=*/false);
-  if (root.is_discarded()) return FinishFetch({FetchStatus::Faulted, "malformed JSON"}, nullptr);
+  std::string error;
+  const std::optional<platform::Json> parsed = platform::TryParseJson(body, &error);
+  if (!parsed) return FinishFetch({FetchStatus::Faulted, error}, nullptr);
+  const platform::Json& root = *parsed;
   if (!root.is_object()) return FinishFetch({FetchStatus::Faulted, "not a JSON object"}, nullptr);
   auto values = std::make_shared<Values>();
   for (const auto& [key, value] : root.items()) (*values)[key] = value;

@@ -76,7 +76,7 @@ std::optional<std::string> RemoteValue::AsString() const {
 
 std::string RemoteValue::Describe() const {
   if (!present_) return "(absent)";
-  return value_.dump(-1, ' ', false, platform::Json::error_handler_t::replace);
+  return platform::LogExcerpt(value_.dump(-1, ' ', false, platform::Json::error_handler_t::replace));
 }
 
 }  // namespace engine::sdk

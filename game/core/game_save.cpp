@@ -324,11 +324,13 @@ std::string ToJson(const GameSave& s) {
 
 GameSaveParse ParseGameSave(const std::string& text, std::int32_t today) {
   GameSaveParse result;
-  Json root = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (root.is_discarded()) {
-    result.error = "the stored text is not JSON";
+  std::string why;
+  std::optional<Json> parsed = engine::platform::TryParseJson(text, &why);
+  if (!parsed) {
+    result.error = "the stored text is not usable JSON (" + why + ")";
     return result;
   }
+  Json& root = *parsed;
   try {
     Reader r(root, "");
     GameSave s = GameSave::Fresh(today);

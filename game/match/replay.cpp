@@ -62,7 +62,13 @@ std::string SessionRecord::ToJson() const {
 
 bool SessionRecord::FromJson(const std::string& text, SessionRecord& out, std::string& error) {
   try {
-    const Json j = Json::parse(text);
+    std::string why;
+    const std::optional<Json> parsed = engine::platform::TryParseJson(text, &why);
+    if (!parsed) {
+      error = why;
+      return false;
+    }
+    const Json& j = *parsed;
     out.seed = std::stoull(j.at("seed").get<std::string>());
     out.autoplay = j.at("autoplay").get<bool>();
     out.wallStart = j.at("wallStart").get<std::int64_t>();

@@ -92,13 +92,8 @@ const char* CDPR_CCPA::GdprText() { return kGdprText; }
 const char* CDPR_CCPA::CcpaText() { return kCcpaText; }
 
 bool CDPR_CCPA::ParseCountry(const std::string& body, Country& out) {
-  std::optional<Json> parsed;
-  try {
-    parsed = Json::parse(body);
-  } catch (const std::exception&) {
-    return false;
-  }
-  if (!parsed->is_object()) return false;
+  const std::optional<Json> parsed = engine::platform::TryParseJson(body);
+  if (!parsed || !parsed->is_object()) return false;
   const Json& j = *parsed;
   out.status = FieldText(j, "status");
   out.country = FieldText(j, "country");

@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string body(reinterpret_cast<const char*>(data), size);
   game::Country country;
   const bool read = game::CDPR_CCPA::ParseCountry(body, country);
-  const engine::platform::Json root = engine::platform::Json::parse(body, nullptr, false);
-  fuzz_support::Check(read == (!root.is_discarded() && root.is_object()), "a reply reads exactly when it is an object");
+  const std::optional<engine::platform::Json> root = engine::platform::TryParseJson(body);
+  fuzz_support::Check(read == (root && root->is_object()), "a reply reads exactly when it is an object");
   if (read) (void)game::CDPR_CCPA::IsCaliforniaRegion(country.regionName);
   return 0;
 }

@@ -32,8 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   analytics.Update(0.0);
   fuzz_support::Check(answered, "every fetch is answered");
 
-  const engine::platform::Json root = engine::platform::Json::parse(text, nullptr, false);
-  fuzz_support::Check(succeeded == (!root.is_discarded() && root.is_object() && text.size() <= settings.maxRemoteConfigBytes),
+  const std::optional<engine::platform::Json> parsed = engine::platform::TryParseJson(text);
+  const engine::platform::Json root = parsed.value_or(engine::platform::Json());
+  fuzz_support::Check(succeeded == (parsed && root.is_object() && text.size() <= settings.maxRemoteConfigBytes),
                       "a fetch succeeds exactly for a JSON object");
   if (!succeeded) return 0;
   for (const auto& [key, value] : root.items()) {

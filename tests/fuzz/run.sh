@@ -23,6 +23,16 @@ mkdir -p "$build/fuzz-artifacts" "$build/fuzz-logs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
+# Each reader's real size cap, and a little past it, so that inputs as large as a reply or file
+# can really be (deeply nested ones included) are tried; readers of files without a cap get the
+# largest cap.
+max_len() {
+  case $1 in
+    geo_reply_fuzz) echo $((64 * 1024 + 1)) ;;
+    *) echo $((256 * 1024 + 1)) ;;
+  esac
+}
+
 run_one() {
   local name=$1
   local work="$build/fuzz-corpus/$name"
@@ -31,7 +41,7 @@ run_one() {
   local dirs=("$work")
   [ -d "$seeds" ] && dirs+=("$seeds")
   [ -d "$regressions" ] && dirs+=("$regressions")
-  "$bin/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  "$bin/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -max_len="$(max_len "$name")" \
     -artifact_prefix="$build/fuzz-artifacts/$name-" "${dirs[@]}" >"$build/fuzz-logs/$name.log" 2>&1
   local status=$?
   local runs

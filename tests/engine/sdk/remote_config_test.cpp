@@ -85,7 +85,7 @@ TEST_F(RemoteConfigTest, FetchedValuesAreActiveWhenSuccessIsReported) {
 }
 
 TEST_F(RemoteConfigTest, WrongTypedValueReadsEmptyAndNamesTheKey) {
-  server.SetConfig(200, R"({"wrong": "abc", "half": 2.5, "list": [1, 2]})");
+  server.SetConfig(200, R"({"wrong": "abc", "half": 2.5, "list": [1, 2], "long": ")" + std::string(100000, 'x') + "\"}");
   auto analytics = Make(Web("/config"));
   ASSERT_TRUE(Fetch(*analytics)->succeeded());
 
@@ -99,6 +99,12 @@ TEST_F(RemoteConfigTest, WrongTypedValueReadsEmptyAndNamesTheKey) {
   EXPECT_EQ(analytics->GetInt("half"), 0);
   EXPECT_TRUE(log.Contains("Lỗi RemoteConfig wrong:\"abc\" is not a boolean"));
   EXPECT_TRUE(log.Contains("Lỗi RemoteConfig half:2.5 is not a 64-bit whole number"));
+  // A long bad value is named by its start, not copied whole into the log.
+  log.Clear();
+  EXPECT_FALSE(analytics->GetBool("long"));
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_LT(log.lines()[0].text.size(), 200u);
+  EXPECT_TRUE(log.Contains("(100002 bytes) is not a boolean"));
 }
 
 TEST_F(RemoteConfigTest, FailedFetchKeepsEarlierValuesAndReportsFailure) {
@@ -116,6 +122,9 @@ TEST_F(RemoteConfigTest, FailedFetchKeepsEarlierValuesAndReportsFailure) {
       {"not JSON", server.Url("/config"), 200, "<html>flag</html>", 1 << 16},
       {"not an object", server.Url("/config"), 200, R"([{"flag": false}])", 1 << 16},
       {"over the cap", server.Url("/config"), 200, R"({"flag": false, "pad": ")" + std::string(200, 'x') + "\"}", 64},
+      // Well under the size cap, but deep enough to overflow the stack of whatever recurses.
+      {"nested 60000 deep", server.Url("/config"), 200,
+       R"({"flag": )" + std::string(60000, '[') + std::string(60000, ']') + "}", 256 * 1024},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
