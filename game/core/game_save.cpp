@@ -327,7 +327,7 @@ GameSaveParse ParseGameSave(const std::string& text, std::int32_t today) {
   std::string why;
   std::optional<Json> parsed = engine::platform::TryParseJson(text, &why);
   if (!parsed) {
-    result.error = "the stored text is not usable JSON (" + why + ")";
+    result.error = why == "malformed JSON" ? "the stored text is not JSON" : "the stored text is " + why;
     return result;
   }
   Json& root = *parsed;

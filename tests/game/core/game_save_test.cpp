@@ -94,11 +94,13 @@ TEST(GameSaveJson, MissingMembersKeepInitialValuesAndUnknownOnesAreIgnored) {
 }
 
 TEST(GameSaveJson, TextOfTheWrongShapeIsRefusedWithTheMemberNamed) {
+  const std::string deep = R"({"listSkins_Full":)" + std::string(20000, '[') + std::string(20000, ']') + "}";
   struct Case {
     const char* text;
     const char* mentions;
   } cases[] = {
       {"not json at all", "not JSON"},
+      {deep.c_str(), "nested deeper than 64 levels"},
       {"[1,2,3]", "an object"},
       {R"({"gold":"5"})", "gold"},
       {R"({"gold":1e20})", "gold"},
