@@ -30,6 +30,7 @@
 #include "game/match/minigame_manager.h"
 #include "game/scenes.h"
 #include "game/ui/form_gameplay.h"
+#include "game/ui/gameplay_scene.h"
 #include "game/ui/popup_end_game.h"
 #include "game/ui/scene_manager.h"
 #include "game/ui/templates_boot.h"

@@ -9,6 +9,7 @@
 #include "game/audio/sound_bank.h"
 #include "game/audio/sound_manager.h"
 #include "game/audio/sound_object.h"
+#include "game/boot/start_up.h"
 #include "game/core/catalog.h"
 #include "game/core/data_manager.h"
 #include "game/core/enums.h"
@@ -19,6 +20,7 @@
 #include "game/match/match_scene.h"
 #include "game/minigames/test_arena/test_arena.h"
 #include "game/services/boot.h"
+#include "game/ui/gameplay_scene.h"
 #include "game/ui/scene_manager.h"
 #include "game/ui/screen_builders.h"
 #include "game/ui/templates_boot.h"
@@ -67,6 +69,7 @@ GameManager& BuildManagers(World& world) {
   // The skins' 3D parts and their card pictures, from the same catalogue files.
   LoadSkinContent(catalog, CatalogDir());
   GameManager& gm = managers.AddComponent<GameManager>(std::move(catalog));
+  gm.startUp = I_StartGame;
   LoadGameManagerSwitches(gm, CatalogDir() + "/game_manager.json");
   gm.popup_SelectMiniGame = PopupSelectMiniGameTemplate();
   AddEndOfMatchTemplates(gm);

@@ -9,8 +9,6 @@
 #include "engine/time/wall_clock.h"
 #include "game/core/data_manager.h"
 #include "game/core/game_manager.h"
-#include "game/services/firebase_manager.h"
-#include "game/ui/scene_manager.h"
 
 namespace game {
 
@@ -120,18 +118,7 @@ void DataManager::SaveGame() {
 void DataManager::ChangeGold(int amount, const std::string& nameEvent, bool isFirebase, bool isReloadTextGold) {
   if (amount == 0 || !gameSave) return;
   gameSave->gold += amount;
-  FirebaseManager* fb = FirebaseManager::ins();
-  if (fb != nullptr) fb->SetUserProperty("total_currency", std::to_string(gameSave->gold));
-  if (isReloadTextGold) {
-    if (SceneManager* sm = SceneManager::ins()) sm->SetGoldText(gameSave->gold);
-  }
-  if (isFirebase && fb != nullptr) {
-    if (amount > 0) {
-      fb->earn_virtual_currency("money", amount, nameEvent);
-    } else {
-      fb->spend_virtual_currency("money", -amount, nameEvent);
-    }
-  }
+  goldChanged().Emit(GoldChange{amount, gameSave->gold, nameEvent, isFirebase, isReloadTextGold});
   SaveGame();
 }
 

@@ -13,6 +13,7 @@
 
 #include "game/core/catalog.h"
 #include "game/core/game_save.h"
+#include "game/core/signal.h"
 #include "game/core/singleton.h"
 
 namespace engine::platform {
@@ -22,6 +23,15 @@ class Prefs;
 namespace game {
 
 inline constexpr const char* kGameSaveKey = "GameSave";
+
+// One change of the player's gold, as DataManager::ChangeGold made it.
+struct GoldChange {
+  int amount = 0;
+  int gold = 0;  // the new total
+  std::string nameEvent;
+  bool isFirebase = false;        // the analytics books it as earned or spent
+  bool isReloadTextGold = false;  // the counter on screen redraws
+};
 
 class DataManager : public Singleton<DataManager> {
  public:
@@ -35,6 +45,12 @@ class DataManager : public Singleton<DataManager> {
   void LoadData();
   void SaveGame();
   void ChangeGold(int amount, const std::string& nameEvent, bool isFirebase, bool isReloadTextGold);
+  // Heard after every change of the gold, before it is saved: the screens' counter and the
+  // analytics listen here.
+  static Signal<const GoldChange&>& goldChanged() {
+    static Signal<const GoldChange&> signal;
+    return signal;
+  }
 
   // The two reconciliations, against the catalogue of the running GameManager.
   void LoadListCharSkin();

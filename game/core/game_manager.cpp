@@ -3,20 +3,14 @@
 #include "engine/core/world.h"
 #include "engine/platform/log.h"
 #include "engine/runtime/engine.h"
-#include "game/audio/sound_manager.h"
 #include "game/core/constants.h"
 #include "game/core/data_manager.h"
-#include "game/services/plugin_manager.h"
-#include "game/ui/form_loading.h"
-#include "game/ui/scene_manager.h"
 
 namespace game {
 
 namespace log = engine::platform::log;
 using engine::time::Routine;
 using engine::time::WaitRealSeconds;
-using engine::time::WaitSeconds;
-using engine::time::WaitUntil;
 
 void GameManager::OnCreate() {
   Singleton<GameManager>::OnCreate();
@@ -53,7 +47,7 @@ void GameManager::OnDestroy() {
 void GameManager::OnStart() {
   if (isDuplicate() || startupBegun_ || !isStartupEnabled) return;
   startupBegun_ = true;
-  engine::time::StartRoutine(*this, I_StartGame(), "GameManager.I_StartGame");
+  if (startUp) engine::time::StartRoutine(*this, startUp(*this), "GameManager.I_StartGame");
 }
 
 void GameManager::SetSplash(bool shown) {
@@ -65,65 +59,6 @@ Routine GameManager::I_SessionClock() {
   for (;;) {
     co_await WaitRealSeconds(1.0);
     ++timeOffer;
-  }
-}
-
-Routine GameManager::I_StartGame() {
-  const bool removeAllAds = isRemoveAllAds;
-  if (DataManager* dm = DataManager::ins()) dm->LoadData();
-  log::Info("Start-up: save record loaded");
-
-  auto showForm = [] {
-    SceneManager* sm = SceneManager::ins();
-    if (sm != nullptr && sm->formCurrent) sm->formCurrent->Show();
-  };
-  auto reloadMusic = [] {
-    if (SoundManager::exists()) SoundManager::ins()->ReloadMusic();
-  };
-
-  if (removeAllAds) {
-    SetSplash(false);
-    showForm();
-    isFormLoading_Proccess = true;
-    reloadMusic();
-    co_await WaitUntil([this] { return isSelectedChar; });
-  } else {
-    co_await WaitSeconds(0.1);
-    if (PluginManager* pm = PluginManager::ins()) pm->InitAll();
-    co_await WaitSeconds(2.5);
-    SetSplash(false);
-    co_await WaitSeconds(0.5);
-    isFormLoading_Proccess = true;
-    reloadMusic();
-    PluginManager* pm = PluginManager::ins();
-    if (pm != nullptr) pm->FirstOpen();
-    // Without a plugin manager there is nothing to wait for.
-    co_await WaitUntil([] {
-      PluginManager* p = PluginManager::ins();
-      return p == nullptr || p->isFirstOpen_Done;
-    });
-    co_await WaitUntil([] {
-      SceneManager* sm = SceneManager::ins();
-      return sm == nullptr || sm->form_Loading == nullptr || sm->form_Loading->fillAmountProcess > 1.25f;
-    });
-    showForm();
-    co_await WaitUntil([this] { return isSelectedChar; });
-  }
-
-  DataManager* dm = DataManager::ins();
-  if (dm != nullptr) dm->SaveGame();
-  startupDone_ = true;
-  SceneManager* sm = SceneManager::ins();
-  if (sm == nullptr || dm == nullptr || !dm->gameSave) co_return;
-  if (dm->gameSave->totalSession != 0) {
-    if (isPlayMinigameNow) {
-      dm->gameSave->isRandomMinigameNext = false;
-      sm->ChangeForm_Gameplay(0.0f);
-    }
-    sm->ChangeForm("Form_Home", 0.0f);
-  } else {
-    if (isPlayMinigameNow) dm->gameSave->isRandomMinigameNext = false;
-    sm->ChangeForm_Gameplay(0.0f);
   }
 }
 

@@ -1,19 +1,9 @@
 #pragma once
-// GameManager: the first manager to run. It owns the start-up sequence (splash, save record,
-// service start, loading bar, the first session's character choice) and decides where the
-// player lands: straight in a match on the very first session, on the home screen afterwards.
-// It carries the content of the loading scene (catalogues, popup templates, palette, names) and
-// the session-wide flags other screens read and write.
-//
-// Start-up, in game-time waits:
-//   0. load the save record; with isRemoveAllAds: splash off, show the form, bar on, music,
-//      wait for the choice and go to 6; otherwise wait 0.1 s
-//   1. start the services; 2.5 s
-//   2. splash off; 0.5 s
-//   3. bar on, music, first-open steps; until they are done
-//   4. until the bar passes 1.25
-//   5. show the loading screen; until the character is chosen
-//   6. save; first session: the first match; later: home (or a match with isPlayMinigameNow)
+// GameManager: the first manager to run. It runs the start-up sequence at its first frame (the
+// routine lives above the screens and services, in game/boot/start_up.h, and is handed in as
+// `startUp`). It carries the content of the loading scene (catalogues, popup templates,
+// palette, names) and the session-wide flags other screens read and write.
+#include <functional>
 #include <string>
 
 #include "engine/core/handle.h"
@@ -64,8 +54,13 @@ class GameManager : public Singleton<GameManager> {
   // Runs the start-up sequence at the first frame; tools and tests that bring the managers into
   // a scene of their own switch it off.
   bool isStartupEnabled = true;
+  // The start-up sequence, given by whoever builds the managers; none: nothing starts.
+  std::function<engine::time::Routine(GameManager&)> startUp;
 
   bool isStartupDone() const { return startupDone_; }
+  // The start-up sequence has reached its end (the save is written, the first screen chosen).
+  void MarkStartupDone() { startupDone_ = true; }
+  void SetSplash(bool shown);
 
  protected:
   void OnCreate() override;
@@ -74,8 +69,6 @@ class GameManager : public Singleton<GameManager> {
 
  private:
   engine::time::Routine I_SessionClock();
-  engine::time::Routine I_StartGame();
-  void SetSplash(bool shown);
   bool startupDone_ = false;
   bool startupBegun_ = false;
 };

@@ -5,6 +5,7 @@
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/platform/log.h"
+#include "game/core/minigame_rules.h"
 #include "game/core/skins_parts.h"
 
 namespace game {
@@ -231,7 +232,7 @@ void ModelChar::ReloadFace() {
 
 void ModelChar::ReloadModelDeath(ColliderKillChar colliderKillChar) {
   const ModelCharSources* src = Sources();
-  const bool wackyRun = src != nullptr && src->minigameCur && src->minigameCur() == Minigame::WackyRun;
+  const bool sideways = src == nullptr || !src->minigameCur || RulesOf(src->minigameCur()).deathPushSideways;
   auto& random = engine::core::Random::Shared();
   for (ModelDeath& death : listModelDeath) {
     Object* obj = death.obj.get();
@@ -254,7 +255,7 @@ void ModelChar::ReloadModelDeath(ColliderKillChar colliderKillChar) {
           body->SetKinematic(false);
           body->SetVelocity(glm::vec3(0.0f));
           body->SetAngularVelocity(glm::vec3(0.0f));
-          const float x = wackyRun ? 0.0f : SideForce(random);
+          const float x = sideways ? SideForce(random) : 0.0f;
           const float y = 500.0f * static_cast<float>(random.Range(4, 9));
           const float z = SideForce(random);
           body->AddForce({x, y, z});

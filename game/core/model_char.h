@@ -52,8 +52,8 @@ struct ModelCharSources {
   std::function<Minigame()> minigameCur;
 };
 
-// The death presentation's owner hears the attack clip's two events through this; the
-// character (Part of the match framework) implements it.
+// The death presentation's owner hears the attack clip's two events through this; the match's
+// character implements it.
 class ModelCharOwner {
  public:
   virtual ~ModelCharOwner() = default;

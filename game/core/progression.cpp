@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/core/minigame_rules.h"
+
 namespace game {
 
 namespace {
-bool IsBoss(Minigame m) { return m == Minigame::GhostChaser || m == Minigame::OnTheCuttingBoard; }
+bool IsBoss(Minigame m) { return RulesOf(m).isBoss; }
 }  // namespace
 
 Minigame NextMinigame(GameSave& save, const std::vector<Minigame>& rotation) {

@@ -28,7 +28,7 @@ void AIBot::Main() {
     state_New = Char_State::Death;
   } else if (state_New == Char_State::Attack || state_New == Char_State::Damaged) {
     // The attack ends by its animation event, the hit by its timer.
-  } else if (m->minigame == Minigame::Slither) {
+  } else if (m->rules().controls == MatchControls::AlwaysRun) {
     state_New = Char_State::Run;
   } else if (state_New == Char_State::Idle) {
     if (state_Apply == Char_State::Idle && timeIdle <= 0.0f) state_New = Char_State::Run;
@@ -56,13 +56,13 @@ void AIBot::MoveStraight(float dt) {
 
 void AIBot::Move(float dt) {
   Minigame_Manager* m = manager();
-  const Minigame mg = m != nullptr ? m->minigame : Minigame::None;
+  const MinigameRules& rules = m != nullptr ? m->rules() : RulesOf(Minigame::None);
   if (state_New != Char_State::Run) {
     SetAgent(false);
     return;
   }
-  if (mg == Minigame::HitAndRun) return;
-  if (mg == Minigame::WackyRun) {
+  if (rules.controls == MatchControls::PressToAttack) return;
+  if (rules.botsKeepLane) {
     glm::vec3 p = object().position();
     p.x = posStart.x;  // its lane
     object().SetPosition(p);
@@ -72,7 +72,7 @@ void AIBot::Move(float dt) {
   }
   if (m != nullptr) m->RefreshBotTarget(*this);
   if (IsGrounded()) {
-    if (mg == Minigame::SidestepSlope && isFinish) {
+    if (rules.finishedBotsWalkStraight && isFinish) {
       MoveStraight(dt);
       return;
     }
@@ -90,7 +90,7 @@ void AIBot::Move(float dt) {
   SetAgent(false);
   const glm::vec3 p = object().position();
   const glm::vec3 flat{pos_TargetMove.x, p.y, pos_TargetMove.z};
-  if (mg == Minigame::PlatformPush) object().LookAt(flat);
+  if (rules.botsFaceTargetAirborne) object().LookAt(flat);
   glm::vec3 d = flat - p;
   const float len = glm::length(d);
   d = len > 1e-4f ? d / len : glm::vec3(0.0f);

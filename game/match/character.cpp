@@ -61,7 +61,7 @@ void Character::SetFace(int brown, int eye, int lid, int mouth) {
 // --- animation events ---
 
 void Character::AniEvent_ApplyDamage() {
-  if (minigame() == Minigame::WackyRun) return;  // the race's lunge hurts nobody
+  if (Minigame_Manager* m = manager(); m != nullptr && !m->rules().attackHurts) return;
   if (modelChar && modelChar->obj_AttackVolume) {
     engine::core::Object& volume = *modelChar->obj_AttackVolume;
     // Switching it on over a victim must enter again, so an active volume is cycled.
@@ -76,7 +76,7 @@ void Character::AniEvent_EndAttack() { state_New = Char_State::Idle; }
 
 void Character::OnTriggerEnter_Damaged(Character& attacker) {
   if (attacker.idChar == idChar || !isAlive || isDamaged) return;
-  if (minigame() == Minigame::HitAndRun) return;
+  if (Minigame_Manager* m = manager(); m != nullptr && !m->rules().takesHits) return;
   charAttacker = &attacker;
   state_New = Char_State::Damaged;
 }
@@ -230,51 +230,7 @@ void Character::Reborn() {
   });
 
   Minigame_Manager* m = manager();
-  const Minigame mg = m != nullptr ? m->minigame : Minigame::None;
-  auto& random = engine::core::Random::Shared();
-  glm::vec3 pos(0.0f);
-  auto lastCheckpoint = [&]() -> glm::vec3 {
-    if (m != nullptr && idCheckpoint >= 0) {
-      if (auto p = m->CheckpointPosition(idCheckpoint)) return *p;
-    }
-    return posStart;
-  };
-  switch (mg) {
-    case Minigame::WackyRun:
-      pos = {posStart.x, 10.0f, lastCheckpoint().z};
-      timeUndying = 1.5f;
-      break;
-    case Minigame::SnakeBlock: {
-      const glm::vec3 at = lastCheckpoint();
-      pos = {at.x + static_cast<float>(random.Range(-20, 20)), 10.0f, at.z + static_cast<float>(random.Range(-20, 20))};
-      break;
-    }
-    case Minigame::PlatformPush: {
-      const glm::vec3 at = m->FirstStandingBlockPosition().value_or(posStart);
-      const float s = m->respawnScale();
-      pos = {at.x + s * static_cast<float>(random.Range(-20, 20)), s * 10.0f,
-             at.z + s * static_cast<float>(random.Range(-20, 20))};
-      break;
-    }
-    case Minigame::HitAndRun:
-      pos = object().position();
-      timeUndying = -1.0f;
-      break;
-    case Minigame::SidestepSlope:
-      pos = object().position() + glm::vec3(0.0f, 15.0f, 0.0f);
-      break;
-    case Minigame::SkewerScurry:
-    case Minigame::GhostChaser:
-    case Minigame::OnTheCuttingBoard:
-      pos = {posStart.x, 5.0f, posStart.z};
-      break;
-    case Minigame::Slither:
-      pos = {posStart.x, 10.0f, posStart.z};
-      break;
-    default:
-      pos = glm::vec3(0.0f);
-      break;
-  }
+  const glm::vec3 pos = m != nullptr ? m->RevivePosition(*this, timeUndying) : glm::vec3(0.0f);
   object().SetPosition(pos);
   if (myRigidbody) myRigidbody->SetVelocity(glm::vec3(0.0f));
 
@@ -314,7 +270,7 @@ bool Character::IsGrounded() {
   if (aiBot != nullptr && m != nullptr) {
     if (auto grounded = m->IsBotGrounded(*aiBot)) return *grounded;
   }
-  if (m != nullptr && m->minigame == Minigame::SidestepSlope) return true;
+  if (m != nullptr && m->rules().alwaysGrounded) return true;
   auto* physics = world().Service<engine::physics::PhysicsWorld>();
   if (physics == nullptr) return false;
   // From a little above the pivot, which stands at the feet, so a foot on the floor still hits it.

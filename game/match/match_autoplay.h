@@ -1,6 +1,6 @@
 #pragma once
-// The autoplay policy of a match: it plays with the pointer as a person would. It waits for the
-// start area, presses it, drags up (towards the finish) and holds; every few seconds it lifts
+// The autoplay policy of a match: it plays with the pointer as a person would. Once the screen
+// has pressed the start area, it drags up (towards the finish) and holds; every few seconds it lifts
 // the finger for a push and presses again, and it lets go when the match ends. A minigame with
 // other controls gives its own policy here. It never changes the rules.
 #include <glm/glm.hpp>
@@ -18,8 +18,6 @@ class Pointer;
 
 namespace game {
 
-class Form_Gameplay;
-
 // What a minigame's own autoplay routine plays with: the finger, the world it looks at (its
 // camera projects what a person would see), where the start press landed, and the running
 // controller (empty once it is gone). The routine lifts the finger before it returns.
@@ -32,6 +30,8 @@ struct AutoplayFinger {
   bool over() const { return !manager || manager->isGameplay_End; }
 };
 
-engine::time::Routine PlayMatch(Form_Gameplay& form);
+// The match's play from right after the start press (the finger still down there): the
+// minigame's own policy when it has one, else the shared hold-and-steer play.
+engine::time::Routine PlayMatch(AutoplayFinger finger);
 
 }  // namespace game

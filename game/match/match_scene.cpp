@@ -19,9 +19,6 @@
 #include "game/match/indicator.h"
 #include "game/match/match_systems.h"
 #include "game/match/player.h"
-#include "game/match/ui_fake_joystick.h"
-#include "game/ui/form_gameplay.h"
-#include "game/ui/scene_manager.h"
 
 namespace game {
 
@@ -179,16 +176,5 @@ Object& BuildCameraRig(World& world, Object& follow) {
 }
 
 void AddMatchSystems(World& world) { world.CreateObject("MatchSystems").AddComponent<MatchSystems>(); }
-
-void BuildMatchScene(World& world, SceneManager& sm, Minigame minigame) {
-  AddMatchSystems(world);
-  Player& player = BuildPlayer(world, {0.0f, 0.05f, 0.0f});
-  BuildCameraRig(world, player.object());
-  Form_Gameplay& form = BuildFormGameplay(world, sm, minigame);
-  form.player = &player;
-  if (sm.canvas_Joystick) BuildFakeJoystick(*sm.canvas_Joystick, form);
-  Object& ind = world.Instantiate(IndicatorTemplate(), sm.canvas_Indicator.get());
-  form.indicatorPlayer = ind.GetComponent<Indicator>();
-}
 
 }  // namespace game

@@ -1,7 +1,7 @@
 #pragma once
 // What every match scene shares, whatever its minigame: the player's and the bots' character
-// templates, the indicator and hit-effect templates, the camera rig, the scene's systems, and the
-// scene that puts the gameplay screen over a minigame's map.
+// templates, the indicator and hit-effect templates, the camera rig and the scene's systems. The
+// gameplay screen's scene (game/ui/gameplay_scene.h) puts them together over a minigame's map.
 #include <glm/glm.hpp>
 
 #include "engine/core/object.h"
@@ -13,7 +13,6 @@ namespace game {
 
 class Character;
 class Player;
-class SceneManager;
 
 // Characters: a root with its body, the turning child with the model, the indicator anchor.
 void BuildCharacterBody(engine::core::Object& root, Character& c);
@@ -25,9 +24,5 @@ engine::core::Template EffectDamagedTemplate();
 engine::core::Object& BuildCameraRig(engine::core::World& world, engine::core::Object& follow);
 // The match's systems and light, on an object of their own.
 void AddMatchSystems(engine::core::World& world);
-
-// A minigame's scene on the gameplay screen: systems, light, camera rig, player and the form,
-// which creates the match from the minigame's map (the stand-in arena while the map is not built).
-void BuildMatchScene(engine::core::World& world, SceneManager& sm, Minigame minigame);
 
 }  // namespace game

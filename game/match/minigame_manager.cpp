@@ -18,9 +18,8 @@
 #include "game/match/colliders.h"
 #include "game/match/effects.h"
 #include "game/match/indicator.h"
+#include "game/match/match_view.h"
 #include "game/match/player.h"
-#include "game/ui/form_gameplay.h"
-#include "game/ui/scene_manager.h"
 
 namespace game {
 
@@ -165,7 +164,7 @@ void Minigame_Manager::InitGameBase() {
 
   // 6. Indicators.
   Object* canvas = nullptr;
-  if (SceneManager* sm = SceneManager::ins()) canvas = sm->canvas_Indicator.get();
+  if (MatchView* view = MatchView::Current()) canvas = view->IndicatorCanvas();
   for (int i = 0; i < characterCount(); ++i) {
     if (static_cast<int>(listIndicators.size()) <= i) {
       if (!prefab_Indicator) break;
@@ -186,7 +185,7 @@ void Minigame_Manager::InitGameBase() {
     cam->actionStartGame = [self] {
       if (!self) return;
       self->isGameplay_Intro = true;
-      if (Form_Gameplay* form = Form_Gameplay::ins()) form->UIIntroGame();
+      if (MatchView* view = MatchView::Current()) view->UIIntroGame();
     };
   }
 }
@@ -207,7 +206,7 @@ void Minigame_Manager::AssignIntelligence() {
 bool Minigame_Manager::StartGameBase() {
   if (isGameplay_Start) return false;
   isGameplay_Start = true;
-  if (Form_Gameplay* form = Form_Gameplay::ins()) form->UIStartGame();
+  if (MatchView* view = MatchView::Current()) view->UIStartGame();
   return true;
 }
 
@@ -215,12 +214,9 @@ bool Minigame_Manager::EndGameBase(bool isWin) {
   if (isGameplay_End) return false;
   isGameplay_End = true;
   engine::time::Timer::Schedule(*this, timeDelayEndPopup, [isWin] {
-    if (EndPopupExists()) return;
-    if (Form_Gameplay* form = Form_Gameplay::ins()) {
-      form->RequestEndPopup(isWin);
-    } else if (SceneManager* sm = SceneManager::ins()) {
-      sm->ShowPopup_EndGame(isWin, 0.0f);
-    }
+    MatchView* view = MatchView::Current();
+    if (view == nullptr || view->EndPopupShown()) return;
+    view->RequestEndPopup(isWin);
   });
   return true;
 }
@@ -251,7 +247,7 @@ void Minigame_Manager::Create_EffectDamaged(const glm::vec3& position, Character
 }
 
 void Minigame_Manager::OnPhysicsStep() {
-  if (SceneManager* sm = SceneManager::ins(); sm != nullptr && sm->async && !sm->async->isDone) return;
+  if (MatchView* view = MatchView::Current(); view != nullptr && view->SceneLoading()) return;
   if (isGameplay_End) {
     ApplyEndPoses();
     return;
@@ -276,7 +272,8 @@ void Minigame_Manager::DriveCharacters() {
 
 void Minigame_Manager::UpdatePlacing() {
   if (hasCharFinishLine) return;
-  if (Form_Gameplay* form = Form_Gameplay::ins(); form != nullptr && form->timeCur > 26) return;
+  // The placing stays as it started for the clock's first few seconds.
+  if (MatchView* view = MatchView::Current(); view != nullptr && view->ClockSeconds().value_or(0) > 26) return;
   std::vector<Character*> living;
   for (int i = 0; i < characterCount(); ++i) {
     Character* c = character(i);
@@ -311,6 +308,49 @@ void Minigame_Manager::ApplyEndPoses() {
     if (c->state_Apply == target) continue;
     c->state_New = target;
     c->ReloadAnimation();
+  }
+}
+
+// Where a revived character lands, as each minigame's rules place it.
+glm::vec3 Minigame_Manager::RevivePosition(const Character& c, float& timeUndying) const {
+  auto& random = engine::core::Random::Shared();
+  auto lastCheckpoint = [&]() -> glm::vec3 {
+    if (c.idCheckpoint >= 0) {
+      if (auto p = CheckpointPosition(c.idCheckpoint)) return *p;
+    }
+    return c.posStart;
+  };
+  const glm::vec3 start = c.posStart;
+  switch (minigame) {
+    case Minigame::WackyRun:
+      timeUndying = 1.5f;
+      return {start.x, 10.0f, lastCheckpoint().z};
+    case Minigame::SnakeBlock: {
+      const glm::vec3 at = lastCheckpoint();
+      const float x = static_cast<float>(random.Range(-20, 20));
+      const float z = static_cast<float>(random.Range(-20, 20));
+      return {at.x + x, 10.0f, at.z + z};
+    }
+    case Minigame::PlatformPush: {
+      const glm::vec3 at = FirstStandingBlockPosition().value_or(start);
+      const float s = respawnScale();
+      const float x = static_cast<float>(random.Range(-20, 20));
+      const float z = static_cast<float>(random.Range(-20, 20));
+      return {at.x + s * x, s * 10.0f, at.z + s * z};
+    }
+    case Minigame::HitAndRun:
+      timeUndying = -1.0f;
+      return c.object().position();
+    case Minigame::SidestepSlope:
+      return c.object().position() + glm::vec3(0.0f, 15.0f, 0.0f);
+    case Minigame::SkewerScurry:
+    case Minigame::GhostChaser:
+    case Minigame::OnTheCuttingBoard:
+      return {start.x, 5.0f, start.z};
+    case Minigame::Slither:
+      return {start.x, 10.0f, start.z};
+    default:
+      return glm::vec3(0.0f);
   }
 }
 

@@ -18,6 +18,7 @@
 #include "engine/core/registration.h"
 #include "engine/core/scene.h"
 #include "game/core/enums.h"
+#include "game/core/minigame_rules.h"
 
 namespace engine::time {
 class Routine;
@@ -76,6 +77,12 @@ class Minigame_Manager : public engine::core::Component {
   int characterCount() const { return static_cast<int>(listChars.size()); }
 
   // --- hooks the characters call; a minigame overrides those its rules need ---
+  // This minigame's small rules (controls, steering, who gets hurt, how bots move). A controller
+  // whose minigame differs from its row in minigame_rules overrides this with a row of its own.
+  virtual const MinigameRules& rules() const { return RulesOf(minigame); }
+  // Where a revived character lands and how long it stays immune (its immunity comes in as
+  // `timeUndying`). The default follows the per-minigame revive rules of minigame_rules.cpp.
+  virtual glm::vec3 RevivePosition(const Character& c, float& timeUndying) const;
   // A race: finished characters keep running to their celebration, the end poses follow the
   // race table and the placing is kept.
   virtual bool isRace() const { return false; }
@@ -108,7 +115,7 @@ class Minigame_Manager : public engine::core::Component {
   virtual AutoplayPolicy autoplayPolicy() const { return nullptr; }
   // The progress coordinate of the placing (larger is further ahead).
   virtual float Progress(const Character& c) const;
-  // The finished character's run in a race (Part of the race minigame); default: it celebrates.
+  // The finished character's run in a race; default: it celebrates.
   virtual void FinishRun(Character& c);
 
  protected:

@@ -7,16 +7,15 @@
 #include "engine/time/timer.h"
 #include "game/core/data_manager.h"
 #include "game/core/game_save.h"
+#include "game/match/match_view.h"
 #include "game/match/minigame_manager.h"
 #include "game/match/touch_rotate_single.h"
-#include "game/ui/popup_base.h"
-#include "game/ui/scene_manager.h"
 
 namespace game {
 
 bool EndPopupExists() {
-  SceneManager* sm = SceneManager::ins();
-  return sm != nullptr && sm->popup_EndGame.alive();
+  const MatchView* view = MatchView::Current();
+  return view != nullptr && view->EndPopupShown();
 }
 
 void Player::OnCreate() {
@@ -45,7 +44,8 @@ void Player::Main() {
     return;
   }
   const bool held = PointerHeld();
-  if (m->minigame == Minigame::HitAndRun) {
+  const MatchControls controls = m->rules().controls;
+  if (controls == MatchControls::PressToAttack) {
     if (held) {
       if (!isMouseDown) state_New = Char_State::Attack;
       isMouseDown = true;
@@ -54,7 +54,7 @@ void Player::Main() {
       state_New = Char_State::Idle;
     }
   } else if (state_New != Char_State::Damaged) {
-    if (m->minigame == Minigame::Slither) {
+    if (controls == MatchControls::AlwaysRun) {
       state_New = Char_State::Run;
     } else if (held && (state_Apply == Char_State::Idle || state_Apply == Char_State::Run)) {
       state_New = Char_State::Run;
@@ -67,21 +67,24 @@ void Player::Main() {
 
 void Player::Run(float dt) {
   Minigame_Manager* m = manager();
-  const Minigame mg = m != nullptr ? m->minigame : Minigame::None;
-  if (mg == Minigame::HitAndRun || !tran_Rotate) return;
+  const MinigameRules& rules = m != nullptr ? m->rules() : RulesOf(Minigame::None);
+  if (rules.controls == MatchControls::PressToAttack || !tran_Rotate) return;
   glm::vec3 dir;
   const glm::vec3 facing = TouchRotateSingle::eulerRotation;
   const bool steered = facing != glm::vec3(0.0f);
-  if (mg == Minigame::SidestepSlope) {
-    if (steered)
-      tran_Rotate->SetLocalRotation(engine::core::Object::LookRotation(TouchRotateSingle::eulerRotation_Forward));
-    dir = tran_Rotate->forward();
-  } else if (mg == Minigame::WackyRun) {
-    dir = tran_Rotate->forward();
-  } else {
-    if (steered) tran_Rotate->SetLocalRotation(engine::core::Object::LookRotation(facing));
-    dir = tran_Rotate->TransformDirection(mg == Minigame::SnakeBlock ? glm::vec3(0.0f, -0.5f, 1.0f)
-                                                                     : glm::vec3(0.0f, 0.0f, 1.0f));
+  switch (rules.steering) {
+    case MatchSteering::NeverBackward:
+      if (steered)
+        tran_Rotate->SetLocalRotation(engine::core::Object::LookRotation(TouchRotateSingle::eulerRotation_Forward));
+      dir = tran_Rotate->forward();
+      break;
+    case MatchSteering::StraightAhead:
+      dir = tran_Rotate->forward();
+      break;
+    case MatchSteering::Free:
+      if (steered) tran_Rotate->SetLocalRotation(engine::core::Object::LookRotation(facing));
+      dir = tran_Rotate->TransformDirection(rules.runDirection);
+      break;
   }
   // The direction is in world axes, so it is applied in world axes: correct even on a turned root.
   object().Translate(dir * dt * speed * (isBooster ? 1.5f : 1.0f), engine::core::Space::World);
@@ -105,7 +108,8 @@ void Player::OnEnterState(Char_State state) {
     Vibrate();
   } else if (state == Char_State::Death) {
     Vibrate();
-    const double delay = minigame() == Minigame::HitAndRun ? kDeathContinuationHitAndRun : kDeathContinuation;
+    const Minigame_Manager* m = manager();
+    const double delay = (m != nullptr ? m->rules() : RulesOf(Minigame::None)).deathContinuation;
     engine::time::Timer::Schedule(*this, delay, [this] { DeathContinuation(); });
   }
 }
@@ -118,9 +122,9 @@ void Player::DeathContinuation() {
     Reborn();
     return;
   }
-  if (SceneManager* sm = SceneManager::ins()) {
+  if (MatchView* view = MatchView::Current()) {
     engine::core::Handle<Player> self(this);
-    sm->ShowPopup_Revive([self] {
+    view->ShowPopupRevive([self] {
       if (self) self->Reborn();
     });
   }

@@ -8,8 +8,6 @@ namespace game {
 class Player : public Character {
  public:
   static constexpr float kRecovery = 0.65f;
-  static constexpr float kDeathContinuation = 1.5f;
-  static constexpr float kDeathContinuationHitAndRun = 1.2f;
 
   bool isMouseDown = false;
 

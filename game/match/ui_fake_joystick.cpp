@@ -9,13 +9,12 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets.h"
-#include "game/ui/form_gameplay.h"
+#include "game/core/minigame_rules.h"
 
 namespace game {
 
 void UI_FakeJoystick::OnCreate() {
-  const Minigame m = formGameplay ? formGameplay->minigameCur : Minigame::None;
-  if ((m == Minigame::HitAndRun || m == Minigame::WackyRun) && joystick) joystick->SetActive(false);
+  if (!RulesOf(minigameCur).showsStick && joystick) joystick->SetActive(false);
 }
 
 glm::vec2 UI_FakeJoystick::ToLocal(const glm::vec2& pointer) const {
@@ -42,7 +41,7 @@ void UI_FakeJoystick::OnFrame() {
   }
 }
 
-UI_FakeJoystick& BuildFakeJoystick(engine::core::Object& canvas, Form_Gameplay& form) {
+UI_FakeJoystick& BuildFakeJoystick(engine::core::Object& canvas, Minigame minigame) {
   namespace ui = engine::ui;
   engine::core::Object& stick = ui::widgets::CreateRect(canvas, "Joystick", {300, 300}).object();
   stick.GetComponent<ui::RectTransform>()->SetAnchoredPosition({0, -600});
@@ -52,7 +51,7 @@ UI_FakeJoystick& BuildFakeJoystick(engine::core::Object& canvas, Form_Gameplay& 
   knob.raycastTarget = false;
   stick.SetActive(false);
   UI_FakeJoystick& j = stick.AddComponent<UI_FakeJoystick>();
-  j.formGameplay = &form;
+  j.minigameCur = minigame;
   j.joystick = &stick;
   j.BGparent = &ring.object();
   j.JoystickMain = &knob.object();

@@ -13,12 +13,12 @@
 #include "engine/sdk/ad_settings.h"
 #include "engine/time/timer.h"
 #include "engine/time/wall_clock.h"
+#include "engine/ui/autoplay.h"
 #include "game/core/data_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/game_options.h"
 #include "game/services/max_manager.h"
 #include "game/services/plugin_manager.h"
-#include "game/ui/autoplay.h"
 
 namespace game {
 
@@ -244,7 +244,7 @@ void AppOpenAdsManager::OnFrame() {
 engine::time::Routine AppOpenAdsManager::I_Autoplay() {
   co_await engine::time::WaitRealSeconds(0.5);
   engine::ui::Button* close = network_ ? network_->CloseButton() : nullptr;
-  if (close != nullptr) co_await TapButton(engine::core::Handle<engine::ui::Button>(close));
+  if (close != nullptr) co_await engine::ui::TapButton(engine::core::Handle<engine::ui::Button>(close));
   impl_->autoplay = false;
 }
 

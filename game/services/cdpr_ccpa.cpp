@@ -11,11 +11,11 @@
 #include "engine/platform/prefs.h"
 #include "engine/sdk/services_settings.h"
 #include "engine/time/timer.h"
+#include "engine/ui/autoplay.h"
 #include "engine/ui/widgets.h"
 #include "game/audio/sound_manager.h"
 #include "game/core/game_options.h"
 #include "game/core/shown.h"
-#include "game/ui/autoplay.h"
 
 namespace game {
 
@@ -279,7 +279,7 @@ Routine CDPR_CCPA::I_Autoplay() {
   log::Info("Autoplay: consent accepted");
   engine::core::Handle<engine::ui::Button> accept = shownCalifornia_ ? btnAgreeCCPA_ : btnAgreeGDPR_;
   if (accept) {
-    co_await TapButton(accept);
+    co_await engine::ui::TapButton(accept);
     // The release reaches the button in the frame after it was pushed.
     co_await engine::time::WaitNextFrame{};
   }

@@ -14,6 +14,21 @@
 
 namespace game {
 
+void FirebaseManager::OnCreate() {
+  Registration().Register(*this);
+  // Every change of the gold updates the player's total; a booked one is also an earn or spend.
+  DataManager::goldChanged().Connect(*this, [this](const GoldChange& change) {
+    if (ins() != this) return;
+    SetUserProperty("total_currency", std::to_string(change.gold));
+    if (!change.isFirebase) return;
+    if (change.amount > 0) {
+      earn_virtual_currency("money", change.amount, change.nameEvent);
+    } else {
+      spend_virtual_currency("money", -change.amount, change.nameEvent);
+    }
+  });
+}
+
 namespace log = engine::platform::log;
 using engine::sdk::EventParameter;
 using engine::sdk::EventParameters;

@@ -84,7 +84,7 @@ class FirebaseManager : public engine::core::Component {
   std::atomic<bool> is_remote_config_success{false};
 
  protected:
-  void OnCreate() override { Registration().Register(*this); }
+  void OnCreate() override;
   // The world's analytics service, or null.
   engine::sdk::Analytics* analytics() const;
   // Sends one event unless this is a development build; a failure is logged, never thrown.

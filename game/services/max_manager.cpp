@@ -15,6 +15,7 @@
 #include "engine/sdk/attribution.h"
 #include "engine/time/timer.h"
 #include "engine/time/wall_clock.h"
+#include "engine/ui/autoplay.h"
 #include "game/core/catalog.h"
 #include "game/core/constants.h"
 #include "game/core/data_manager.h"
@@ -24,7 +25,6 @@
 #include "game/services/firebase_manager.h"
 #include "game/services/impression_data.h"
 #include "game/services/plugin_manager.h"
-#include "game/ui/autoplay.h"
 
 namespace game {
 
@@ -156,7 +156,7 @@ void MaxManager::OnFrame() {
 engine::time::Routine MaxManager::I_Autoplay() {
   co_await engine::time::WaitRealSeconds(0.5);
   engine::ui::Button* close = network_ ? network_->CloseButton() : nullptr;
-  if (close != nullptr) co_await TapButton(engine::core::Handle<engine::ui::Button>(close));
+  if (close != nullptr) co_await engine::ui::TapButton(engine::core::Handle<engine::ui::Button>(close));
   impl_->autoplay = false;
 }
 

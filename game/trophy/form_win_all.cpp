@@ -6,6 +6,7 @@
 #include "engine/platform/json.h"
 #include "engine/platform/log.h"
 #include "engine/time/timer.h"
+#include "engine/ui/autoplay.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "game/audio/sound_manager.h"
@@ -18,7 +19,6 @@
 #include "game/match/effects.h"
 #include "game/services/firebase_manager.h"
 #include "game/services/max_manager.h"
-#include "game/ui/autoplay.h"
 #include "game/ui/scene_manager.h"
 
 namespace game {
@@ -444,7 +444,7 @@ engine::time::Routine Form_WinAll::I_Autoplay() {
   Card_GiftWinAll* first = Gift(0);
   log::Info("Autoplay: the first gift opened");
   if (first != nullptr && first->btnOpen) {
-    co_await TapButton(first->btnOpen);
+    co_await engine::ui::TapButton(first->btnOpen);
     co_await engine::time::WaitSeconds(0.3);
   }
   if (amountOpenGift == 0) {
@@ -458,7 +458,7 @@ engine::time::Routine Form_WinAll::I_Autoplay() {
   if (save != nullptr && save->amountWinAll % 2 == 1) {
     Card_GiftWinAll* second = Gift(1);
     log::Info("Autoplay: one more gift asked for");
-    if (second != nullptr && second->btnOpenMore) co_await TapButton(second->btnOpenMore);
+    if (second != nullptr && second->btnOpenMore) co_await engine::ui::TapButton(second->btnOpenMore);
     auto settled = [blocked] {
       MaxManager* max = MaxManager::ins();
       return !blocked() && (max == nullptr || !max->isStartWaitting_Reward);
@@ -469,7 +469,7 @@ engine::time::Routine Form_WinAll::I_Autoplay() {
   }
   log::Info("Autoplay: on to the next match from the reward screen");
   if (btn_LoseIt) {
-    co_await TapButton(btn_LoseIt);
+    co_await engine::ui::TapButton(btn_LoseIt);
   } else {
     BtnLoseIt();
   }
@@ -477,7 +477,7 @@ engine::time::Routine Form_WinAll::I_Autoplay() {
   if (obj_PopupOfferX3 && obj_PopupOfferX3->activeSelf()) {
     log::Info("Autoplay: the triple gold declined");
     if (btn_LoseItExtraMoney) {
-      co_await TapButton(btn_LoseItExtraMoney);
+      co_await engine::ui::TapButton(btn_LoseItExtraMoney);
     } else {
       BtnLoseIt_ExtraMoney();
     }

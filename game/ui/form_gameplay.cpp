@@ -6,6 +6,7 @@
 #include "engine/platform/log.h"
 #include "engine/runtime/engine.h"
 #include "engine/time/timer.h"
+#include "engine/ui/autoplay.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -22,6 +23,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/game_options.h"
 #include "game/core/game_save.h"
+#include "game/core/minigame_rules.h"
 #include "game/core/progression.h"
 #include "game/core/shown.h"
 #include "game/match/indicator.h"
@@ -60,15 +62,12 @@ std::int64_t LevelPopupTurnOnInternet() {
 }
 }  // namespace
 
-int Form_Gameplay::ClockLength(Minigame m) {
-  if (m == Minigame::OnTheCuttingBoard) return 20;
-  if (m == Minigame::GhostChaser) return 25;
-  return Constants::TIME_GAMEPLAY;
-}
+int Form_Gameplay::ClockLength(Minigame m) { return RulesOf(m).clockSeconds; }
 
 void Form_Gameplay::OnCreate() {
   idForm = FormUI::Form_GamePlay;
   Registration().Register(*this);
+  Attach(*this, *this);
   if (auto* e = engine::runtime::EngineOf(*this)) sceneLoadedAt = e->clock().gameTime();
   if (GameManager::exists() && DataManager::exists() && DataManager::ins()->gameSave) {
     GameManager* gm = GameManager::ins();
@@ -155,7 +154,28 @@ void Form_Gameplay::Show() {
   }
 }
 
-engine::time::Routine Form_Gameplay::I_Autoplay() { co_await PlayMatch(*this); }
+engine::time::Routine Form_Gameplay::I_Autoplay() {
+  engine::core::Handle<Form_Gameplay> self(this);
+  auto* pointer = world().Service<engine::input::Pointer>();
+  if (pointer == nullptr) co_return;
+  // Polled frame by frame: a predicate object with a non-trivial destructor inside the awaited
+  // expression is destroyed twice by some compilers' coroutine code.
+  while (self && !(self->obj_BtnStartGame && self->obj_BtnStartGame->activeInHierarchy())) {
+    co_await engine::time::WaitNextFrame{};
+  }
+  if (!self || !self->btn_StartGame) co_return;
+  const glm::vec2 start = ui::ButtonScreenCenter(*self->btn_StartGame);
+  log::Info("Autoplay: start pressed in the match");
+  pointer->Push({engine::input::PointerEvent::Kind::Down, start});
+  co_await engine::time::WaitNextFrame{};
+  if (!self) co_return;
+  AutoplayFinger finger;
+  finger.pointer = pointer;
+  finger.world = &self->world();
+  finger.start = start;
+  finger.manager = self->minigameManager;
+  co_await PlayMatch(finger);
+}
 
 void Form_Gameplay::StopMatchAutoplay() {
   if (!autoplay_) return;
@@ -173,8 +193,8 @@ void Form_Gameplay::UIIntroGame() {
   Timer::Schedule(*this, 0.5, [this] {
     const bool firstMatch =
         !DataManager::exists() || !DataManager::ins()->gameSave || DataManager::ins()->gameSave->levelEnded <= 0;
-    const bool hitAndRun = minigameManager && minigameManager->minigame == Minigame::HitAndRun;
-    SetShown(tran_BtnBooster, IsShowBooster() && !firstMatch && !hitAndRun);
+    const bool booster = !minigameManager || minigameManager->rules().offersBooster;
+    SetShown(tran_BtnBooster, IsShowBooster() && !firstMatch && booster);
     SetShown(obj_BtnSettings, true);
     SetShown(obj_BtnStartGame, true);
   });
@@ -281,6 +301,29 @@ void Form_Gameplay::RequestEndPopup(bool isWin) {
   log::Failure("Form_Gameplay.RequestEndPopup", std::string("no end-of-match popup; the match of ") +
                                                     std::string(MinigameName(minigameCur)) + " is not booked");
   sm->ChangeForm("Form_Home", 0.0f);
+}
+
+bool Form_Gameplay::EndPopupShown() const {
+  const SceneManager* sm = SceneManager::ins();
+  return sm != nullptr && sm->popup_EndGame.alive();
+}
+
+void Form_Gameplay::ShowPopupRevive(std::function<void()> revive) {
+  if (SceneManager* sm = SceneManager::ins()) sm->ShowPopup_Revive(std::move(revive));
+}
+
+Object* Form_Gameplay::IndicatorCanvas() const {
+  const SceneManager* sm = SceneManager::ins();
+  return sm != nullptr ? sm->canvas_Indicator.get() : nullptr;
+}
+
+bool Form_Gameplay::SceneLoading() const {
+  const SceneManager* sm = SceneManager::ins();
+  return sm != nullptr && sm->async && !sm->async->isDone;
+}
+
+void Form_Gameplay::ShowConfetti() {
+  if (confetiFx && !confetiFx->activeSelf()) confetiFx->SetActive(true);
 }
 
 // --- the screen's layout, in reference pixels of 1080 x 1920 ---

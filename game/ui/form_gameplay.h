@@ -10,6 +10,7 @@
 #include "engine/core/registration.h"
 #include "engine/time/routine.h"
 #include "game/core/enums.h"
+#include "game/match/match_view.h"
 #include "game/ui/form_base.h"
 
 namespace engine::ui {
@@ -26,7 +27,7 @@ class TouchRotateSingle;
 class SoundObject;
 class SceneManager;
 
-class Form_Gameplay : public FormBase {
+class Form_Gameplay : public FormBase, public MatchView {
  public:
   static Form_Gameplay* ins() { return Registration().Live(); }
   static constexpr double kTick = 0.9;
@@ -62,15 +63,23 @@ class Form_Gameplay : public FormBase {
   engine::core::Handle<engine::ui::Button> btn_StartGame, btn_Settings, btn_Booster;
 
   void Show() override;
-  void UIIntroGame();
-  void UIStartGame();
+  void UIIntroGame() override;
+  void UIStartGame() override;
   void Btn_StartGame();
   void Btn_Setting();
   void Btn_Booster();
 
   // The end-of-match popup for the controller, which books the match. Without its template
   // (a scene built without the game's managers) nothing can book it: the player goes home.
-  void RequestEndPopup(bool isWin);
+  void RequestEndPopup(bool isWin) override;
+  // The rest of what the match asks of its screen, answered by the screen manager's popups and
+  // canvases.
+  bool EndPopupShown() const override;
+  void ShowPopupRevive(std::function<void()> revive) override;
+  engine::core::Object* IndicatorCanvas() const override;
+  bool SceneLoading() const override;
+  std::optional<int> ClockSeconds() const override { return timeCur; }
+  void ShowConfetti() override;
 
   // Ends the autoplay policy's steering once the match is decided (some minigames decide a win
   // without ending the match's play), lifting its finger so the popups can be answered.

@@ -11,6 +11,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/time/timer.h"
 #include "engine/time/wall_clock.h"
+#include "engine/ui/autoplay.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/utf8.h"
 #include "game/audio/sound_manager.h"
@@ -22,7 +23,6 @@
 #include "game/services/firebase_manager.h"
 #include "game/services/max_manager.h"
 #include "game/services/plugin_manager.h"
-#include "game/ui/autoplay.h"
 #include "game/ui/level_progress_bar.h"
 #include "game/ui/minigame_thumbnail.h"
 #include "game/ui/popup_base.h"
@@ -496,7 +496,7 @@ Routine Form_Home::I_Autoplay() {
   co_await engine::time::WaitSeconds(0.3);
   log::Info("Autoplay: play pressed on the home screen");
   if (btn_play) {
-    co_await TapButton(btn_play);
+    co_await engine::ui::TapButton(btn_play);
   } else {
     Btn_Play();
   }

@@ -4,6 +4,7 @@
 #include "engine/platform/log.h"
 #include "engine/runtime/engine.h"
 #include "engine/time/timer.h"
+#include "engine/ui/autoplay.h"
 #include "game/audio/sound_manager.h"
 #include "game/core/data_manager.h"
 #include "game/core/game_manager.h"
@@ -12,7 +13,6 @@
 #include "game/services/firebase_manager.h"
 #include "game/services/max_manager.h"
 #include "game/services/plugin_manager.h"
-#include "game/ui/autoplay.h"
 
 namespace game {
 
@@ -96,13 +96,13 @@ engine::time::Routine Form_Loading::I_Autoplay() {
   co_await engine::time::WaitSeconds(1.0);
   log::Info("Autoplay: character 0 chosen on the loading screen");
   if (btn_Char[0]) {
-    co_await TapButton(btn_Char[0]);
+    co_await engine::ui::TapButton(btn_Char[0]);
   } else {
     Btn_ClickToChar(0);
   }
   co_await engine::time::WaitSeconds(0.3);
   if (btn_Play) {
-    co_await TapButton(btn_Play);
+    co_await engine::ui::TapButton(btn_Play);
   } else {
     Btn_Play();
   }

@@ -3,6 +3,7 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/platform/log.h"
+#include "engine/ui/autoplay.h"
 #include "game/audio/sound_manager.h"
 #include "game/core/data_manager.h"
 #include "game/core/game_manager.h"
@@ -10,7 +11,6 @@
 #include "game/match/effects.h"
 #include "game/services/firebase_manager.h"
 #include "game/services/max_manager.h"
-#include "game/ui/autoplay.h"
 #include "game/ui/scene_manager.h"
 
 namespace game {
@@ -100,7 +100,7 @@ engine::time::Routine Popup_Earning::I_Autoplay() {
   if (!isOpened) co_return;
   engine::platform::log::Info("Autoplay: offline earning collected");
   if (btn_Collect) {
-    co_await TapButton(btn_Collect);
+    co_await engine::ui::TapButton(btn_Collect);
   } else {
     BtnCollect();
   }

@@ -10,6 +10,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/time/timer.h"
 #include "engine/tween/tweens.h"
+#include "engine/ui/autoplay.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -30,7 +31,6 @@
 #include "game/services/firebase_manager.h"
 #include "game/services/max_manager.h"
 #include "game/services/plugin_manager.h"
-#include "game/ui/autoplay.h"
 #include "game/ui/form_gameplay.h"
 #include "game/ui/level_progress_bar.h"
 #include "game/ui/popup_end_game_skin_offer.h"
@@ -581,7 +581,7 @@ bool AdPending() {
 bool Popup_EndGame::IsCovered(const engine::ui::Button& button) const {
   auto* uiSystem = ui::UiSystem::Of(world());
   if (uiSystem == nullptr) return false;
-  const ui::UiSystem::Hit hit = uiSystem->HitTest(ButtonScreenCenter(button));
+  const ui::UiSystem::Hit hit = uiSystem->HitTest(engine::ui::ButtonScreenCenter(button));
   return hit.widget != &button;
 }
 
@@ -595,11 +595,11 @@ engine::time::Routine Popup_EndGame::I_Tap(engine::core::Handle<engine::ui::Butt
     auto* offer = sm != nullptr ? dynamic_cast<Popup_OfferFreeSkin*>(sm->popup_OfferFreeSkin.get()) : nullptr;
     if (button && IsCovered(*button) && offer != nullptr && offer->isOpened) {
       log::Info("Autoplay: the free-skin offer over the end-of-match popup declined");
-      co_await TapButton(offer->btn_NoThanks);
+      co_await engine::ui::TapButton(offer->btn_NoThanks);
       co_await WaitSeconds(0.3);
       continue;
     }
-    co_await TapButton(button);
+    co_await engine::ui::TapButton(button);
     co_await WaitSeconds(0.3);
   }
 }

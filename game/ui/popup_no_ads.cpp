@@ -4,12 +4,12 @@
 #include "engine/core/world.h"
 #include "engine/platform/log.h"
 #include "engine/time/wall_clock.h"
+#include "engine/ui/autoplay.h"
 #include "game/audio/sound_manager.h"
 #include "game/core/data_manager.h"
 #include "game/core/game_options.h"
 #include "game/services/firebase_manager.h"
 #include "game/services/max_manager.h"
-#include "game/ui/autoplay.h"
 #include "game/ui/form_home.h"
 #include "game/ui/scene_manager.h"
 
@@ -66,7 +66,7 @@ engine::time::Routine Popup_NoAds::I_Autoplay() {
   if (!isOpened) co_return;
   engine::platform::log::Info("Autoplay: the no-ads offer closed");
   if (btn_Close) {
-    co_await TapButton(btn_Close);
+    co_await engine::ui::TapButton(btn_Close);
   } else {
     BtnClose();
   }

@@ -5,13 +5,13 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/platform/log.h"
+#include "engine/ui/autoplay.h"
 #include "game/audio/sound_manager.h"
 #include "game/core/data_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/game_options.h"
 #include "game/core/model_char_rig.h"
 #include "game/services/max_manager.h"
-#include "game/ui/autoplay.h"
 #include "game/ui/form_home.h"
 #include "game/ui/popup_skin.h"
 #include "game/ui/scene_manager.h"
@@ -170,7 +170,7 @@ engine::time::Routine Popup_OfferFreeSkin::I_Autoplay() {
   if (!isOpened) co_return;
   engine::platform::log::Info("Autoplay: the free-skin offer declined");
   if (btn_NoThanks) {
-    co_await TapButton(btn_NoThanks);
+    co_await engine::ui::TapButton(btn_NoThanks);
   } else {
     OnBtnNoThanks();
   }

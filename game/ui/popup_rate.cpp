@@ -5,11 +5,11 @@
 #include "engine/platform/http.h"
 #include "engine/platform/json.h"
 #include "engine/platform/log.h"
+#include "engine/ui/autoplay.h"
 #include "game/audio/sound_manager.h"
 #include "game/core/data_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/game_options.h"
-#include "game/ui/autoplay.h"
 
 namespace game {
 
@@ -88,7 +88,7 @@ engine::time::Routine Popup_Rate::I_Autoplay() {
   if (!isOpened) co_return;
   engine::platform::log::Info("Autoplay: the rating prompt closed");
   if (btn_Close) {
-    co_await TapButton(btn_Close);
+    co_await engine::ui::TapButton(btn_Close);
   } else {
     BtnClose();
   }

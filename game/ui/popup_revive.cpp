@@ -6,6 +6,7 @@
 #include "engine/input/pointer.h"
 #include "engine/platform/log.h"
 #include "engine/tween/tweens.h"
+#include "engine/ui/autoplay.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -20,7 +21,6 @@
 #include "game/services/firebase_manager.h"
 #include "game/services/max_manager.h"
 #include "game/services/plugin_manager.h"
-#include "game/ui/autoplay.h"
 #include "game/ui/form_gameplay.h"
 #include "game/ui/scene_manager.h"
 
@@ -247,11 +247,11 @@ engine::time::Routine Popup_Revive::I_Autoplay() {
   // A tap can be lost right after the steering finger lifts: tap again while undecided.
   const bool byGold = firstRevive && obj_BtnReviveGold_On && obj_BtnReviveGold_On->activeInHierarchy();
   for (int attempt = 0; attempt < 3 && byGold && !decided_; ++attempt) {
-    co_await TapButton(btn_ReviveByGold);
+    co_await engine::ui::TapButton(btn_ReviveByGold);
     co_await engine::time::WaitRealSeconds(0.1);
   }
   for (int attempt = 0; attempt < 3 && !decided_; ++attempt) {
-    co_await TapButton(btn_LoseIt);
+    co_await engine::ui::TapButton(btn_LoseIt);
     co_await engine::time::WaitRealSeconds(0.1);
   }
 }

@@ -6,6 +6,7 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/platform/log.h"
+#include "engine/ui/autoplay.h"
 #include "game/audio/sound_manager.h"
 #include "game/core/data_manager.h"
 #include "game/core/enums.h"
@@ -14,7 +15,6 @@
 #include "game/core/shown.h"
 #include "game/services/max_manager.h"
 #include "game/services/plugin_manager.h"
-#include "game/ui/autoplay.h"
 #include "game/ui/form_base.h"
 #include "game/ui/level_progress_bar.h"
 #include "game/ui/scene_manager.h"
@@ -237,7 +237,7 @@ engine::time::Routine Popup_Settings::I_Autoplay() {
   if (!isOpened) co_return;
   engine::platform::log::Info("Autoplay: the settings closed");
   if (btn_Close) {
-    co_await TapButton(btn_Close);
+    co_await engine::ui::TapButton(btn_Close);
   } else {
     BtnClose();
   }

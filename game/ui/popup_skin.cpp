@@ -8,6 +8,7 @@
 #include "engine/platform/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
+#include "engine/ui/autoplay.h"
 #include "engine/ui/rect_transform.h"
 #include "game/audio/sound_manager.h"
 #include "game/core/data_manager.h"
@@ -18,7 +19,6 @@
 #include "game/core/skins_parts.h"
 #include "game/services/firebase_manager.h"
 #include "game/services/max_manager.h"
-#include "game/ui/autoplay.h"
 #include "game/ui/card_skin.h"
 #include "game/ui/form_home.h"
 #include "game/ui/scene_manager.h"
@@ -560,7 +560,7 @@ engine::time::Routine Popup_Skin::I_Autoplay() {
   if (!isOpened) co_return;
   engine::platform::log::Info("Autoplay: the skin shop closed");
   if (btn_Close) {
-    co_await TapButton(btn_Close);
+    co_await engine::ui::TapButton(btn_Close);
   } else {
     Btn_Close();
   }

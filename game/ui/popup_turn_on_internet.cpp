@@ -4,9 +4,9 @@
 #include "engine/core/world.h"
 #include "engine/platform/http.h"
 #include "engine/platform/log.h"
+#include "engine/ui/autoplay.h"
 #include "game/audio/sound_manager.h"
 #include "game/core/game_options.h"
-#include "game/ui/autoplay.h"
 #include "game/ui/scene_manager.h"
 
 namespace game {
@@ -68,7 +68,7 @@ engine::time::Routine Popup_TurnOnInternet::I_Autoplay() {
     if (!isOpened) break;
     engine::platform::log::Info("Autoplay: OK pressed on the turn-on-internet notice");
     if (btn_OK) {
-      co_await TapButton(btn_OK);
+      co_await engine::ui::TapButton(btn_OK);
     } else {
       BtnOK();
     }

@@ -26,7 +26,12 @@ using engine::time::Routine;
 using engine::time::Timer;
 using engine::time::WaitSeconds;
 
-void SceneManager::OnCreate() { Registration().Register(*this); }
+void SceneManager::OnCreate() {
+  Registration().Register(*this);
+  DataManager::goldChanged().Connect(*this, [this](const GoldChange& change) {
+    if (change.isReloadTextGold && ins() == this) SetGoldText(change.gold);
+  });
+}
 
 void SceneManager::OnStart() {
   log::Infof("Scene '{}' loaded", world().currentScene());

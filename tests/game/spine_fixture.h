@@ -21,6 +21,7 @@
 #include "game/audio/sound_bank.h"
 #include "game/audio/sound_manager.h"
 #include "game/audio/sound_object.h"
+#include "game/boot/start_up.h"
 #include "game/core/catalog.h"
 #include "game/core/data_manager.h"
 #include "game/core/enums.h"
@@ -144,6 +145,7 @@ struct GameRun {
     m.AddComponent<engine::core::DontDestroyOnLoad>();
     m.AddComponent<game::Enums>();
     gm = &m.AddComponent<game::GameManager>(std::move(catalog));
+    gm->startUp = game::I_StartGame;
     gm->popup_SelectMiniGame = game::PopupSelectMiniGameTemplate();
     if (setup) setup(*gm);
     dm = &m.AddComponent<game::DataManager>();

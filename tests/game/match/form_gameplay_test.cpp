@@ -7,12 +7,13 @@
 #include "engine/physics/physics_world.h"
 #include "engine/ui/text.h"
 #include "game/match/ai_bot.h"
-#include "game/match/minigame_manager.h"
 #include "game/match/match_scene.h"
+#include "game/match/minigame_manager.h"
 #include "game/match/touch_rotate_single.h"
 #include "game/match/ui_fake_joystick.h"
 #include "game/scenes.h"
 #include "game/ui/form_gameplay.h"
+#include "game/ui/gameplay_scene.h"
 #include "game/ui/popup_base.h"
 #include "game/ui/scene_manager.h"
 #include "game/ui/tutorial.h"
@@ -151,8 +152,8 @@ TEST_F(FormGameplayTest, ShowingTheScreenCountsTheStartAndReportsIt) {
     s.gold = 250;
   });
   EXPECT_EQ(run.dm->gameSave->levelStart, 7);
-  const std::string expected = "level_start WackyRun " + std::to_string(form->rankCur) + " " +
-                               std::to_string(form->mapCur) + " 5 250";
+  const std::string expected =
+      "level_start WackyRun " + std::to_string(form->rankCur) + " " + std::to_string(form->mapCur) + " 5 250";
   EXPECT_NE(std::find(run.firebase->calls.begin(), run.firebase->calls.end(), expected), run.firebase->calls.end());
 }
 

@@ -19,6 +19,7 @@
 #include "game/match/minigame_manager.h"
 #include "game/scenes.h"
 #include "game/ui/form_gameplay.h"
+#include "game/ui/gameplay_scene.h"
 #include "tests/game/ui/end_fixture.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include "engine/audio/audio.h"
 #include "engine/platform/log.h"
+#include "engine/ui/autoplay.h"
 #include "engine/ui/text.h"
 #include "game/scenes.h"
-#include "game/ui/autoplay.h"
 #include "game/ui/form_loading.h"
 #include "game/ui/popup_select_minigame.h"
 #include "tests/game/spine_fixture.h"
@@ -365,7 +365,7 @@ TEST_F(ChoiceTest, TheAutoplayPolicyTapsThroughThePointer) {
 TEST_F(ChoiceTest, ButtonsIgnoreTapsWhileInputIsBlocked) {
   ShowChoice();
   sm->BlockInput(true);
-  const glm::vec2 at = game::ButtonScreenCenter(*Form().btn_Play);
+  const glm::vec2 at = engine::ui::ButtonScreenCenter(*Form().btn_Play);
   run.harness.Press(at.x, at.y);
   run.harness.Step();
   run.harness.Release();

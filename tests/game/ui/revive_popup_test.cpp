@@ -8,11 +8,12 @@
 #include "engine/nav/navigation.h"
 #include "engine/physics/physics_world.h"
 #include "engine/ui/text.h"
+#include "game/match/match_scene.h"
 #include "game/match/minigame_manager.h"
 #include "game/match/player.h"
-#include "game/match/match_scene.h"
 #include "game/scenes.h"
 #include "game/ui/form_gameplay.h"
+#include "game/ui/gameplay_scene.h"
 #include "tests/game/ui/end_fixture.h"
 
 namespace {

@@ -10,13 +10,14 @@
 #include "game/match/map_templates.h"
 #include "game/match/match_scene.h"
 #include "game/match/touch_rotate_single.h"
+#include "game/minigames/wacky_run/wacky_run_manager.h"
 #include "game/scenes.h"
 #include "game/ui/form_gameplay.h"
+#include "game/ui/gameplay_scene.h"
 #include "game/ui/popup_base.h"
 #include "game/ui/scene_manager.h"
-#include "game/minigames/wacky_run/wacky_run_manager.h"
-#include "tests/game/spine_fixture.h"
 #include "tests/game/minigames/wacky_run/race_fixture.h"
+#include "tests/game/spine_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/ui/autoplay.h"
+#include "engine/ui/autoplay.h"
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
@@ -6,7 +6,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 
-namespace game {
+namespace engine::ui {
 
 glm::vec2 ButtonScreenCenter(const engine::ui::Button& button) {
   if (auto* ui = engine::ui::UiSystem::Of(button.world())) ui->Layout();
@@ -26,4 +26,4 @@ engine::time::Routine TapButton(engine::core::Handle<engine::ui::Button> button)
   co_await engine::time::WaitNextFrame{};
 }
 
-}  // namespace game
+}  // namespace engine::ui

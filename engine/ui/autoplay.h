@@ -7,7 +7,7 @@
 #include "engine/time/routine.h"
 #include "engine/ui/button.h"
 
-namespace game {
+namespace engine::ui {
 
 // The button's centre on the screen, laid out as of now.
 glm::vec2 ButtonScreenCenter(const engine::ui::Button& button);
@@ -15,4 +15,4 @@ glm::vec2 ButtonScreenCenter(const engine::ui::Button& button);
 // Presses at the button's centre, waits a frame and releases. A missing button is skipped.
 engine::time::Routine TapButton(engine::core::Handle<engine::ui::Button> button);
 
-}  // namespace game
+}  // namespace engine::ui

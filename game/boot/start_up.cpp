@@ -1,0 +1,77 @@
+#include "game/boot/start_up.h"
+
+#include "engine/platform/log.h"
+#include "game/audio/sound_manager.h"
+#include "game/core/data_manager.h"
+#include "game/core/game_manager.h"
+#include "game/services/plugin_manager.h"
+#include "game/ui/form_loading.h"
+#include "game/ui/scene_manager.h"
+
+namespace game {
+
+namespace log = engine::platform::log;
+using engine::time::Routine;
+using engine::time::WaitSeconds;
+using engine::time::WaitUntil;
+
+Routine I_StartGame(GameManager& gm) {
+  const bool removeAllAds = gm.isRemoveAllAds;
+  if (DataManager* dm = DataManager::ins()) dm->LoadData();
+  log::Info("Start-up: save record loaded");
+
+  auto showForm = [] {
+    SceneManager* sm = SceneManager::ins();
+    if (sm != nullptr && sm->formCurrent) sm->formCurrent->Show();
+  };
+  auto reloadMusic = [] {
+    if (SoundManager::exists()) SoundManager::ins()->ReloadMusic();
+  };
+
+  if (removeAllAds) {
+    gm.SetSplash(false);
+    showForm();
+    gm.isFormLoading_Proccess = true;
+    reloadMusic();
+    co_await WaitUntil([&gm] { return gm.isSelectedChar; });
+  } else {
+    co_await WaitSeconds(0.1);
+    if (PluginManager* pm = PluginManager::ins()) pm->InitAll();
+    co_await WaitSeconds(2.5);
+    gm.SetSplash(false);
+    co_await WaitSeconds(0.5);
+    gm.isFormLoading_Proccess = true;
+    reloadMusic();
+    PluginManager* pm = PluginManager::ins();
+    if (pm != nullptr) pm->FirstOpen();
+    // Without a plugin manager there is nothing to wait for.
+    co_await WaitUntil([] {
+      PluginManager* p = PluginManager::ins();
+      return p == nullptr || p->isFirstOpen_Done;
+    });
+    co_await WaitUntil([] {
+      SceneManager* sm = SceneManager::ins();
+      return sm == nullptr || sm->form_Loading == nullptr || sm->form_Loading->fillAmountProcess > 1.25f;
+    });
+    showForm();
+    co_await WaitUntil([&gm] { return gm.isSelectedChar; });
+  }
+
+  DataManager* dm = DataManager::ins();
+  if (dm != nullptr) dm->SaveGame();
+  gm.MarkStartupDone();
+  SceneManager* sm = SceneManager::ins();
+  if (sm == nullptr || dm == nullptr || !dm->gameSave) co_return;
+  if (dm->gameSave->totalSession != 0) {
+    if (gm.isPlayMinigameNow) {
+      dm->gameSave->isRandomMinigameNext = false;
+      sm->ChangeForm_Gameplay(0.0f);
+    }
+    sm->ChangeForm("Form_Home", 0.0f);
+  } else {
+    if (gm.isPlayMinigameNow) dm->gameSave->isRandomMinigameNext = false;
+    sm->ChangeForm_Gameplay(0.0f);
+  }
+}
+
+}  // namespace game

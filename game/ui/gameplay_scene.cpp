@@ -1,0 +1,24 @@
+#include "game/ui/gameplay_scene.h"
+
+#include "engine/core/object.h"
+#include "game/match/indicator.h"
+#include "game/match/match_scene.h"
+#include "game/match/player.h"
+#include "game/match/ui_fake_joystick.h"
+#include "game/ui/form_gameplay.h"
+#include "game/ui/scene_manager.h"
+
+namespace game {
+
+void BuildMatchScene(engine::core::World& world, SceneManager& sm, Minigame minigame) {
+  AddMatchSystems(world);
+  Player& player = BuildPlayer(world, {0.0f, 0.05f, 0.0f});
+  BuildCameraRig(world, player.object());
+  Form_Gameplay& form = BuildFormGameplay(world, sm, minigame);
+  form.player = &player;
+  if (sm.canvas_Joystick) BuildFakeJoystick(*sm.canvas_Joystick, minigame);
+  engine::core::Object& ind = world.Instantiate(IndicatorTemplate(), sm.canvas_Indicator.get());
+  form.indicatorPlayer = ind.GetComponent<Indicator>();
+}
+
+}  // namespace game
