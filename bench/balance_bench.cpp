@@ -110,6 +110,7 @@ class Table {
       game::BuildSceneManager(w);
     });
     run_.world().LoadSceneNow("Boot");
+    run_.world().scenes().Register("Idle", [](engine::core::World&) {});
     run_.dm->LoadData();
     run_.options.autoplay = true;
   }
@@ -140,7 +141,10 @@ class Table {
     const double began = run_.harness.clock().gameTime();
     double started = -1.0;
     double ended = -1.0;
-    while (manager && popup() == nullptr && run_.harness.clock().gameTime() - began < 240.0) {
+    // Frames as well as game time bound the run: a popup that stops the clock must not hang it.
+    int frames = 0;
+    constexpr int kMaxFrames = 240 * 60;
+    while (manager && popup() == nullptr && run_.harness.clock().gameTime() - began < 240.0 && ++frames < kMaxFrames) {
       run_.harness.Step();
       const double now = run_.harness.clock().gameTime();
       if (started < 0.0 && manager && manager->isGameplay_Start) started = now;
@@ -154,13 +158,29 @@ class Table {
     out.ended = shown != nullptr || manager->isGameplay_End;
     out.won = shown != nullptr && shown->isWin;
     out.seconds = (ended >= 0.0 ? std::min(ended, now) : now) - (started >= 0.0 ? started : began);
-    for (int i = 1; i < manager->characterCount(); ++i) {
-      const game::Character* c = manager->character(i);
-      if (c == nullptr) continue;
-      ++out.bots;
-      const bool ok = manager->isRace() ? c->isFinish : c->isAlive;
-      out.botsSucceeded += ok ? 1 : 0;
+    // The bots go on after the player's popup opens (a race's runners behind it): their result
+    // is read when the match itself ends, or when the popup leaves the scene.
+    auto countBots = [&] {
+      out.bots = 0;
+      out.botsSucceeded = 0;
+      for (int i = 1; i < manager->characterCount(); ++i) {
+        const game::Character* c = manager->character(i);
+        if (c == nullptr) continue;
+        ++out.bots;
+        const bool ok = manager->isRace() ? c->isFinish : c->isAlive;
+        out.botsSucceeded += ok ? 1 : 0;
+      }
+    };
+    countBots();
+    // The popup's own autoplay would lead on to the next scene in the middle of the count: it
+    // goes, and the match runs on to its end.
+    if (shown != nullptr) run_.world().Destroy(shown->object());
+    while (manager && !manager->isGameplay_End && ++frames < kMaxFrames) {
+      run_.harness.Step();
+      if (manager) countBots();
     }
+    // Nothing of this match (its popups, timers, a scene load it asked for) reaches the next.
+    run_.world().LoadSceneNow("Idle");
     return out;
   }
 

@@ -49,6 +49,8 @@ class WackyRun_Manager : public Minigame_Manager, public MinigameInstance<WackyR
   bool isRace() const override { return true; }
   std::optional<glm::vec3> CheckpointPosition(int id) const override;
   void FinishRun(Character& c) override;
+  // Holds to run and lets go to wait, timing the hazards it sees ahead.
+  AutoplayPolicy autoplayPolicy() const override;
 
   // Whether the player's celebration has asked for the win popup.
   bool winRequested() const { return winRequested_; }
