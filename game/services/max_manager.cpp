@@ -426,6 +426,9 @@ void MaxManager::OnInterstitialLoadFailed(const std::string& error) {
 }
 
 void MaxManager::OnInterstitialDisplayFailed(const std::string& error) {
+  // Nothing reached the screen, so no resume will come to clear the on-screen mark; a late
+  // failure of an ad already shown leaves the mark to that ad's resume.
+  if (isStartWaitting_Inter) showingAds = false;
   isStartWaitting_Inter = false;
   isInterLastSuccess = false;
   LoadInterstitial();

@@ -79,29 +79,6 @@ std::optional<bool> PlatformPush_Manager::IsBotGrounded(const AIBot& bot) const 
   return std::nullopt;
 }
 
-std::optional<glm::vec2> PlatformPush_Manager::AutoplayHeading() const {
-  const Character* player = character(0);
-  if (player == nullptr || !platformPush_Map) return std::nullopt;
-  const PlatformPush_Map& map = *platformPush_Map;
-  const glm::vec3 at = player->object().position();
-  // The calm block with the most calm neighbours, the nearer the better: away from edges and holes.
-  const PlatformPush_Block* goal = nullptr;
-  float best = -1e30f;
-  for (int i = 0; i < map.blockCount(); ++i) {
-    const PlatformPush_Block* b = map.block(i);
-    if (b == nullptr || b->isFell || b->isFlicker) continue;
-    const float score = 10.0f * static_cast<float>(map.FindIDBlocksNeighborNoFall(i).size()) -
-                        glm::distance(b->object().position(), at) / static_cast<float>(std::max(map.widthBlock, 1));
-    if (score > best) {
-      best = score;
-      goal = b;
-    }
-  }
-  if (goal == nullptr) return std::nullopt;
-  const glm::vec3 d = goal->object().position() - at;
-  return glm::vec2(d.x, d.z);
-}
-
 void PlatformPush_Manager::RefreshBotTarget(AIBot& bot) {
   if (!platformPush_Map) return;
   const PlatformPush_Block* target = platformPush_Map->block(bot.idBlockTarget);

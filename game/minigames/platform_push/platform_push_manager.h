@@ -35,8 +35,8 @@ class PlatformPush_Manager : public Minigame_Manager, public MinigameInstance<Pl
   float respawnScale() const override { return scaleRespawn; }
   std::optional<bool> IsBotGrounded(const AIBot& bot) const override;
   void RefreshBotTarget(AIBot& bot) override;
-  // Towards a calm block well inside the floor, as a person keeps off the edges.
-  std::optional<glm::vec2> AutoplayHeading() const override;
+  // Runs for calm blocks well inside the floor and pushes rivals in reach, as a person plays.
+  AutoplayPolicy autoplayPolicy() const override;
 
   // The bot's next block: a standing, calm neighbour of the block it is nearest to.
   void TargetBlockNext(AIBot& bot);

@@ -9,9 +9,8 @@
 // hazard that moves faster than a person reacts still catches it.
 #include <glm/glm.hpp>
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -94,8 +93,41 @@ struct Track {
 // The first moment within the horizon at which the runner meets a lethal part or steps where no
 // floor holds it, when it keeps its present pace (`now`, running or not) for the reaction time
 // and then runs (`run`) or waits; past the horizon when nothing is met.
-float FirstTrouble(const std::vector<Seen>& lethal, const engine::physics::PhysicsWorld* physics,
-                   const engine::core::Object* self, const glm::vec3& at, float speed, bool now, bool run) {
+// The floor under a point `t` seconds on, as seen: none where nothing holds a runner. A plank
+// on the water seen sinking goes on sinking.
+class Floor {
+ public:
+  Floor(const engine::physics::PhysicsWorld* physics, const engine::core::Object* self) : physics_(physics), self_(self) {}
+
+  void Look(double now) {
+    if (now == now_) return;
+    now_ = now;
+    before_ = std::move(seen_);
+    seen_.clear();
+  }
+
+  std::optional<float> HeightAt(const glm::vec3& q, float t) {
+    if (physics_ == nullptr) return q.y;
+    const auto hit = physics_->Raycast(q + glm::vec3(0.0f, 1.0f, 0.0f), {0.0f, -1.0f, 0.0f}, 2.5f,
+                                       engine::physics::kAllLayers, self_);
+    if (!hit) return std::nullopt;
+    if (hit->rigidbody() == nullptr) return hit->point.y;
+    const float y = hit->collider->object().position().y;
+    seen_[hit->collider] = y;
+    float vy = 0.0f;
+    if (auto it = before_.find(hit->collider); it != before_.end()) vy = (y - it->second) / static_cast<float>(kLookEvery);
+    return hit->point.y + std::min(vy, 0.0f) * t;
+  }
+
+ private:
+  const engine::physics::PhysicsWorld* physics_;
+  const engine::core::Object* self_;
+  double now_ = -1.0;
+  std::map<const engine::physics::Collider*, float> seen_, before_;
+};
+
+float FirstTrouble(const std::vector<Seen>& lethal, Floor& floor, const glm::vec3& at, float speed, bool now,
+                   bool run) {
   for (float t = 0.0f; t <= kHorizon + 1e-4f; t += 0.1f) {
     const float early = std::min(t, static_cast<float>(kReaction));
     const float ran = (now ? early : 0.0f) + (run ? t - early : 0.0f);
@@ -107,11 +139,8 @@ float FirstTrouble(const std::vector<Seen>& lethal, const engine::physics::Physi
       if (hi.y < q.y + 0.05f || lo.y > q.y + kBodyHeight) continue;
       return t;
     }
-    if (physics != nullptr && ran > 0.0f) {
-      const auto ground = physics->Raycast(q + glm::vec3(0.0f, 1.0f, 0.0f), {0.0f, -1.0f, 0.0f}, 2.5f,
-                                           engine::physics::kAllLayers, self);
-      if (!ground || ground->point.y < at.y - 0.35f) return t;
-    }
+    const std::optional<float> ground = floor.HeightAt(q, t);
+    if (!ground || *ground < at.y - 0.35f) return t;
   }
   return kHorizon + 1.0f;
 }
@@ -123,6 +152,8 @@ engine::time::Routine PlayWackyRun(AutoplayFinger f) {
   // Decisions waiting for the reaction time: when they apply, and whether to hold.
   std::vector<std::pair<double, bool>> pending;
   double now = 0.0;
+  Character* runner = f.manager ? f.manager->character(0) : nullptr;
+  Floor floor(f.world->Service<engine::physics::PhysicsWorld>(), runner != nullptr ? &runner->object() : nullptr);
   while (!f.over()) {
     co_await engine::time::WaitSeconds(kLookEvery);
     now += kLookEvery;
@@ -142,7 +173,9 @@ engine::time::Routine PlayWackyRun(AutoplayFinger f) {
     const glm::vec3 at = me->object().position();
     std::vector<Seen> lethal;
     for (Collider_KillChar* k : kills) {
-      if (!k->collider || !k->collider->isSimulated()) continue;
+      // Switched-off parts count too: a pounder up high or a mine in its hatch is out of the
+      // body's way by its height, and one on its way down is seen coming.
+      if (!k->collider) continue;
       Seen s;
       s.box = WorldBox(*k->collider);
       // Only what is on screen ahead of and round the runner.
@@ -172,18 +205,14 @@ engine::time::Routine PlayWackyRun(AutoplayFinger f) {
       }
       lethal.push_back(s);
     }
-    const auto* physics = f.world->Service<engine::physics::PhysicsWorld>();
+    floor.Look(now);
     const float speed = me->speed * (me->isBooster ? 1.5f : 1.0f);
     // What the finger does until a new decision lands: the last one still waiting, or the present.
     const bool going = pending.empty() ? held : pending.back().second;
-    const float running = FirstTrouble(lethal, physics, &me->object(), at, speed, going, true);
-    const float waiting = FirstTrouble(lethal, physics, &me->object(), at, speed, going, false);
+    const float running = FirstTrouble(lethal, floor, at, speed, going, true);
+    const float waiting = FirstTrouble(lethal, floor, at, speed, going, false);
     const bool run = running > kHorizon || running >= waiting;
     pending.emplace_back(now + kReaction, run);
-    if (std::getenv("TRACE_POLICY")) {
-      std::printf("now %.1f z %.2f run %.2f wait %.2f -> %d  n=%zu\n", now, at.z, running, waiting, run, lethal.size());
-      for (auto& l : lethal) std::printf("   box x %.2f..%.2f y %.2f..%.2f z %.2f..%.2f v %.2f %.2f %.2f\n", l.box.min.x, l.box.max.x, l.box.min.y, l.box.max.y, l.box.min.z, l.box.max.z, l.velocity.x, l.velocity.y, l.velocity.z);
-    }
     while (!pending.empty() && pending.front().first <= now + 1e-6) {
       const bool want = pending.front().second;
       pending.erase(pending.begin());

@@ -184,6 +184,8 @@ TEST(Interstitial, NotReadyOrFailingToDisplayEndsTheRequestAndReloads) {
   run.max->ShowInterstitial("EndGame", [&] { finished += 10; });
   run.network->FireDisplayFailed(Kind::Interstitial, "broken");
   EXPECT_EQ(finished, 11);
+  // Nothing is on screen, so an app-open ad may show again.
+  EXPECT_FALSE(run.max->showingAds);
   EXPECT_FALSE(run.max->isStartWaitting_Inter);
   EXPECT_FALSE(run.max->isInterLastSuccess);
   EXPECT_TRUE(run.fb->Has("ads_inter_fail Display Fail: broken"));
