@@ -10,7 +10,7 @@ import sys
 
 binary, folder = sys.argv[1], pathlib.Path(sys.argv[2])
 shutil.rmtree(folder, ignore_errors=True)
-run = subprocess.run([binary, "--headless", "--autoplay", "--ads", "flaky", "--seconds", "120", "--seed", "3",
+run = subprocess.run([binary, "--headless", "--autoplay", "--ads", "flaky", "--seconds", "240", "--seed", "3",
                       "--data-dir", str(folder)], capture_output=True, text=True, timeout=220)
 lines = (run.stdout + run.stderr).splitlines()
 problems = []
