@@ -18,8 +18,18 @@
 #include "game/core/model_char_viewer.h"
 #include "game/core/skins_parts.h"
 #include "game/match/match_scene.h"
+#include "game/minigames/cutting_board/cutting_board_scenes.h"
+#include "game/minigames/ghost_chaser/ghost_chaser_scenes.h"
+#include "game/minigames/hit_and_run/hit_and_run_scenes.h"
+#include "game/minigames/platform_push/platform_push_scenes.h"
+#include "game/minigames/sidestep_slope/sidestep_slope_scenes.h"
+#include "game/minigames/skewer_scurry/skewer_scurry_scenes.h"
+#include "game/minigames/slither/slither_scenes.h"
+#include "game/minigames/snake_block/snake_block_scenes.h"
 #include "game/minigames/test_arena/test_arena.h"
+#include "game/minigames/wacky_run/wacky_run_scenes.h"
 #include "game/services/boot.h"
+#include "game/trophy/trophy_scene.h"
 #include "game/ui/gameplay_scene.h"
 #include "game/ui/scene_manager.h"
 #include "game/ui/screen_builders.h"
@@ -53,13 +63,6 @@ void LoadGameManagerSwitches(GameManager& gm, const std::string& path) {
   flag("isEnableCheat", gm.isEnableCheat);
 }
 
-void ProvideOptions(World& world) {
-  if (world.Service<GameOptions>() != nullptr) return;
-  GameOptions& options = RunOptions();
-  if (auto* engine = world.Service<engine::runtime::Engine>()) options.noPlayer = engine->backend().headless();
-  world.Provide<GameOptions>(&options);
-}
-
 // The managers that live for the whole run, on one object kept through every scene load.
 GameManager& BuildManagers(World& world) {
   Object& managers = world.CreateObject("Managers");
@@ -88,7 +91,7 @@ GameManager& BuildManagers(World& world) {
 }
 
 void BuildLoadingScene(World& world) {
-  ProvideOptions(world);
+  ProvideRunOptions(world);
   GameManager* gm = GameManager::exists() ? nullptr : &BuildManagers(world);
   SceneManager& sm = BuildSceneManager(world);
   BuildFormLoading(world, sm, LoadFormLoadingContent(CatalogDir() + "/form_loading.json"));
@@ -101,7 +104,7 @@ void BuildLoadingScene(World& world) {
 }
 
 void BuildHomeScene(World& world) {
-  ProvideOptions(world);
+  ProvideRunOptions(world);
   SceneManager& sm = BuildSceneManager(world);
   BuildFormHome(world, sm);
 }
@@ -124,15 +127,5 @@ void RegisterScenes(engine::core::SceneRegistry& scenes) {
   RegisterOnTheCuttingBoardScenes(scenes);
   RegisterTrophyScenes(scenes);
 }
-
-void RegisterMinigameScene(engine::core::SceneRegistry& scenes, Minigame minigame) {
-  scenes.Register(MinigameSceneName(minigame), [minigame](World& world) {
-    ProvideOptions(world);
-    SceneManager& sm = BuildSceneManager(world);
-    BuildMatchScene(world, sm, minigame);
-  });
-}
-
-void ProvideRunOptions(World& world) { ProvideOptions(world); }
 
 }  // namespace game

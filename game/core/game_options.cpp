@@ -1,5 +1,7 @@
 #include "game/core/game_options.h"
 
+#include "engine/core/world.h"
+#include "engine/runtime/engine.h"
 #include "engine/runtime/options.h"
 
 namespace game {
@@ -25,6 +27,13 @@ void AddGameOptions(engine::runtime::Options& options) {
                   RunOptions().network = v;
                   return true;
                 });
+}
+
+void ProvideRunOptions(engine::core::World& world) {
+  if (world.Service<GameOptions>() != nullptr) return;
+  GameOptions& options = RunOptions();
+  if (auto* engine = world.Service<engine::runtime::Engine>()) options.noPlayer = engine->backend().headless();
+  world.Provide<GameOptions>(&options);
 }
 
 }  // namespace game

@@ -6,6 +6,10 @@ namespace engine::runtime {
 class Options;
 }
 
+namespace engine::core {
+class World;
+}
+
 namespace game {
 
 inline constexpr const char* kAppVersion = "1.0.0";
@@ -35,6 +39,8 @@ struct GameOptions {
 // The run's options, set from the command line. The loading scene provides them to its world
 // unless a test provided its own.
 GameOptions& RunOptions();
+// Gives a scene's world the run's options (unless a test provided its own).
+void ProvideRunOptions(engine::core::World& world);
 
 // Adds --autoplay, --dev-build, --cheats, --ads and --network to the command line; the values land in RunOptions().
 void AddGameOptions(engine::runtime::Options& options);

@@ -1,4 +1,4 @@
-#include "game/scenes.h"
+#include "game/minigames/cutting_board/cutting_board_scenes.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/scenes.h"
+#include "game/minigames/ghost_chaser/ghost_chaser_scenes.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/scenes.h"
+#include "game/minigames/hit_and_run/hit_and_run_scenes.h"
 
 namespace game {
 

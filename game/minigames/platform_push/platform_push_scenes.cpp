@@ -1,7 +1,9 @@
+#include "game/minigames/platform_push/platform_push_scenes.h"
+
 #include "engine/platform/log.h"
 #include "game/match/map_templates.h"
 #include "game/minigames/platform_push/platform_push_floors.h"
-#include "game/scenes.h"
+#include "game/ui/gameplay_scene.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/scenes.h"
+#include "game/minigames/sidestep_slope/sidestep_slope_scenes.h"
 
 namespace game {
 

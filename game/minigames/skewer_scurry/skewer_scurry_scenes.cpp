@@ -1,4 +1,4 @@
-#include "game/scenes.h"
+#include "game/minigames/skewer_scurry/skewer_scurry_scenes.h"
 
 namespace game {
 

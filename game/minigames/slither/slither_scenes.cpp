@@ -1,4 +1,4 @@
-#include "game/scenes.h"
+#include "game/minigames/slither/slither_scenes.h"
 
 namespace game {
 

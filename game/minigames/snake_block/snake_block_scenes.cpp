@@ -1,4 +1,4 @@
-#include "game/scenes.h"
+#include "game/minigames/snake_block/snake_block_scenes.h"
 
 namespace game {
 

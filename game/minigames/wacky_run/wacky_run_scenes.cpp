@@ -1,7 +1,9 @@
+#include "game/minigames/wacky_run/wacky_run_scenes.h"
+
 #include "engine/platform/log.h"
 #include "game/match/map_templates.h"
-#include "game/scenes.h"
 #include "game/minigames/wacky_run/wacky_run_course.h"
+#include "game/ui/gameplay_scene.h"
 
 namespace game {
 

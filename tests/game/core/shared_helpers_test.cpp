@@ -1,4 +1,5 @@
-// The game's shared pieces: the shuffle, the persistent-manager singleton, the enumerations.
+// The game's shared pieces: the shuffle, the persistent-manager singleton, the enumerations, the
+// signal.
 #include <gtest/gtest.h>
 
 #include "engine/core/name_hash.h"
@@ -8,6 +9,7 @@
 #include "game/core/constants.h"
 #include "game/core/enums.h"
 #include "game/core/plugin_extension.h"
+#include "game/core/signal.h"
 
 namespace {
 
@@ -99,6 +101,32 @@ TEST(EnumsTest, SceneNamesOfMinigamesAndConstants) {
   EXPECT_EQ(static_cast<int>(game::PopupUI::Popup_NoAds), 11);
   EXPECT_EQ(static_cast<int>(game::TypeValue::String), 6);
   static_assert(game::Constants::FRAME_RATE == 60 && game::Constants::SECOND_REMOVEADS == 180);
+}
+
+// A listener lives as long as its owner; one connected while the signal is heard, or an
+// emission from inside a listener, disturbs neither the order nor the others.
+TEST(SignalTest, ListenersHearInOrderWhileTheirOwnerLives) {
+  engine::runtime::Harness h;
+  game::Signal<int> signal;
+  std::vector<std::string> heard;
+  auto& a = h.world().CreateObject("A").AddComponent<engine::core::Component>();
+  auto& b = h.world().CreateObject("B").AddComponent<engine::core::Component>();
+  signal.Connect(a, [&](int v) { heard.push_back("a" + std::to_string(v)); });
+  signal.Connect(b, [&](int v) {
+    heard.push_back("b" + std::to_string(v));
+    if (v == 1) {
+      signal.Connect(b, [&](int w) { heard.push_back("late" + std::to_string(w)); });
+      signal.Emit(2);
+    }
+  });
+  signal.Emit(1);
+  EXPECT_EQ(heard, (std::vector<std::string>{"a1", "b1", "a2", "b2", "late2"}));
+
+  heard.clear();
+  h.world().Destroy(a.object());
+  h.Step();
+  signal.Emit(3);
+  EXPECT_EQ(heard, (std::vector<std::string>{"b3", "late3"}));
 }
 
 }  // namespace
