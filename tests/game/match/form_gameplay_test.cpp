@@ -2,10 +2,13 @@
 // start area and booster rules, the tutorial hint and the bots' dress on the first match.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/anim/animation_system.h"
 #include "engine/nav/navigation.h"
 #include "engine/physics/physics_world.h"
 #include "engine/ui/text.h"
+#include "game/core/model_char.h"
 #include "game/match/ai_bot.h"
 #include "game/match/match_scene.h"
 #include "game/match/minigame_manager.h"
@@ -176,9 +179,19 @@ TEST_F(FormGameplayTest, BoosterAfterTheRewardSpeedsThePlayer) {
 
 TEST_F(FormGameplayTest, FirstMatchBotsNeverWearAFullSkin) {
   Load(Minigame::WackyRun, [](game::GameSave& s) { s.levelEnded = 0; });
+  // Each bot wears the body of its own colour: one the player does not wear, from the palette
+  // without its last colour, and no two bots alike.
+  const int playerColor = manager->character(0)->modelChar->idColor;
+  const int colors = static_cast<int>(run.gm->catalog.listColorsChar.size());
+  std::set<int> botColors;
   for (int i = 1; i < manager->characterCount(); ++i) {
-    EXPECT_EQ(manager->character(i)->modelChar->idSkin_Full, -1);
-    EXPECT_EQ(manager->character(i)->modelChar->idSkin_Body, manager->character(i)->modelChar->idSkin_Body);
+    SCOPED_TRACE(i);
+    const game::ModelChar& bot = *manager->character(i)->modelChar;
+    EXPECT_EQ(bot.idSkin_Full, -1);
+    EXPECT_NE(bot.idSkin_Body, playerColor);
+    EXPECT_GE(bot.idSkin_Body, 0);
+    EXPECT_LT(bot.idSkin_Body, colors - 1);
+    EXPECT_TRUE(botColors.insert(bot.idSkin_Body).second) << "colour " << bot.idSkin_Body << " worn twice";
   }
   // Names come from the catalogue; the last one is never drawn.
   const auto& names = run.gm->catalog.listUsernames;

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "engine/core/random.h"
 #include "engine/platform/log.h"
@@ -19,10 +21,18 @@
 
 namespace {
 
+// What a run left behind, gathered by the test itself rather than taken from the session's
+// own comparison: every match's booking line and the save record at the end.
+struct Outcome {
+  std::vector<std::string> bookings;
+  std::string finalSave;
+};
+
 // One run of the game as the executable makes it, headless, for `seconds` (0: until the
 // replay quits). Returns whether the session's end check passed.
 bool RunSession(const std::filesystem::path& dir, game::ReplayOptions flags, bool autoplay, double seconds,
-                game::SessionRecord* recordOut = nullptr) {
+                game::SessionRecord* recordOut = nullptr, Outcome* outcome = nullptr) {
+  engine::platform::LogCapture log;
   engine::platform::Prefs prefs((dir / "prefs.sqlite").string());
   engine::runtime::Harness harness;
   engine::ui::UiSystem ui(harness.engine());
@@ -44,6 +54,11 @@ bool RunSession(const std::filesystem::path& dir, game::ReplayOptions flags, boo
   harness.engine().Run(0, seconds);
   const bool ok = session.End(harness.engine(), prefs);
   if (recordOut != nullptr) *recordOut = session.record();
+  if (outcome != nullptr) {
+    for (const auto& line : log.lines())
+      if (line.text.starts_with("Match booked: ")) outcome->bookings.push_back(line.text);
+    outcome->finalSave = prefs.GetString(game::kGameSaveKey);
+  }
   return ok;
 }
 
@@ -55,16 +70,20 @@ TEST(ReplayTest, ARecordedAutoplaySessionReplaysToTheSameResultsAndSave) {
   game::SessionRecord recorded;
   game::ReplayOptions rec;
   rec.record = file;
-  ASSERT_TRUE(RunSession(dir / "a", rec, true, 50.0, &recorded));
-  ASSERT_GE(recorded.results.size(), 1u);
+  Outcome original;
+  ASSERT_TRUE(RunSession(dir / "a", rec, true, 50.0, &recorded, &original));
+  ASSERT_GE(original.bookings.size(), 1u);
+  EXPECT_EQ(recorded.results.size(), original.bookings.size());
   EXPECT_FALSE(recorded.pointer.empty());
-  EXPECT_FALSE(recorded.finalSave.empty());
+  EXPECT_EQ(recorded.finalSave, original.finalSave);
 
   engine::platform::LogCapture log;
   game::ReplayOptions play;
   play.replay = file;
-  game::SessionRecord replayed;
-  EXPECT_TRUE(RunSession(dir / "b", play, false, 0.0, &replayed));
+  Outcome replayed;
+  EXPECT_TRUE(RunSession(dir / "b", play, false, 0.0, nullptr, &replayed));
+  EXPECT_EQ(replayed.bookings, original.bookings);
+  EXPECT_EQ(replayed.finalSave, original.finalSave);
   EXPECT_TRUE(log.Contains("Replay matches the recording"));
   EXPECT_FALSE(log.Contains("Lỗi Replay"));
   std::filesystem::remove_all(dir);

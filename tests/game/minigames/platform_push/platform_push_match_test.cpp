@@ -2,6 +2,8 @@
 // runs out wins, and a player who fell and declined the revive loses.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/anim/animation_system.h"
 #include "engine/nav/navigation.h"
 #include "engine/physics/physics_world.h"
@@ -28,7 +30,8 @@ using game::Minigame;
 class FakeEnd : public game::PopupBase {
  public:
   static inline int shown = 0;
-  static inline bool isWin = false;
+  // Empty until the match tells the popup its result.
+  static inline std::optional<bool> isWin;
   void SetIsWin(bool win) override { isWin = win; }
   void Show() override {
     ++shown;
@@ -95,7 +98,7 @@ TEST_F(BrawlTest, TheStandingPlayerWinsAtTheBellAndAFallenOneLoses) {
   for (bool falls : {false, true}) {
     SCOPED_TRACE(falls);
     FakeEnd::shown = 0;
-    FakeEnd::isWin = !falls;
+    FakeEnd::isWin.reset();
     Load();
     manager->isPlayerReviveFree = false;
     // No block drops before the bell: only the push of a rule can decide the result.
@@ -109,7 +112,8 @@ TEST_F(BrawlTest, TheStandingPlayerWinsAtTheBellAndAFallenOneLoses) {
     ASSERT_TRUE(manager->isGameplay_End);
     run.harness.AdvanceGame(manager->timeDelayEndPopup + 0.2);
     EXPECT_EQ(FakeEnd::shown, 1);
-    EXPECT_EQ(FakeEnd::isWin, !falls);
+    ASSERT_TRUE(FakeEnd::isWin.has_value()) << "the popup was never told the result";
+    EXPECT_EQ(*FakeEnd::isWin, !falls);
     EXPECT_EQ(player.state_Apply, falls ? game::Char_State::Death : game::Char_State::Win);
   }
 }
