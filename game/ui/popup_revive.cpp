@@ -55,7 +55,10 @@ void SetLastSeconds(bool playing) {
 
 std::string MinigameOfMatch() {
   if (Form_Gameplay* form = Form_Gameplay::ins()) {
-    if (form->minigameManager) return std::string(MinigameName(form->minigameManager->minigame));
+    // A stand-in arena (a minigame without maps yet) plays for the screen's minigame.
+    if (form->minigameManager && form->minigameManager->minigame != Minigame::None) {
+      return std::string(MinigameName(form->minigameManager->minigame));
+    }
     return std::string(MinigameName(form->minigameCur));
   }
   return std::string(MinigameName(Minigame::None));

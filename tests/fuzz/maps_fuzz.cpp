@@ -1,13 +1,54 @@
 // The minigames' map files as designers edit them: the first byte picks the kind (a race course
 // or a brawl floor), the rest is the file. Whatever it holds, the loader yields a map or names
-// the problem in the log, and never crashes.
+// the problem in the log, and never crashes; and a map it yields is one a match can be played
+// on: hazards on the course's lanes between the start and the finish, checkpoints rising to
+// past the finish, and every brawler starting on a block of the floor.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "game/minigames/platform_push/platform_push_floors.h"
 #include "game/minigames/wacky_run/wacky_run_course.h"
 #include "tests/fuzz/fuzz_support.h"
+
+namespace {
+
+void CheckCourse(const game::WackyRun_CourseData& c) {
+  // Everyone starts on the line z = 0.
+  fuzz_support::Check(std::isfinite(c.finishZ) && c.finishZ > 0.0f, "the finish lies beyond the start line");
+  fuzz_support::Check(!c.checkpoints.empty() && c.checkpoints.back() > c.finishZ,
+                      "the last checkpoint lies past the finish");
+  float last = 0.0f;
+  for (std::size_t i = 0; i < c.checkpoints.size(); ++i) {
+    fuzz_support::Check(c.checkpoints[i] > last, "checkpoints rise from the start");
+    fuzz_support::Check(i + 1 == c.checkpoints.size() || c.checkpoints[i] < c.finishZ,
+                        "checkpoints before the end lie before the finish");
+    last = c.checkpoints[i];
+  }
+  for (const game::WackyRun_HazardData& h : c.hazards) {
+    fuzz_support::Check(h.z > 0.0f && h.z < c.finishZ, "hazards lie between the start and the finish");
+    fuzz_support::Check(h.period > 0.0f, "hazards move with a period");
+    for (int lane : h.lanes) fuzz_support::Check(lane >= 0 && lane < game::kWackyRunLanes, "hazard lanes lie on the course");
+  }
+}
+
+void CheckFloor(const game::platform_push::FloorData& f) {
+  fuzz_support::Check(!f.cells.empty(), "a floor has blocks");
+  fuzz_support::Check(f.widthBlock >= 1, "blocks have a width");
+  const std::vector<glm::vec3> blocks = game::platform_push::BlockPositions(f);
+  fuzz_support::Check(blocks.size() == f.cells.size(), "one block for each cell");
+  const float half = static_cast<float>(f.widthBlock) * 0.5f;
+  for (const glm::vec3& p : game::platform_push::StartPoints(f, 10)) {
+    bool onABlock = false;
+    for (const glm::vec3& b : blocks) onABlock = onABlock || (std::abs(p.x - b.x) < half && std::abs(p.z - b.z) < half);
+    fuzz_support::Check(onABlock, "every start point lies on a block of the floor");
+  }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool quiet = (fuzz_support::QuietLogs(), true);
@@ -17,9 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto path = fuzz_support::ScratchDir() / (course ? "WackyRun_r0_m0.json" : "PlatformPush_r0_m0.json");
   fuzz_support::WriteFile(path, std::string(reinterpret_cast<const char*>(data + 1), size - 1));
   if (course) {
-    (void)game::LoadWackyRunCourse(path.string());
+    if (const auto c = game::LoadWackyRunCourse(path.string())) CheckCourse(*c);
   } else {
-    (void)game::platform_push::LoadFloor(path.string());
+    if (const auto f = game::platform_push::LoadFloor(path.string())) CheckFloor(*f);
   }
   return 0;
 }

@@ -3,6 +3,7 @@
 // the test is skipped, not failed. POCKET_KEEP_SCREENSHOTS=1 keeps the picture in the temp folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -181,6 +182,16 @@ TEST_F(GalleryRender, AFocusedFieldShowsItsTextAndCaretAndAnOpenDropdownItsList)
   const Rect text = Box("Text");
   EXPECT_GT(pic.Count(text, [&](glm::vec3 c) { return glm::length(c - ink) < 0.1f; }), 40) << "no typed text";
   EXPECT_LT(caret.min.x, text.min.x + 0.5f * (text.max.x - text.min.x)) << "caret not after a short text";
+  // The caret stands just after the last letter typed, not where the field begins.
+  int lastInk = -1;
+  for (int y = static_cast<int>(text.min.y); y < static_cast<int>(text.max.y); ++y) {
+    for (int x = static_cast<int>(text.min.x); x < static_cast<int>(text.max.x); ++x) {
+      const bool inCaret = x >= caret.min.x && x < caret.max.x && y >= caret.min.y && y < caret.max.y;
+      if (!inCaret && glm::length(pic.At({x, y}) - ink) < 0.1f) lastInk = std::max(lastInk, x);
+    }
+  }
+  EXPECT_GE(caret.min.x, static_cast<float>(lastInk)) << "caret before the end of the typed text";
+  EXPECT_LT(caret.min.x - static_cast<float>(lastInk), 20.0f) << "caret far after the typed text";
 
   tap(Box("Minigame").center());
   for (int i = 0; i < 3; ++i) engine_.RunFrame(1.0 / 60.0);

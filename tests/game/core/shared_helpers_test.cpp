@@ -47,22 +47,26 @@ TEST(Shuffle, SwapsTheDrawnElementWithTheLastUnshuffledOne) {
 }
 
 TEST(Shuffle, ASeedGivesTheSameOrderAndWithoutOneTheSharedSourceDecides) {
-  std::vector<int> a(10), b(10);
-  for (int i = 0; i < 10; ++i) a[i] = b[i] = i;
+  const std::vector<int> identity = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+  std::vector<int> a = identity, b = identity, other = identity;
   PluginExtension::Shuffle(a, 1234);
   PluginExtension::Shuffle(b, 1234);
+  PluginExtension::Shuffle(other, 1235);
   EXPECT_EQ(a, b);
+  // A shuffle that left the list alone, or ignored its seed, would pass the checks above.
+  EXPECT_NE(a, identity);
+  EXPECT_NE(a, other);
   std::vector<int> sorted = a;
   std::sort(sorted.begin(), sorted.end());
-  EXPECT_EQ(sorted, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  EXPECT_EQ(sorted, identity);
 
-  std::vector<int> c(10), d(10);
-  for (int i = 0; i < 10; ++i) c[i] = d[i] = i;
+  std::vector<int> c = identity, d = identity;
   engine::core::Random::Shared().Seed(5);
   PluginExtension::Shuffle(c);
   engine::core::Random::Shared().Seed(5);
   PluginExtension::Shuffle(d);
   EXPECT_EQ(c, d);
+  EXPECT_NE(c, identity);
 }
 
 TEST(SingletonTest, TheFirstInstanceStaysAndALaterDuplicateDestroysItsOwnObject) {

@@ -88,7 +88,8 @@ TEST_F(ReviveTest, GoldRevivesOnceAndLowersTheCounterAtOnce) {
   EXPECT_FALSE(f.sm->obj_Gold->activeSelf());
   f.run.harness.AdvanceReal(5.0);
   EXPECT_FALSE(EndBooked());
-  EXPECT_EQ(f.analytics->Count("level_revive WackyRun") + f.analytics->Count("level_revive None"), 1);
+  // No match runs here, so the event's minigame is checked on a real match below.
+  EXPECT_EQ(f.analytics->Count("level_revive "), 1);
   EXPECT_EQ(f.analytics->Count("spend 100 Revive"), 1);
 }
 
@@ -204,6 +205,7 @@ TEST_F(ReviveInMatchTest, EachReviveRaisesThePriceAndTheLastSecondsLoseAtOnce) {
   }
   EXPECT_EQ(form->amountRevive, 3);
   EXPECT_EQ(f.save().gold, 400);
+  EXPECT_EQ(f.analytics->Count("level_revive WackyRun 1 gold"), 3);
   form->timeCur = 2;
   Die();
   EXPECT_EQ(Revive(), nullptr);
