@@ -5,6 +5,8 @@
 
 #include "engine/platform/http.h"
 #include "engine/platform/log.h"
+#include "engine/runtime/options.h"
+#include "game/core/game_options.h"
 #include "game/audio/sound_manager.h"
 #include "game/ui/level_progress_bar.h"
 #include "game/ui/popup_earning.h"
@@ -305,6 +307,28 @@ TEST_F(PopupsTest, TheInternetNoticeClosesOnlyOnceAConnectionExists) {
   EXPECT_FALSE(sm->isPause);
   EXPECT_FALSE(sm->isPauseSound);
   EXPECT_FALSE(sm->obj_RewardAdsNotAvailable->activeSelf());
+}
+
+// --network decides what the game takes the connection to be, whatever the interfaces say.
+TEST(NetworkSwitch, OnlineAndOfflineOverrideTheInterfacesAndNothingElseIsTaken) {
+  game::SetConnectionCheck(nullptr);
+  struct Case {
+    const char* value;
+    bool parses;
+    bool online;
+  };
+  for (const Case& c : {Case{"online", true, true}, Case{"offline", true, false}, Case{"maybe", false, false}}) {
+    SCOPED_TRACE(c.value);
+    game::RunOptions().network.clear();
+    engine::runtime::Options options;
+    game::AddGameOptions(options);
+    const char* argv[] = {"pocket-party", "--network", c.value};
+    std::string error;
+    ASSERT_EQ(options.Parse(3, argv, error), c.parses) << error;
+    if (c.parses) EXPECT_EQ(game::HasConnection(), c.online);
+  }
+  game::RunOptions().network.clear();
+  EXPECT_EQ(game::HasConnection(), engine::platform::HasNetworkConnection());
 }
 
 }  // namespace
