@@ -1,8 +1,10 @@
-// The minigames' map files as designers edit them: the first byte picks the kind (a race course
-// or a brawl floor), the rest is the file. Whatever it holds, the loader yields a map or names
+// The minigames' map files as designers edit them: the first byte picks the kind (a race course,
+// a brawl floor or a pellet arena), the rest is the file. Whatever it holds, the loader yields a map or names
 // the problem in the log, and never crashes; and a map it yields is one a match can be played
 // on: hazards on the course's lanes between the start and the finish, checkpoints rising to
-// past the finish, and every brawler starting on a block of the floor.
+// past the finish, every brawler starting on a block of the floor, and an arena whose start
+// points, pellets and spawn rectangle lie on its floor, with room under the cap to spawn.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "game/minigames/platform_push/platform_push_floors.h"
+#include "game/minigames/slither/slither_arena.h"
 #include "game/minigames/wacky_run/wacky_run_course.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -48,19 +51,33 @@ void CheckFloor(const game::platform_push::FloorData& f) {
   }
 }
 
+void CheckArena(const game::slither::ArenaData& a) {
+  fuzz_support::Check(a.halfX > 0.0f && a.halfZ > 0.0f, "an arena has a floor");
+  fuzz_support::Check(a.MaxX_SpawnFood <= a.halfX && a.MaxZ_SpawnFood <= a.halfZ, "pellets spawn on the floor");
+  fuzz_support::Check(a.foodsStart + a.foodsPool <= std::max(a.maxFoodsInMap, a.foodsStart), "the pool leaves room to spawn");
+  auto onFloor = [&a](const glm::vec3& p) { return std::abs(p.x) < a.halfX && std::abs(p.z) < a.halfZ; };
+  for (const glm::vec3& p : game::slither::StartPoints(a, 10)) fuzz_support::Check(onFloor(p), "every start point lies on the floor");
+  const std::vector<glm::vec3> foods = game::slither::StartFoodPositions(a);
+  fuzz_support::Check(foods.size() == static_cast<std::size_t>(a.foodsStart), "every start pellet has its place");
+  for (const glm::vec3& p : foods) fuzz_support::Check(onFloor(p), "every start pellet lies on the floor");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool quiet = (fuzz_support::QuietLogs(), true);
   (void)quiet;
   if (size == 0) return 0;
-  const bool course = data[0] % 2 == 0;
-  const auto path = fuzz_support::ScratchDir() / (course ? "WackyRun_r0_m0.json" : "PlatformPush_r0_m0.json");
+  const int kind = data[0] % 3;
+  static const char* const kFiles[] = {"WackyRun_r0_m0.json", "PlatformPush_r0_m0.json", "Slither_r0_m0.json"};
+  const auto path = fuzz_support::ScratchDir() / kFiles[kind];
   fuzz_support::WriteFile(path, std::string(reinterpret_cast<const char*>(data + 1), size - 1));
-  if (course) {
+  if (kind == 0) {
     if (const auto c = game::LoadWackyRunCourse(path.string())) CheckCourse(*c);
-  } else {
+  } else if (kind == 1) {
     if (const auto f = game::platform_push::LoadFloor(path.string())) CheckFloor(*f);
+  } else {
+    if (const auto a = game::slither::LoadArena(path.string())) CheckArena(*a);
   }
   return 0;
 }
