@@ -188,6 +188,9 @@ void Form_Gameplay::StopMatchAutoplay() {
 }
 
 void Form_Gameplay::UIIntroGame() {
+  if (const char* hint = minigameManager ? minigameManager->hintGesture() : nullptr; hint != nullptr && txt_Hint) {
+    txt_Hint->SetText(hint);
+  }
   SetShown(obj_Tutorial, true);
   if (SceneManager* sm = SceneManager::ins()) SetShown(sm->canvas_Joystick, true);
   Timer::Schedule(*this, 0.5, [this] {
@@ -389,7 +392,7 @@ Form_Gameplay& BuildFormGameplay(engine::core::World& w, SceneManager& sm, Minig
   ui::CanvasGroup& hintGroup = tutorialObj.AddComponent<ui::CanvasGroup>();
   ui::Image& finger = ui::widgets::CreateImage(tutorialObj, "obj_All", {1, 1, 1, 0.85f}, {140, 140}, 70);
   finger.raycastTarget = false;
-  Label(finger.object(), "Hint", "drag to steer, lift to push", 44, {540, 960 - 130});
+  form.txt_Hint = &Label(finger.object(), "Hint", "drag to steer, lift to push", 44, {540, 960 - 130});
   Tutorial& tutorial = tutorialObj.AddComponent<Tutorial>();
   tutorial.obj_All = &finger.object();
   tutorial.canvasGroup = &hintGroup;

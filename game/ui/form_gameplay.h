@@ -55,6 +55,8 @@ class Form_Gameplay : public FormBase, public MatchView {
   engine::core::Handle<engine::core::Object> confetiFx;
   engine::core::Handle<SoundObject> soundLast10Serconds;
   engine::core::Handle<engine::core::Object> obj_Tutorial;
+  // The words under the hint's finger: the minigame's own gesture where it has one.
+  engine::core::Handle<engine::ui::Text> txt_Hint;
   engine::core::Handle<Player> player;
   engine::core::Handle<Indicator> indicatorPlayer;
   engine::core::Handle<Minigame_Manager> minigameManager;

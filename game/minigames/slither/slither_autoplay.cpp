@@ -4,14 +4,18 @@
 // else's chain lying ahead of it, and for the water or a wall close ahead. It sees only what
 // the camera shows: pellets and chains projected on the screen, and the floor.
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/input/pointer.h"
 #include "engine/render/camera.h"
+#include "engine/runtime/engine.h"
 #include "game/match/character.h"
 #include "game/match/match_autoplay.h"
+#include "game/minigames/slither/slither_chain.h"
 #include "game/minigames/slither/slither_food.h"
 #include "game/minigames/slither/slither_manager.h"
 #include "game/minigames/slither/slither_map.h"
@@ -22,9 +26,12 @@ namespace {
 
 using engine::input::PointerEvent;
 
-constexpr int kHeadings = 24;
-constexpr float kLookAhead = 3.5f;
-constexpr float kDangerWidth = 1.1f;
+constexpr int kHeadings = 32;
+// How far ahead a heading is judged (about 0.6 s of running) and how close a lethal pellet may
+// pass: a character's body and a pellet touch at about 0.62.
+constexpr float kLookAhead = 3.6f;
+constexpr float kClearance = 1.3f;
+constexpr float kTouch = 0.75f;
 constexpr float kDragPixels = 120.0f;
 
 bool OnScreen(const engine::render::Camera& cam, const glm::vec3& p) {
@@ -33,17 +40,75 @@ bool OnScreen(const engine::render::Camera& cam, const glm::vec3& p) {
   return s.z > 0.0f && s.x >= 0.0f && s.y >= 0.0f && s.x <= size.x && s.y <= size.y;
 }
 
+// Distance from `q` to the segment from `a` along `u` for `length`, and where along it.
+float Clearance(const glm::vec2& a, const glm::vec2& u, float length, const glm::vec2& q, float& along) {
+  along = std::clamp(glm::dot(q - a, u), 0.0f, length);
+  return glm::length(q - (a + u * along));
+}
+
 // The heading (unit, in the floor's x and z) the player should run along now; none: keep on.
-std::optional<glm::vec2> ChooseHeading(const Slither_Manager& m, const engine::render::Camera& cam, const glm::vec2& current) {
+// What the autoplay remembers between two looks: where each rival was, to see how it moves.
+struct Memory {
+  std::vector<glm::vec2> danger;
+  std::vector<glm::vec2> seenAt;
+  std::vector<bool> seen;
+  double seenTime = -1.0;
+};
+
+std::optional<glm::vec2> ChooseHeading(const Slither_Manager& m, const engine::render::Camera& cam, const glm::vec2& current,
+                                       Memory& memory, double now) {
   const Character* player = m.character(0);
   if (player == nullptr || !player->isAlive || !m.slither_Map) return std::nullopt;
   const Slither_Map& map = *m.slither_Map;
   const glm::vec3 p3 = player->object().position();
   const glm::vec2 p(p3.x, p3.z);
 
-  // The nearest free pellet in view, a little nearer for lying straight ahead.
-  const Slither_Food* target = nullptr;
-  float bestCost = 0.0f;
+  // What can kill: somebody else's pellets in view, and the spot right behind a rival that
+  // drags a chain (its next pellet lands there).
+  std::vector<glm::vec2>& danger = memory.danger;
+  danger.clear();
+  for (const auto& h : map.listFoodsAll) {
+    const Slither_Food* f = h.get();
+    if (f == nullptr || !f->myChar || f->myChar.get() == player) continue;
+    const glm::vec3 q = f->object().position();
+    if (glm::distance(glm::vec2(q.x, q.z), p) < kLookAhead + kClearance && OnScreen(cam, q)) danger.emplace_back(q.x, q.z);
+  }
+  const auto n = static_cast<std::size_t>(m.characterCount());
+  memory.seenAt.resize(n);
+  memory.seen.resize(n, false);
+  const double dt = memory.seenTime >= 0.0 ? now - memory.seenTime : 0.0;
+  for (std::size_t i = 1; i < n; ++i) {
+    const Character* c = m.character(static_cast<int>(i));
+    const Slither_Chain* ch = m.chain(static_cast<int>(i));
+    const glm::vec3 q3 = c != nullptr ? c->object().position() : glm::vec3(0.0f);
+    const glm::vec2 q(q3.x, q3.z);
+    const bool visible = c != nullptr && c->isAlive && OnScreen(cam, q3);
+    // A rival seen last time too moves on as it moved: its chain will lie where it is heading.
+    glm::vec2 v(0.0f);
+    if (visible && memory.seen[i] && dt > 1e-3) v = (q - memory.seenAt[i]) / static_cast<float>(dt);
+    if (glm::length(v) > 12.0f) v = glm::vec2(0.0f);  // it respawned: no motion to go by
+    memory.seenAt[i] = q;
+    memory.seen[i] = visible;
+    if (!visible || ch == nullptr || ch->count() == 0) continue;
+    for (float t = 0.0f; t <= 0.61f; t += 0.15f) danger.push_back(q + v * t);
+  }
+  memory.seenTime = now;
+  auto risk = [&](const glm::vec2& u, float length) {
+    float r = 0.0f;
+    for (const glm::vec2& d : danger) {
+      float along = 0.0f;
+      const float gap = Clearance(p, u, length, d, along);
+      if (gap >= kClearance) continue;
+      // A touch soon is a death; a near miss further on is only unpleasant.
+      const float soon = 1.0f - along / (length + 1e-3f);
+      r += gap < kTouch ? 40.0f * (0.5f + soon) : 6.0f * (1.0f - gap / kClearance) * (0.3f + soon);
+    }
+    return r;
+  };
+
+  // The free pellet in view that is cheapest to reach: near, and with a clear way there.
+  glm::vec2 toTarget(0.0f);
+  float bestCost = 1e30f;
   for (const auto& h : map.listFood_NotUsed) {
     const Slither_Food* f = h.get();
     if (f == nullptr || !f->object().activeInHierarchy()) continue;
@@ -51,18 +116,13 @@ std::optional<glm::vec2> ChooseHeading(const Slither_Manager& m, const engine::r
     if (!OnScreen(cam, q)) continue;
     const glm::vec2 d = glm::vec2(q.x, q.z) - p;
     const float len = glm::length(d);
-    const float ahead = len > 1e-4f && glm::length(current) > 0.5f ? glm::dot(d / len, current) : 0.0f;
-    const float cost = len * (1.25f - 0.35f * ahead);
-    if (target == nullptr || cost < bestCost) {
-      target = f;
+    if (len < 1e-3f) continue;
+    const glm::vec2 u = d / len;
+    const float cost = len + 2.0f * risk(u, std::min(len, kLookAhead));
+    if (cost < bestCost) {
       bestCost = cost;
+      toTarget = u;
     }
-  }
-  glm::vec2 toTarget(0.0f);
-  if (target != nullptr) {
-    const glm::vec3 q = target->object().position();
-    toTarget = glm::vec2(q.x, q.z) - p;
-    if (glm::length(toTarget) > 1e-4f) toTarget = glm::normalize(toTarget);
   }
 
   glm::vec2 best = current;
@@ -70,24 +130,12 @@ std::optional<glm::vec2> ChooseHeading(const Slither_Manager& m, const engine::r
   for (int k = 0; k < kHeadings; ++k) {
     const float a = 6.2831853f * static_cast<float>(k) / static_cast<float>(kHeadings);
     const glm::vec2 u(std::cos(a), std::sin(a));
-    float score = 2.0f * glm::dot(u, toTarget) + 0.3f * glm::dot(u, current);
-    // Somebody else's pellets ahead: the closer and the more in the way, the worse.
-    for (const auto& h : map.listFoodsAll) {
-      const Slither_Food* f = h.get();
-      if (f == nullptr || !f->myChar || f->myChar.get() == player) continue;
-      const glm::vec3 q3 = f->object().position();
-      const glm::vec2 rel = glm::vec2(q3.x, q3.z) - p;
-      const float along = glm::dot(rel, u);
-      if (along < -0.3f || along > kLookAhead) continue;
-      const float perp = glm::length(rel - along * u);
-      if (perp > kDangerWidth || !OnScreen(cam, q3)) continue;
-      score -= 6.0f * (1.0f - perp / kDangerWidth) * (1.0f - std::max(along, 0.0f) / kLookAhead);
-    }
-    // The floor's edge ahead: water drowns, a wall only stops.
-    for (float reach : {0.8f, 1.8f}) {
+    float score = 2.0f * glm::dot(u, toTarget) + 0.4f * glm::dot(u, current) - risk(u, kLookAhead);
+    // The floor's edge ahead: water drowns, a wall only stops; solid blocks stop too.
+    for (float reach : {0.8f, 1.8f, 3.0f}) {
       const glm::vec2 ahead = p + u * reach;
       if (std::abs(ahead.x) > m.halfFloor.x - 0.4f || std::abs(ahead.y) > m.halfFloor.y - 0.4f) {
-        score -= m.isEdgeWater ? 12.0f / reach : 1.5f / reach;
+        score -= m.isEdgeWater ? 30.0f / reach : 1.5f / reach;
       }
       for (const glm::vec4& o : map.listAreasNoFood) {
         if (std::abs(ahead.x - o.x) <= o.z && std::abs(ahead.y - o.y) <= o.w) score -= 1.5f / reach;
@@ -111,21 +159,46 @@ engine::time::Routine SlitherAutoplay(AutoplayFinger finger) {
   };
   glm::vec2 held = finger.start;
   glm::vec2 heading(0.0f, 1.0f);
+  bool down = true;
+  Memory memory;
+  auto player = [&finger]() -> const Character* {
+    return finger.manager ? finger.manager->character(0) : nullptr;
+  };
   while (!finger.over()) {
+    // Knocked out: the finger comes off the screen (the revive offer wants it), and goes down
+    // again once the character is back.
+    if (const Character* p = player(); p == nullptr || !p->isAlive) {
+      if (down) {
+        finger.pointer->Push({PointerEvent::Kind::Up, held});
+        down = false;
+      }
+      co_await engine::time::WaitSeconds(delay());
+      continue;
+    }
+    if (!down) {
+      held = finger.start;
+      finger.pointer->Push({PointerEvent::Kind::Down, held});
+      down = true;
+      co_await engine::time::WaitNextFrame{};
+      continue;
+    }
     std::optional<glm::vec2> next;
     if (auto* m = dynamic_cast<Slither_Manager*>(finger.manager.get())) {
-      if (const engine::render::Camera* cam = engine::render::Camera::Main(*finger.world)) next = ChooseHeading(*m, *cam, heading);
+      const engine::render::Camera* cam = engine::render::Camera::Main(*finger.world);
+      // Without a renderer no camera is registered; the rig's camera still knows what it shows.
+      if (cam == nullptr) cam = finger.world->FindComponent<engine::render::Camera>();
+      if (cam != nullptr) next = ChooseHeading(*m, *cam, heading, memory, engine::runtime::ClockOf(*m).gameTime());
     }
     // A person reacts a moment after seeing.
     co_await engine::time::WaitSeconds(delay());
     if (finger.over()) break;
-    if (next) {
+    if (next && down) {
       heading = *next;
       held = finger.start + heading * kDragPixels;
       finger.pointer->Push({PointerEvent::Kind::Move, held});
     }
   }
-  finger.pointer->Push({PointerEvent::Kind::Up, held});
+  if (down) finger.pointer->Push({PointerEvent::Kind::Up, held});
 }
 
 }  // namespace game
