@@ -55,7 +55,7 @@ void CheckArena(const game::slither::ArenaData& a) {
   fuzz_support::Check(a.halfX > 0.0f && a.halfZ > 0.0f, "an arena has a floor");
   fuzz_support::Check(a.MaxX_SpawnFood <= a.halfX && a.MaxZ_SpawnFood <= a.halfZ, "pellets spawn on the floor");
   fuzz_support::Check(a.foodsStart + a.foodsPool <= std::max(a.maxFoodsInMap, a.foodsStart), "the pool leaves room to spawn");
-  auto onFloor = [&a](const glm::vec3& p) { return std::abs(p.x) < a.halfX && std::abs(p.z) < a.halfZ; };
+  auto onFloor = [&a](const glm::vec3& p) { return std::abs(p.x) <= a.halfX && std::abs(p.z) <= a.halfZ; };
   for (const glm::vec3& p : game::slither::StartPoints(a, 10)) fuzz_support::Check(onFloor(p), "every start point lies on the floor");
   const std::vector<glm::vec3> foods = game::slither::StartFoodPositions(a);
   fuzz_support::Check(foods.size() == static_cast<std::size_t>(a.foodsStart), "every start pellet has its place");

@@ -195,7 +195,7 @@ std::vector<glm::vec3> StartPoints(const ArenaData& a, int count) {
   if (count <= 0) return out;
   // The player's in the middle, or in front of the obstacle standing there.
   float pz = 0.0f;
-  for (int i = 0; i < 40 && InObstacle(a, 0.0f, pz, 0.6f); ++i) pz -= 0.5f;
+  while (InObstacle(a, 0.0f, pz, 0.6f) && pz - 0.5f > -a.halfZ + 0.5f) pz -= 0.5f;
   out.emplace_back(0.0f, 0.05f, pz);
   const float rx = a.halfX * 0.6f;
   const float rz = a.halfZ * 0.6f;
