@@ -9,6 +9,7 @@
 // hazard that moves faster than a person reacts still catches it.
 #include <glm/glm.hpp>
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <vector>
@@ -68,19 +69,27 @@ struct Seen {
   // Where its centre has been seen to turn back, per axis (none yet: -/+ a large number).
   glm::vec3 lo{-1e30f}, hi{1e30f};
 
-  // Where the box is expected `t` seconds on: moving on as it moves, turned back at the ends of
-  // the stretch it has been seen to travel.
-  glm::vec3 Shift(float t) const {
-    glm::vec3 shift(0.0f);
+  // The space the box may take `t` seconds on: moving on as it moves, turned back at the ends of
+  // the travel seen; a part seen travelling that rests now (a pounder waiting up high) may set
+  // off at any moment, so all of its travel counts.
+  Box At(float t) const {
+    Box out = box;
     const glm::vec3 c = box.centre();
     for (int a = 0; a < 3; ++a) {
+      const bool travels = hi[a] - lo[a] > 0.2f && hi[a] < 1e29f && lo[a] > -1e29f;
+      if (travels && std::fabs(velocity[a]) < 0.3f) {
+        out.min[a] += std::min(0.0f, lo[a] - c[a]);
+        out.max[a] += std::max(0.0f, hi[a] - c[a]);
+        continue;
+      }
       float p = c[a] + velocity[a] * t + 0.5f * acceleration[a] * t * t;
       if (hi[a] - lo[a] > 0.2f) {
         for (int k = 0; k < 4 && (p < lo[a] || p > hi[a]); ++k) p = p > hi[a] ? 2.0f * hi[a] - p : 2.0f * lo[a] - p;
       }
-      shift[a] = p - c[a];
+      out.min[a] += p - c[a];
+      out.max[a] += p - c[a];
     }
-    return shift;
+    return out;
   }
 };
 
@@ -133,8 +142,8 @@ float FirstTrouble(const std::vector<Seen>& lethal, Floor& floor, const glm::vec
     const float ran = (now ? early : 0.0f) + (run ? t - early : 0.0f);
     const glm::vec3 q = at + glm::vec3(0.0f, 0.0f, speed * ran);
     for (const Seen& s : lethal) {
-      const glm::vec3 shift = s.Shift(t);
-      const glm::vec3 lo = s.box.min + shift, hi = s.box.max + shift;
+      const Box b = s.At(t);
+      const glm::vec3 lo = b.min, hi = b.max;
       if (q.x < lo.x - kMargin || q.x > hi.x + kMargin || q.z < lo.z - kMargin || q.z > hi.z + kMargin) continue;
       if (hi.y < q.y + 0.05f || lo.y > q.y + kBodyHeight) continue;
       return t;
