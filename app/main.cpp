@@ -6,13 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "engine/anim/animation_system.h"
-#include "engine/audio/audio.h"
 #include "engine/core/random.h"
 #include "engine/haptics/vibration.h"
 #include "engine/input/text_input.h"
-#include "engine/nav/navigation.h"
-#include "engine/physics/physics_world.h"
 #include "engine/platform/data_dir.h"
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
@@ -23,9 +19,8 @@
 #include "engine/render/window_backend.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/options.h"
-#include "engine/tween/tween_system.h"
+#include "engine/systems/engine_systems.h"
 #include "engine/ui/gallery_scene.h"
-#include "engine/ui/ui_system.h"
 #include "game/core/game_options.h"
 #include "game/match/replay.h"
 #include "game/scenes.h"
@@ -77,7 +72,7 @@ int main(int argc, char** argv) {
                     : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   engine::core::Random::Shared().Seed(seed);
   log::Infof("Pocket Party starting (seed {}, data folder {})", seed,
-              dataDir ? dataDir->path + (dataDir->writable ? "" : ", read only") : "none");
+             dataDir ? dataDir->path + (dataDir->writable ? "" : ", read only") : "none");
 
   // A headless run opens nothing of SDL's video or audio; a windowed run without a display
   // stops here with the way out in the message.
@@ -101,16 +96,15 @@ int main(int argc, char** argv) {
   engine.world().Provide<Prefs>(prefs.get());
   engine::input::TextInput textInput;
   engine.world().Provide<engine::input::TextInput>(&textInput);
-  // Physics before navigation, so that agents have the last word on their objects each step.
-  engine::physics::PhysicsWorld physics(engine);
-  engine::nav::Navigation navigation(engine);
-  engine::render::Graphics graphics(engine, window.get(), renderFlags.width, renderFlags.height);
-  engine::audio::Audio audio(engine, !flags.headless);
-  // The user interface before the tweens, so a button's handlers start their tweens in the same frame.
-  engine::ui::UiSystem ui(engine);
-  engine::tween::TweenSystem tweens(engine);
-  // Animation after the tweens, so that the hands reach for targets where the tweens left them.
-  engine::anim::AnimationSystem animation(engine);
+  engine::systems::SystemsOptions systemsOptions;
+  systemsOptions.graphics = true;
+  systemsOptions.window = window.get();
+  systemsOptions.width = renderFlags.width;
+  systemsOptions.height = renderFlags.height;
+  systemsOptions.audio = true;
+  systemsOptions.audioDevice = !flags.headless;
+  engine::systems::EngineSystems systems(engine, systemsOptions);
+  engine::render::Graphics& graphics = *systems.graphics();
   // A recording or a replay fixes the seed, the switches and the save record first.
   game::Session session;
   std::uint64_t sessionSeed = seed;

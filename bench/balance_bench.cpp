@@ -89,12 +89,8 @@ struct Tally {
 // The game's managers on fake services over the shipped catalogue, and the match scene.
 class Table {
  public:
-  explicit Table(const Options& o) : options_(o), run_(spine_test::NewTempDir()) {
-    physics_ = std::make_unique<engine::physics::PhysicsWorld>(run_.harness.engine());
-    engine::nav::NavMeshSettings nav;
-    nav.agentRadius = 0.35f;
-    navigation_ = std::make_unique<engine::nav::Navigation>(run_.harness.engine(), nav);
-    animation_ = std::make_unique<engine::anim::AnimationSystem>(run_.harness.engine());
+  explicit Table(const Options& o)
+      : options_(o), run_(spine_test::NewTempDir(), spine_test::MatchSystems(spine_test::SlimAgents())) {
     game::RegisterScenes(run_.world().scenes());
     game::Catalog catalog = game::LoadCatalog(
         game::CatalogDir(), [this](const std::string& name) { return run_.world().scenes().Has(name); });
@@ -187,9 +183,6 @@ class Table {
  private:
   Options options_;
   spine_test::GameRun run_;
-  std::unique_ptr<engine::physics::PhysicsWorld> physics_;
-  std::unique_ptr<engine::nav::Navigation> navigation_;
-  std::unique_ptr<engine::anim::AnimationSystem> animation_;
   game::Catalog catalog_;
 };
 
@@ -233,7 +226,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   // The matches' own log lines would drown the table; failures still show.
-  if (std::getenv("BALANCE_VERBOSE") == nullptr) engine::platform::log::SetStderrLevel(engine::platform::LogLevel::Error);
+  if (std::getenv("BALANCE_VERBOSE") == nullptr)
+    engine::platform::log::SetStderrLevel(engine::platform::LogLevel::Error);
   Table table(o);
   const auto index = static_cast<std::size_t>(m);
   const auto& data = table.catalog().arrayDatasMinigame;

@@ -40,6 +40,7 @@
 #include "engine/render/window.h"
 #include "engine/render/window_backend.h"
 #include "engine/runtime/engine.h"
+#include "engine/systems/engine_systems.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/ui_system.h"
 #include "game/core/catalog.h"
@@ -62,9 +63,9 @@ double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::
 // What one child run sends back.
 struct Figures {
   bool ok = false;
-  double wallSeconds = 0;   // the 30 s of play
-  double gameSeconds = 0;   // game time covered
-  double frameMeanUs = 0;   // the game's own work per frame (all of it headless; without the swap in a window)
+  double wallSeconds = 0;  // the 30 s of play
+  double gameSeconds = 0;  // game time covered
+  double frameMeanUs = 0;  // the game's own work per frame (all of it headless; without the swap in a window)
   double frameWorstUs = 0;
   double frameP99Us = 0;
   double physicsMeanUs = 0;  // the physics system's part of each step
@@ -116,20 +117,19 @@ struct GameRig {
     engine.world().Provide<engine::haptics::Vibration>(&vibration);
     engine.world().Provide<engine::platform::Prefs>(prefs.get());
     engine.world().Provide<engine::input::TextInput>(&textInput);
-    engine.AddSystem(before);
-    physics = std::make_unique<engine::physics::PhysicsWorld>(engine);
-    engine.AddSystem(after);
-    navigation = std::make_unique<engine::nav::Navigation>(engine);
-    engine.AddSystem(beforeRender);
-    graphics = std::make_unique<engine::render::Graphics>(engine, window.get(), 540, 960);
-    engine.AddSystem(afterRender);
-    audio = std::make_unique<engine::audio::Audio>(engine, false);
-    ui = std::make_unique<engine::ui::UiSystem>(engine);
-    tweens = std::make_unique<engine::tween::TweenSystem>(engine);
-    animation = std::make_unique<engine::anim::AnimationSystem>(engine);
+    engine::systems::SystemsOptions o;
+    o.graphics = true;
+    o.window = window.get();
+    o.audio = true;
+    o.beforePhysics = &before;
+    o.afterPhysics = &after;
+    o.beforeGraphics = &beforeRender;
+    o.afterGraphics = &afterRender;
+    systems = std::make_unique<engine::systems::EngineSystems>(engine, o);
     std::unique_ptr<engine::runtime::Backend> inner;
     if (window) {
-      inner = std::make_unique<engine::render::WindowBackend>(*window, graphics->screen(), engine.pointer(), &textInput);
+      inner = std::make_unique<engine::render::WindowBackend>(*window, systems->graphics()->screen(), engine.pointer(),
+                                                              &textInput);
     } else {
       inner = std::make_unique<engine::runtime::HeadlessBackend>();
     }
@@ -150,13 +150,7 @@ struct GameRig {
   Stopwatch after{Stopwatch::Stage::PhysicsStep, mark, &physicsSeconds};
   Stopwatch beforeRender{Stopwatch::Stage::Render, mark, nullptr};
   Stopwatch afterRender{Stopwatch::Stage::Render, mark, &renderSeconds};
-  std::unique_ptr<engine::physics::PhysicsWorld> physics;
-  std::unique_ptr<engine::nav::Navigation> navigation;
-  std::unique_ptr<engine::render::Graphics> graphics;
-  std::unique_ptr<engine::audio::Audio> audio;
-  std::unique_ptr<engine::ui::UiSystem> ui;
-  std::unique_ptr<engine::tween::TweenSystem> tweens;
-  std::unique_ptr<engine::anim::AnimationSystem> animation;
+  std::unique_ptr<engine::systems::EngineSystems> systems;
   bench_support::TimedBackend* timed = nullptr;
 };
 
@@ -170,8 +164,7 @@ int CharactersInPlay() {
 // screens), then hold it on `minigame` for 30 s of game time.
 Figures PlayMinigame(game::Minigame minigame, bool windowed) {
   Figures f;
-  const auto dataDir =
-      std::filesystem::temp_directory_path() / ("pocket-game-bench-" + std::to_string(::getpid()));
+  const auto dataDir = std::filesystem::temp_directory_path() / ("pocket-game-bench-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dataDir);
   std::filesystem::create_directories(dataDir);
   log::SetStderrLevel(engine::platform::LogLevel::Error);
@@ -306,8 +299,7 @@ void BM_StartUp(benchmark::State& state) {
   double best = 1e9;
   long rss = 0;
   for (auto _ : state) {
-    const auto dataDir =
-        std::filesystem::temp_directory_path() / ("pocket-start-bench-" + std::to_string(::getpid()));
+    const auto dataDir = std::filesystem::temp_directory_path() / ("pocket-start-bench-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dataDir);
     const auto t = Clock::now();
     const pid_t pid = ::fork();
@@ -369,9 +361,9 @@ class JsonReporter : public benchmark::ConsoleReporter {
                     get("peak_rss_mb"));
         continue;
       }
-      std::printf("%-28s %10.1f %9.3f ms %9.3f ms %9.3f ms %9.3f ms %7.0f MB %8.0f\n", name.c_str(),
-                  get("x_real_time"), get("frame_mean_us") / 1e3, get("frame_worst_us") / 1e3,
-                  get("render_stage_us") / 1e3, get("physics_step_us") / 1e3, get("peak_rss_mb"), get("error_lines"));
+      std::printf("%-28s %10.1f %9.3f ms %9.3f ms %9.3f ms %9.3f ms %7.0f MB %8.0f\n", name.c_str(), get("x_real_time"),
+                  get("frame_mean_us") / 1e3, get("frame_worst_us") / 1e3, get("render_stage_us") / 1e3,
+                  get("physics_step_us") / 1e3, get("peak_rss_mb"), get("error_lines"));
     }
     if (path_.empty()) return;
     engine::platform::Json root = engine::platform::Json::object();
@@ -414,7 +406,8 @@ int main(int argc, char** argv) {
           ->Unit(benchmark::kMillisecond);
     }
   }
-  if (display) benchmark::RegisterBenchmark("StartUp", BM_StartUp)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+  if (display)
+    benchmark::RegisterBenchmark("StartUp", BM_StartUp)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&count, args.data());
   if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
   JsonReporter reporter(json);

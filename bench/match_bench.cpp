@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_support.h"
+#include "engine/systems/engine_systems.h"
 
 #include <cstdio>
 #include <map>
@@ -20,21 +21,13 @@
 #include "engine/tween/tween_system.h"
 #include "game/match/character.h"
 #include "game/match/minigame_manager.h"
-#include "game/minigames/test_arena/test_arena.h"
 #include "game/match/touch_rotate_single.h"
+#include "game/minigames/test_arena/test_arena.h"
 
 namespace {
 
 struct Arena {
-  Arena() {
-    engine::nav::NavMeshSettings nav;
-    nav.agentRadius = 0.35f;
-    nav.agentHeight = 1.2f;
-    physics = std::make_unique<engine::physics::PhysicsWorld>(harness.engine());
-    navigation = std::make_unique<engine::nav::Navigation>(harness.engine(), nav);
-    animation = std::make_unique<engine::anim::AnimationSystem>(harness.engine());
-    Restart();
-  }
+  Arena() { Restart(); }
   // A fresh match, started, with the finger down and steering ahead.
   void Restart() {
     harness.Release();
@@ -50,10 +43,10 @@ struct Arena {
   bool Ended() const { return manager->isGameplay_End; }
 
   engine::runtime::Harness harness{11};
-  engine::tween::TweenSystem tweens{harness.engine()};
-  std::unique_ptr<engine::physics::PhysicsWorld> physics;
-  std::unique_ptr<engine::nav::Navigation> navigation;
-  std::unique_ptr<engine::anim::AnimationSystem> animation;
+  engine::systems::EngineSystems systems{harness.engine(),
+                                         engine::systems::BareMatch(engine::systems::Agents(0.35f, 1.2f))};
+  engine::physics::PhysicsWorld* physics = systems.physics();
+  engine::nav::Navigation* navigation = systems.navigation();
   game::Minigame_Manager* manager = nullptr;
 };
 

@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_support.h"
+#include "engine/systems/engine_systems.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,8 +27,8 @@
 #include "game/core/model_char.h"
 #include "game/match/cam_follower.h"
 #include "game/match/character.h"
-#include "game/match/player.h"
 #include "game/match/match_scene.h"
+#include "game/match/player.h"
 #include "game/match/touch_rotate_single.h"
 #include "game/minigames/wacky_run/wacky_run_course.h"
 #include "game/minigames/wacky_run/wacky_run_manager.h"
@@ -47,12 +48,7 @@ const game::ModelCharSources& Sources() {
 }
 
 struct Race {
-  explicit Race(std::uint64_t seed) : harness(seed) {
-    engine::nav::NavMeshSettings nav;
-    physics = std::make_unique<engine::physics::PhysicsWorld>(harness.engine());
-    navigation = std::make_unique<engine::nav::Navigation>(harness.engine(), nav);
-    animation = std::make_unique<engine::anim::AnimationSystem>(harness.engine());
-  }
+  explicit Race(std::uint64_t seed) : harness(seed) {}
   void Start(const game::WackyRun_CourseData& course) {
     harness.Release();
     game::TouchRotateSingle::ResetFacing();
@@ -87,10 +83,9 @@ struct Race {
   }
 
   engine::runtime::Harness harness;
-  engine::tween::TweenSystem tweens{harness.engine()};
-  std::unique_ptr<engine::physics::PhysicsWorld> physics;
-  std::unique_ptr<engine::nav::Navigation> navigation;
-  std::unique_ptr<engine::anim::AnimationSystem> animation;
+  engine::systems::EngineSystems systems{harness.engine(), engine::systems::BareMatch()};
+  engine::physics::PhysicsWorld* physics = systems.physics();
+  engine::nav::Navigation* navigation = systems.navigation();
   game::WackyRun_Manager* manager = nullptr;
   bool held = false;
   double since = 0.0;

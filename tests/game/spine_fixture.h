@@ -15,6 +15,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/prefs.h"
 #include "engine/runtime/harness.h"
+#include "engine/systems/engine_systems.h"
 #include "engine/time/wall_clock.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/ui_system.h"
@@ -127,9 +128,33 @@ inline std::filesystem::path NewTempDir() {
 }
 
 // One run of the game on the folder `dir`.
+// The screens' systems: the user interface and the tweens; `animation` adds the animator.
+inline engine::systems::SystemsOptions ScreenSystems(bool animation = false) {
+  engine::systems::SystemsOptions o;
+  o.physics = false;
+  o.navigation = false;
+  o.animation = animation;
+  return o;
+}
+// The screens' systems and a match's: physics, navigation (with `nav`) and animation.
+inline engine::systems::SystemsOptions MatchSystems(const engine::nav::NavMeshSettings& nav = {}) {
+  engine::systems::SystemsOptions o;
+  o.nav = nav;
+  return o;
+}
+// The agents most match tests walk: a little slimmer than the default.
+inline engine::nav::NavMeshSettings SlimAgents(float height = 0.0f) {
+  engine::nav::NavMeshSettings nav;
+  nav.agentRadius = 0.35f;
+  if (height > 0.0f) nav.agentHeight = height;
+  return nav;
+}
+
 struct GameRun {
   explicit GameRun(std::filesystem::path folder, std::int64_t day = kDay)
-      : dir(std::move(folder)), wall(day * 86400 + 3600) {
+      : GameRun(std::move(folder), ScreenSystems(), day) {}
+  GameRun(std::filesystem::path folder, const engine::systems::SystemsOptions& systemsOptions, std::int64_t day = kDay)
+      : dir(std::move(folder)), wall(day * 86400 + 3600), systems(harness.engine(), systemsOptions) {
     prefs = std::make_unique<engine::platform::Prefs>((dir / "prefs.sqlite").string());
     world().Provide<engine::platform::Prefs>(prefs.get());
     world().Provide<engine::time::WallClock>(&wall);
@@ -169,8 +194,7 @@ struct GameRun {
   std::unique_ptr<engine::platform::Prefs> prefs;
   game::GameOptions options;
   engine::runtime::Harness harness;
-  engine::ui::UiSystem ui{harness.engine()};
-  engine::tween::TweenSystem tweens{harness.engine()};
+  engine::systems::EngineSystems systems;
   game::GameManager* gm = nullptr;
   game::DataManager* dm = nullptr;
   FakePlugin* plugin = nullptr;

@@ -12,27 +12,21 @@
 #include "engine/nav/navigation.h"
 #include "engine/physics/physics_world.h"
 #include "engine/runtime/harness.h"
+#include "engine/systems/engine_systems.h"
 #include "engine/tween/tween_system.h"
 #include "game/match/ai_bot.h"
 #include "game/match/cam_follower.h"
 #include "game/match/character.h"
 #include "game/match/minigame_manager.h"
 #include "game/match/player.h"
-#include "game/minigames/test_arena/test_arena.h"
 #include "game/match/touch_rotate_single.h"
+#include "game/minigames/test_arena/test_arena.h"
 
 namespace match_test {
 
 class ArenaTest : public ::testing::Test {
  protected:
-  explicit ArenaTest(std::uint64_t seed = 5) : harness(seed) {
-    engine::nav::NavMeshSettings nav;
-    nav.agentRadius = 0.35f;
-    nav.agentHeight = 1.2f;
-    physics = std::make_unique<engine::physics::PhysicsWorld>(harness.engine());
-    navigation = std::make_unique<engine::nav::Navigation>(harness.engine(), nav);
-    animation = std::make_unique<engine::anim::AnimationSystem>(harness.engine());
-  }
+  explicit ArenaTest(std::uint64_t seed = 5) : harness(seed) {}
   ~ArenaTest() override { game::TouchRotateSingle::ResetFacing(); }
 
   // Loads the arena; `tune` may change the controller before its set-up runs.
@@ -53,10 +47,10 @@ class ArenaTest : public ::testing::Test {
   game::AIBot& bot(int i) { return *C(i).aiBot; }
 
   engine::runtime::Harness harness;
-  engine::tween::TweenSystem tweens{harness.engine()};
-  std::unique_ptr<engine::physics::PhysicsWorld> physics;
-  std::unique_ptr<engine::nav::Navigation> navigation;
-  std::unique_ptr<engine::anim::AnimationSystem> animation;
+  engine::systems::EngineSystems systems{harness.engine(),
+                                         engine::systems::BareMatch(engine::systems::Agents(0.35f, 1.2f))};
+  engine::physics::PhysicsWorld* physics = systems.physics();
+  engine::nav::Navigation* navigation = systems.navigation();
   game::Minigame_Manager* manager = nullptr;
 };
 

@@ -30,13 +30,7 @@ using spine_test::GameRun;
 
 class FormGameplayTest : public ::testing::Test {
  protected:
-  FormGameplayTest() {
-    physics = std::make_unique<engine::physics::PhysicsWorld>(run.harness.engine());
-    engine::nav::NavMeshSettings nav;
-    nav.agentRadius = 0.35f;
-    navigation = std::make_unique<engine::nav::Navigation>(run.harness.engine(), nav);
-    animation = std::make_unique<engine::anim::AnimationSystem>(run.harness.engine());
-  }
+  FormGameplayTest() {}
   ~FormGameplayTest() override { std::filesystem::remove_all(run.dir); }
 
   // The managers with a loaded record that `tune` adjusts, then the minigame's scene.
@@ -68,10 +62,7 @@ class FormGameplayTest : public ::testing::Test {
   }
   bool Shown(const engine::core::Handle<engine::core::Object>& o) const { return o && o->activeInHierarchy(); }
 
-  GameRun run{spine_test::NewTempDir()};
-  std::unique_ptr<engine::physics::PhysicsWorld> physics;
-  std::unique_ptr<engine::nav::Navigation> navigation;
-  std::unique_ptr<engine::anim::AnimationSystem> animation;
+  GameRun run{spine_test::NewTempDir(), spine_test::MatchSystems(spine_test::SlimAgents())};
   Form_Gameplay* form = nullptr;
   game::Minigame_Manager* manager = nullptr;
 };

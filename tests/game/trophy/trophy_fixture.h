@@ -101,8 +101,7 @@ struct TrophyRun {
     return n;
   }
 
-  spine_test::GameRun run{spine_test::NewTempDir()};
-  engine::anim::AnimationSystem animation{run.harness.engine()};
+  spine_test::GameRun run{spine_test::NewTempDir(), spine_test::ScreenSystems(/*animation=*/true)};
   TrophyMax* max = nullptr;
   game::Form_WinAll* form = nullptr;
 };

@@ -48,14 +48,7 @@ engine::core::Template FakeEndTemplate() {
 
 class BrawlTest : public ::testing::Test {
  protected:
-  BrawlTest() {
-    physics = std::make_unique<engine::physics::PhysicsWorld>(run.harness.engine());
-    engine::nav::NavMeshSettings nav;
-    nav.agentRadius = 0.35f;
-    nav.agentHeight = 1.2f;
-    navigation = std::make_unique<engine::nav::Navigation>(run.harness.engine(), nav);
-    animation = std::make_unique<engine::anim::AnimationSystem>(run.harness.engine());
-  }
+  BrawlTest() {}
   ~BrawlTest() override {
     game::TouchRotateSingle::ResetFacing();
     std::filesystem::remove_all(run.dir);
@@ -86,10 +79,7 @@ class BrawlTest : public ::testing::Test {
     ASSERT_NE(manager, nullptr);
   }
 
-  spine_test::GameRun run{spine_test::NewTempDir()};
-  std::unique_ptr<engine::physics::PhysicsWorld> physics;
-  std::unique_ptr<engine::nav::Navigation> navigation;
-  std::unique_ptr<engine::anim::AnimationSystem> animation;
+  spine_test::GameRun run{spine_test::NewTempDir(), spine_test::MatchSystems(spine_test::SlimAgents(1.2f))};
   game::Form_Gameplay* form = nullptr;
   game::PlatformPush_Manager* manager = nullptr;
 };

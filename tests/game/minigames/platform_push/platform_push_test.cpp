@@ -17,10 +17,11 @@
 #include "engine/physics/physics_world.h"
 #include "engine/platform/log.h"
 #include "engine/runtime/harness.h"
+#include "engine/systems/engine_systems.h"
 #include "engine/tween/tween_system.h"
 #include "game/match/ai_bot.h"
-#include "game/match/player.h"
 #include "game/match/match_scene.h"
+#include "game/match/player.h"
 #include "game/match/touch_rotate_single.h"
 #include "game/minigames/platform_push/platform_push_block.h"
 #include "game/minigames/platform_push/platform_push_floor.h"
@@ -47,14 +48,7 @@ pp::FloorData Floor(const std::vector<std::string>& rows) {
 // they outlive the scene's objects), the player on it and a match clock the test sets.
 class FloorTest : public ::testing::Test {
  protected:
-  FloorTest() : harness(7) {
-    engine::nav::NavMeshSettings nav;
-    nav.agentRadius = 0.35f;
-    nav.agentHeight = 1.2f;
-    physics = std::make_unique<engine::physics::PhysicsWorld>(harness.engine());
-    navigation = std::make_unique<engine::nav::Navigation>(harness.engine(), nav);
-    animation = std::make_unique<engine::anim::AnimationSystem>(harness.engine());
-  }
+  FloorTest() : harness(7) {}
   ~FloorTest() override { game::TouchRotateSingle::ResetFacing(); }
 
   // Loads `floor` with `characters` characters (the player and bots) and runs the set-up.
@@ -84,10 +78,10 @@ class FloorTest : public ::testing::Test {
   }
 
   engine::runtime::Harness harness;
-  engine::tween::TweenSystem tweens{harness.engine()};
-  std::unique_ptr<engine::physics::PhysicsWorld> physics;
-  std::unique_ptr<engine::nav::Navigation> navigation;
-  std::unique_ptr<engine::anim::AnimationSystem> animation;
+  engine::systems::EngineSystems systems{harness.engine(),
+                                         engine::systems::BareMatch(engine::systems::Agents(0.35f, 1.2f))};
+  engine::physics::PhysicsWorld* physics = systems.physics();
+  engine::nav::Navigation* navigation = systems.navigation();
   PlatformPush_Manager* manager = nullptr;
   PlatformPush_Map* map = nullptr;
   int clock = 30;
@@ -288,7 +282,8 @@ bool OnePiece(const std::vector<glm::ivec2>& grid, const std::vector<bool>& stan
     }
   }
   int roots = 0;
-  for (std::size_t i = 0; i < grid.size(); ++i) roots += standing[i] && find(static_cast<int>(i)) == static_cast<int>(i);
+  for (std::size_t i = 0; i < grid.size(); ++i)
+    roots += standing[i] && find(static_cast<int>(i)) == static_cast<int>(i);
   return roots <= 1;
 }
 

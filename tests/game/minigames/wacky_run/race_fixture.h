@@ -11,14 +11,15 @@
 #include "engine/nav/navigation.h"
 #include "engine/physics/physics_world.h"
 #include "engine/runtime/harness.h"
+#include "engine/systems/engine_systems.h"
 #include "engine/tween/tween_system.h"
 #include "game/core/model_char.h"
 #include "game/match/ai_bot.h"
 #include "game/match/cam_follower.h"
 #include "game/match/character.h"
+#include "game/match/match_scene.h"
 #include "game/match/match_systems.h"
 #include "game/match/player.h"
-#include "game/match/match_scene.h"
 #include "game/match/touch_rotate_single.h"
 #include "game/minigames/wacky_run/wacky_run_course.h"
 #include "game/minigames/wacky_run/wacky_run_manager.h"
@@ -68,14 +69,7 @@ std::vector<T*> All(engine::core::World& world) {
 
 class RaceTest : public ::testing::Test {
  protected:
-  explicit RaceTest(std::uint64_t seed = 7) : harness(seed) {
-    engine::nav::NavMeshSettings nav;
-    nav.agentRadius = 0.35f;
-    nav.agentHeight = 1.2f;
-    physics = std::make_unique<engine::physics::PhysicsWorld>(harness.engine());
-    navigation = std::make_unique<engine::nav::Navigation>(harness.engine(), nav);
-    animation = std::make_unique<engine::anim::AnimationSystem>(harness.engine());
-  }
+  explicit RaceTest(std::uint64_t seed = 7) : harness(seed) {}
   ~RaceTest() override { game::TouchRotateSingle::ResetFacing(); }
 
   void Load(const game::WackyRun_CourseData& course = ShortCourse()) {
@@ -91,10 +85,10 @@ class RaceTest : public ::testing::Test {
   game::AIBot& bot(int i) { return *C(i).aiBot; }
 
   engine::runtime::Harness harness;
-  engine::tween::TweenSystem tweens{harness.engine()};
-  std::unique_ptr<engine::physics::PhysicsWorld> physics;
-  std::unique_ptr<engine::nav::Navigation> navigation;
-  std::unique_ptr<engine::anim::AnimationSystem> animation;
+  engine::systems::EngineSystems systems{harness.engine(),
+                                         engine::systems::BareMatch(engine::systems::Agents(0.35f, 1.2f))};
+  engine::physics::PhysicsWorld* physics = systems.physics();
+  engine::nav::Navigation* navigation = systems.navigation();
   game::WackyRun_Manager* manager = nullptr;
 };
 

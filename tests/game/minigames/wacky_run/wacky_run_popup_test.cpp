@@ -41,12 +41,7 @@ class RecordingEndPopup : public game::PopupBase {
 
 class WackyRunPopupTest : public ::testing::Test {
  protected:
-  WackyRunPopupTest() {
-    g_popups = {};
-    physics = std::make_unique<engine::physics::PhysicsWorld>(run.harness.engine());
-    navigation = std::make_unique<engine::nav::Navigation>(run.harness.engine(), engine::nav::NavMeshSettings{});
-    animation = std::make_unique<engine::anim::AnimationSystem>(run.harness.engine());
-  }
+  WackyRunPopupTest() { g_popups = {}; }
   ~WackyRunPopupTest() override {
     game::TouchRotateSingle::ResetFacing();
     std::filesystem::remove_all(run.dir);
@@ -83,10 +78,7 @@ class WackyRunPopupTest : public ::testing::Test {
     ASSERT_EQ(form->minigameManager.get(), manager);
   }
 
-  spine_test::GameRun run{spine_test::NewTempDir()};
-  std::unique_ptr<engine::physics::PhysicsWorld> physics;
-  std::unique_ptr<engine::nav::Navigation> navigation;
-  std::unique_ptr<engine::anim::AnimationSystem> animation;
+  spine_test::GameRun run{spine_test::NewTempDir(), spine_test::MatchSystems()};
   game::Form_Gameplay* form = nullptr;
   game::WackyRun_Manager* manager = nullptr;
 };
