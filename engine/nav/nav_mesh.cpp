@@ -308,13 +308,33 @@ NavMesh::ObstacleId NavMesh::AddBoxObstacle(const glm::vec3& center, const glm::
   const glm::vec3 az(std::sin(yaw), 0.0f, std::cos(yaw));   // and its z axis
   const glm::vec3 pieceHalf(half.x / static_cast<float>(nx), half.y, half.z / static_cast<float>(nz));
 
-  std::vector<std::uint32_t> refs;
+  ObstacleId id;
+  if (!freeIds_.empty()) {
+    id = freeIds_.back();
+    freeIds_.pop_back();
+  } else {
+    obstacles_.emplace_back();
+    id = static_cast<ObstacleId>(obstacles_.size());
+  }
+  ObstacleSlot& slot = obstacles_[id - 1];
+  slot.used = true;
+  slot.pieces.clear();  // keeps its room: blockers switched every step allocate nothing
   dtTileCache& tc = *state_->tileCache;
   for (int i = 0; i < nx; ++i) {
     for (int k = 0; k < nz; ++k) {
       const float u = -half.x + pieceHalf.x * static_cast<float>(2 * i + 1);
       const float w = -half.z + pieceHalf.z * static_cast<float>(2 * k + 1);
       const glm::vec3 c = mid + ax * u + az * w;
+      // The tile cache frees an obstacle's slot only while it rebuilds a tile, so a piece that
+      // touches no tile would never get its slot back once removed: such a piece carves
+      // nothing anyway and is not added. The bounds are the ones the tile cache takes.
+      const float reachXZ = 1.41f * std::max(pieceHalf.x, pieceHalf.z);
+      const glm::vec3 bmin(c.x - reachXZ, c.y - pieceHalf.y, c.z - reachXZ);
+      const glm::vec3 bmax(c.x + reachXZ, c.y + pieceHalf.y, c.z + reachXZ);
+      dtCompressedTileRef touched[DT_MAX_TOUCHED_TILES];
+      int ntouched = 0;
+      tc.queryTiles(&bmin.x, &bmax.x, touched, &ntouched, DT_MAX_TOUCHED_TILES);
+      if (ntouched == 0) continue;
       dtObstacleRef ref = 0;
       dtStatus st = tc.addBoxObstacle(&c.x, &pieceHalf.x, yaw, &ref);
       // The request queue is short: let it drain and try again.
@@ -324,38 +344,31 @@ NavMesh::ObstacleId NavMesh::AddBoxObstacle(const glm::vec3& center, const glm::
       }
       if (dtStatusFailed(st)) {
         log::Failure("NavMesh.AddObstacle", fmt::format("no room for another obstacle (status {:#x})", st));
-        for (std::uint32_t r : refs) tc.removeObstacle(r);
+        RemoveObstacle(id);
         return 0;
       }
-      refs.push_back(ref);
+      slot.pieces.push_back(ref);
     }
   }
   pending_ = true;
-  ObstacleId id;
-  if (!freeIds_.empty()) {
-    id = freeIds_.back();
-    freeIds_.pop_back();
-    obstacles_[id - 1] = std::move(refs);
-  } else {
-    obstacles_.push_back(std::move(refs));
-    id = static_cast<ObstacleId>(obstacles_.size());
-  }
   return id;
 }
 
 void NavMesh::RemoveObstacle(ObstacleId id) {
-  if (state_ == nullptr || id == 0 || id > obstacles_.size() || obstacles_[id - 1].empty()) return;
+  if (state_ == nullptr || id == 0 || id > obstacles_.size() || !obstacles_[id - 1].used) return;
+  ObstacleSlot& slot = obstacles_[id - 1];
   dtTileCache& tc = *state_->tileCache;
-  for (std::uint32_t ref : obstacles_[id - 1]) {
+  for (std::uint32_t ref : slot.pieces) {
     dtStatus st = tc.removeObstacle(ref);
     for (int tries = 0; dtStatusDetail(st, DT_BUFFER_TOO_SMALL) && tries < kObstacleRetries; ++tries) {
       tc.update(0.0f, state_->navMesh.get());
       st = tc.removeObstacle(ref);
     }
   }
-  obstacles_[id - 1].clear();
+  if (!slot.pieces.empty()) pending_ = true;
+  slot.pieces.clear();
+  slot.used = false;
   freeIds_.push_back(id);
-  pending_ = true;
 }
 
 bool NavMesh::UpdateObstacles() {
@@ -372,6 +385,14 @@ bool NavMesh::UpdateObstacles() {
   }
   pending_ = !upToDate;
   return true;
+}
+
+int NavMesh::obstacleSlotsInUse() const {
+  if (state_ == nullptr) return 0;
+  const dtTileCache& tc = *state_->tileCache;
+  int n = 0;
+  for (int i = 0; i < tc.getObstacleCount(); ++i) n += tc.getObstacle(i)->state != DT_OBSTACLE_EMPTY ? 1 : 0;
+  return n;
 }
 
 // ---------------------------------------------------------------------------------------------

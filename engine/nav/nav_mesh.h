@@ -49,6 +49,8 @@ class NavMesh {
   void RemoveObstacle(ObstacleId id);
   // Rebuilds every tile waiting for an obstacle change; true if any tile changed.
   bool UpdateObstacles();
+  // Slots of the tile cache's obstacle pool taken (pieces carved, waiting or being removed).
+  int obstacleSlotsInUse() const;
 
   // The nearest point of the mesh within the box of `halfExtents` round `p`.
   std::optional<glm::vec3> NearestPoint(const glm::vec3& p, const glm::vec3& halfExtents) const;
@@ -66,7 +68,11 @@ class NavMesh {
  private:
   std::unique_ptr<detail::MeshState> state_;
   NavMeshSettings settings_;
-  std::vector<std::vector<std::uint32_t>> obstacles_;  // our id - 1 -> the tile cache's pieces
+  struct ObstacleSlot {
+    bool used = false;
+    std::vector<std::uint32_t> pieces;  // the tile cache's; none when the box touches no tile
+  };
+  std::vector<ObstacleSlot> obstacles_;  // our id - 1
   std::vector<ObstacleId> freeIds_;
   bool pending_ = false;  // obstacle changes not yet in the polygons
 };

@@ -1,9 +1,10 @@
 // The minigames' map files as designers edit them: the first byte picks the kind (a race course,
-// a brawl floor or a pellet arena), the rest is the file. Whatever it holds, the loader yields a map or names
+// a brawl floor, a pellet arena or a snake crossing), the rest is the file. Whatever it holds, the loader yields a map or names
 // the problem in the log, and never crashes; and a map it yields is one a match can be played
 // on: hazards on the course's lanes between the start and the finish, checkpoints rising to
 // past the finish, every brawler starting on a block of the floor, and an arena whose start
-// points, pellets and spawn rectangle lie on its floor, with room under the cap to spawn.
+// points, pellets and spawn rectangle lie on its floor, with room under the cap to spawn,
+// and every snake of a crossing shorter than its loop, on cells inside the course.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -14,6 +15,7 @@
 
 #include "game/minigames/platform_push/platform_push_floors.h"
 #include "game/minigames/slither/slither_arena.h"
+#include "game/minigames/snake_block/snake_block_field.h"
 #include "game/minigames/wacky_run/wacky_run_course.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -62,22 +64,40 @@ void CheckArena(const game::slither::ArenaData& a) {
   for (const glm::vec3& p : foods) fuzz_support::Check(onFloor(p), "every start pellet lies on the floor");
 }
 
+void CheckField(const game::SnakeBlock_FieldData& f) {
+  fuzz_support::Check(!f.loops.empty(), "a crossing has loops");
+  fuzz_support::Check(f.finishZ > 0 && f.finishZ < f.length, "the finish lies on the course");
+  for (std::size_t i = 0; i < f.loops.size(); ++i) {
+    const std::vector<glm::ivec2> cells = f.loopCells(i);
+    for (const glm::ivec2& c : cells) {
+      fuzz_support::Check(std::abs(c.x) <= f.halfWidth && c.y >= 0 && c.y < f.length, "loop cells lie on the course");
+    }
+    for (const game::SnakeBlock_SnakeData& s : f.loops[i].snakes) {
+      fuzz_support::Check(s.blocks >= 2 && s.blocks < static_cast<int>(cells.size()), "a snake is shorter than its loop");
+      fuzz_support::Check(s.at >= 0 && s.at < static_cast<int>(cells.size()), "a snake starts on its loop");
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool quiet = (fuzz_support::QuietLogs(), true);
   (void)quiet;
   if (size == 0) return 0;
-  const int kind = data[0] % 3;
-  static const char* const kFiles[] = {"WackyRun_r0_m0.json", "PlatformPush_r0_m0.json", "Slither_r0_m0.json"};
+  const int kind = data[0] % 4;
+  static const char* const kFiles[] = {"WackyRun_r0_m0.json", "PlatformPush_r0_m0.json", "Slither_r0_m0.json",
+                                       "SnakeBlock_r0_m0.json"};
   const auto path = fuzz_support::ScratchDir() / kFiles[kind];
   fuzz_support::WriteFile(path, std::string(reinterpret_cast<const char*>(data + 1), size - 1));
   if (kind == 0) {
     if (const auto c = game::LoadWackyRunCourse(path.string())) CheckCourse(*c);
   } else if (kind == 1) {
     if (const auto f = game::platform_push::LoadFloor(path.string())) CheckFloor(*f);
-  } else {
+  } else if (kind == 2) {
     if (const auto a = game::slither::LoadArena(path.string())) CheckArena(*a);
+  } else {
+    if (const auto f = game::LoadSnakeBlockField(path.string())) CheckField(*f);
   }
   return 0;
 }
