@@ -3,7 +3,7 @@
 #include "engine/platform/log.h"
 #include "game/match/map_templates.h"
 #include "game/minigames/snake_block/snake_block_field.h"
-#include "game/scenes.h"
+#include "game/ui/gameplay_scene.h"
 
 namespace game {
 
