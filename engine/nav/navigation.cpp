@@ -21,6 +21,8 @@ namespace {
 
 constexpr float kArriveEpsilon = 0.05f;
 constexpr glm::vec3 kUp{0.0f, 1.0f, 0.0f};
+// How far sideways an agent that is enabled beside the mesh is looked for a place on it.
+constexpr float kStrandedReach = 4.0f;
 
 float Distance2D(const float* a, const float* b) {
   const float dx = a[0] - b[0];
@@ -210,7 +212,12 @@ bool Navigation::JoinCrowd(NavAgent& a, bool logFailure) {
   a.wantsJoin_ = false;
   if (crowd_ == nullptr) return false;
   const glm::vec3 foot = a.object().position() - kUp * a.baseOffset_;
-  const auto at = mesh_.NearestPoint(foot, PlacementExtents(a));
+  const glm::vec3 near = PlacementExtents(a);
+  auto at = mesh_.NearestPoint(foot, near);
+  // Standing at the mesh's height but beside it (put back after a revive, or left on a spot a
+  // fallen block carved away): the nearest point a few metres round is where it belongs. Only
+  // sideways: one high above the floor is still falling and joins when it lands.
+  if (!at) at = mesh_.NearestPoint(foot, {std::max(near.x, kStrandedReach), near.y, std::max(near.z, kStrandedReach)});
   if (!at) {
     if (logFailure && !a.reportedOff_) {
       log::Failure("NavAgent", fmt::format("'{}' is not near the navigation mesh; it stays off it", a.object().name()));

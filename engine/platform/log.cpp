@@ -1,6 +1,8 @@
 #include "engine/platform/log.h"
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -12,6 +14,8 @@ namespace {
 struct LogState {
   std::mutex mutex;
   std::FILE* file = nullptr;
+  std::string path;
+  std::function<double()> clock;
   LogLevel stderrLevel = LogLevel::Info;
   std::map<int, LogSink> sinks;
   int nextSinkId = 1;
@@ -49,6 +53,11 @@ void Write(LogLevel level, std::string_view text) {
     if (s.file != nullptr) {
       std::fprintf(s.file, "[%s] %.*s\n", LevelTag(level), static_cast<int>(text.size()), text.data());
       std::fflush(s.file);
+      if (std::ftell(s.file) > static_cast<long>(kMaxFileBytes)) {
+        std::fclose(s.file);
+        RotateIfLarger(s.path, kMaxFileBytes);
+        s.file = std::fopen(s.path.c_str(), "a");
+      }
     }
     for (auto& [id, sink] : s.sinks) sinks.push_back(sink);
   }
@@ -66,9 +75,26 @@ bool OpenFile(const std::string& path) {
     std::fclose(s.file);
     s.file = nullptr;
   }
+  s.path = path;
   if (path.empty()) return true;
+  RotateIfLarger(path, kMaxFileBytes);
   s.file = std::fopen(path.c_str(), "a");
   return s.file != nullptr;
+}
+
+void SetSteadyClock(std::function<double()> clock) {
+  std::lock_guard lock(State().mutex);
+  State().clock = std::move(clock);
+}
+
+double SteadyNow() {
+  std::function<double()> clock;
+  {
+    std::lock_guard lock(State().mutex);
+    clock = State().clock;
+  }
+  if (clock) return clock();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 void SetStderrLevel(LogLevel level) {
@@ -90,6 +116,30 @@ void RemoveSink(int id) {
 }
 
 }  // namespace log
+
+bool RotateIfLarger(const std::string& path, std::uintmax_t maxBytes) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec || size <= maxBytes) return false;
+  std::filesystem::rename(path, path + ".1", ec);
+  return !ec;
+}
+
+void RepeatedFailure::Report(std::string_view text) {
+  const double now = log::SteadyNow();
+  if (failing_ && now - lastSaid_ < interval_) {
+    ++unsaid_;
+    return;
+  }
+  if (unsaid_ > 0) {
+    log::Failure(operation_, fmt::format("{} (and {} more times in the last {:.0f} s)", text, unsaid_, now - lastSaid_));
+  } else {
+    log::Failure(operation_, text);
+  }
+  failing_ = true;
+  lastSaid_ = now;
+  unsaid_ = 0;
+}
 
 LogCapture::LogCapture() {
   id_ = log::AddSink([this](const LogLine& line) { lines_.push_back(line); });

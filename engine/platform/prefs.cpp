@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 
@@ -206,6 +207,12 @@ void Prefs::Delete(const std::string& key) {
   if (values_.erase(key) != 0) dirty_.insert(key);
 }
 
+std::vector<std::pair<std::string, Prefs::Value>> Prefs::All() const {
+  std::vector<std::pair<std::string, Value>> all(values_.begin(), values_.end());
+  std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  return all;
+}
+
 void Prefs::DeleteAll() {
   for (auto& [key, value] : values_) dirty_.insert(key);
   values_.clear();
@@ -218,7 +225,7 @@ bool Prefs::Flush() {
     return true;
   }
   auto fail = [&](const char* what) {
-    log::Failure("Prefs.Flush", fmt::format("{} ({}); changes kept for the next flush", what, sqlite3_errmsg(db_)));
+    flushFailure_.Report(fmt::format("{} ({}); changes kept for the next flush", what, sqlite3_errmsg(db_)));
     Exec(db_, "ROLLBACK;");
     return false;
   };
@@ -245,6 +252,7 @@ bool Prefs::Flush() {
     if (sqlite3_step(stmt) != SQLITE_DONE) return fail("cannot write");
   }
   if (!Exec(db_, "COMMIT;")) return fail("cannot commit");
+  flushFailure_.Succeeded();
   dirty_.clear();
   return true;
 }

@@ -12,6 +12,9 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <variant>
+#include <vector>
+
+#include "engine/platform/log.h"
 
 struct sqlite3;
 
@@ -44,6 +47,8 @@ class Prefs {
   void SetString(const std::string& key, const std::string& value);
   void Delete(const std::string& key);
   void DeleteAll();
+  // Every key and value, in key order.
+  std::vector<std::pair<std::string, Value>> All() const;
 
   // Writes every change since the last flush in one transaction. Returns false (after a log
   // line) if the write failed; the changes then stay pending for the next flush.
@@ -65,6 +70,7 @@ class Prefs {
   sqlite3* db_ = nullptr;
   std::unordered_map<std::string, Value> values_;
   std::unordered_set<std::string> dirty_;
+  RepeatedFailure flushFailure_{"Prefs.Flush"};
 };
 
 }  // namespace engine::platform

@@ -30,6 +30,7 @@ bool JsonLinesFile::Append(const RecordJson& record) {
   const std::string line = ToJsonLine(record);
   std::lock_guard lock(mutex_);
   if (!out_.is_open()) {
+    platform::RotateIfLarger(path_, platform::log::kMaxFileBytes);
     out_.clear();
     out_.open(path_, std::ios::app | std::ios::binary);
   }
@@ -44,6 +45,8 @@ bool JsonLinesFile::Append(const RecordJson& record) {
     return false;
   }
   failing_ = false;
+  // Reopened, after the move, by the next line.
+  if (out_.tellp() > static_cast<std::streamoff>(platform::log::kMaxFileBytes)) out_.close();
   return true;
 }
 

@@ -20,7 +20,8 @@ std::string ToJsonLine(const RecordJson& record);
 
 class JsonLinesFile {
  public:
-  // An empty path writes nothing (a run without a data folder).
+  // An empty path writes nothing (a run without a data folder). A file past the log's size cap
+  // moves to "<path>.1" and a new one starts.
   explicit JsonLinesFile(std::string path);
 
   // Returns false when the line could not be written; the first failure of a run of failures

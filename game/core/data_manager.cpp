@@ -14,17 +14,6 @@ namespace game {
 
 namespace log = engine::platform::log;
 
-namespace {
-
-// A stored counter at the edge of its range stays there instead of wrapping round to a
-// negative count of sessions or days.
-std::int32_t SaturatedAdd(std::int32_t value, std::int64_t delta) {
-  return static_cast<std::int32_t>(
-      std::clamp<std::int64_t>(static_cast<std::int64_t>(value) + delta, INT32_MIN, INT32_MAX));
-}
-
-}  // namespace
-
 void DataManager::OnCreate() { Singleton<DataManager>::OnCreate(); }
 
 engine::platform::Prefs* DataManager::prefs() const { return world().Service<engine::platform::Prefs>(); }
@@ -69,6 +58,7 @@ void DataManager::LoadData() {
       gameSave->timeLastOpen = today;
     }
     if (gm != nullptr && gm->isRemoveAllAds) gameSave->isNoAds = true;
+    ClampRanges(*gameSave, catalog());
     LoadListCharSkin();
     LoadListMinigame();
   } catch (const std::exception& e) {
@@ -110,16 +100,37 @@ void DataManager::SaveGame() {
     if (store == nullptr) throw std::runtime_error("no preferences store");
     store->SetString(kGameSaveKey, ToJson(*gameSave));
     if (!store->Flush()) throw std::runtime_error("the preferences could not be written");
+    saveFailure_.Succeeded();
   } catch (const std::exception& e) {
-    log::Failure("SaveGame", e.what());
+    saveFailure_.Report(e.what());
   }
 }
 
 void DataManager::ChangeGold(int amount, const std::string& nameEvent, bool isFirebase, bool isReloadTextGold) {
   if (amount == 0 || !gameSave) return;
-  gameSave->gold += amount;
+  gameSave->gold = SaturatedAdd(gameSave->gold, amount);
   goldChanged().Emit(GoldChange{amount, gameSave->gold, nameEvent, isFirebase, isReloadTextGold});
   SaveGame();
+}
+
+void DataManager::ClampRanges(GameSave& save, const Catalog& catalog) {
+  auto clamp = [](const char* field, std::int32_t& value, std::int32_t low, std::int32_t high) {
+    const std::int32_t inRange = std::clamp(value, low, high);
+    if (inRange == value) return;
+    log::Failure("LoadData", fmt::format("stored {} {} is out of range; using {}", field, value, inRange));
+    value = inRange;
+  };
+  clamp("gold", save.gold, 0, INT32_MAX);
+  clamp("level", save.level, 0, INT32_MAX);
+  clamp("levelStart", save.levelStart, 0, INT32_MAX);
+  clamp("levelEnded", save.levelEnded, 0, INT32_MAX);
+  clamp("levelPass", save.levelPass, 0, INT32_MAX);
+  // A colour outside the palette has no nearest one: the first colour, as a fresh record has.
+  const auto colours = static_cast<std::int32_t>(catalog.listColorsChar.size());
+  if (colours > 0 && (save.idColor < 0 || save.idColor >= colours)) {
+    log::Failure("LoadData", fmt::format("stored idColor {} is outside the palette of {}; using 0", save.idColor, colours));
+    save.idColor = 0;
+  }
 }
 
 void DataManager::LoadListCharSkin() { ReconcileSkins(*gameSave, catalog(), list_IDFull_ByColor); }

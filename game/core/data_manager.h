@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/log.h"
 #include "game/core/catalog.h"
 #include "game/core/game_save.h"
 #include "game/core/signal.h"
@@ -59,6 +60,9 @@ class DataManager : public Singleton<DataManager> {
   // The same against any catalogue, for tests and tools.
   static void ReconcileSkins(GameSave& save, const Catalog& catalog, std::vector<std::vector<int>>& idFullByColor);
   static void ReconcileMinigames(GameSave& save, const Catalog& catalog);
+  // Stored values outside their range (negative gold or counters, a colour outside the palette)
+  // come back into it, each with one line naming the field.
+  static void ClampRanges(GameSave& save, const Catalog& catalog);
 
   // Today's day number from the world's wall clock (the system's when none is provided).
   std::int32_t Today() const;
@@ -71,6 +75,7 @@ class DataManager : public Singleton<DataManager> {
  private:
   engine::platform::Prefs* prefs() const;
   const Catalog& catalog() const;
+  engine::platform::RepeatedFailure saveFailure_{"SaveGame"};
 };
 
 // The loaded save record, or null while there is no data manager or no record yet.

@@ -32,6 +32,9 @@ class GameManager : public Singleton<GameManager> {
   bool isSelectedChar = false;
   bool isHideUIGameplay = false;
   bool isShowOfflineEarning = false;
+  // Set when a ladder is completed: the ceremony that opens next offers its gifts and clears it.
+  // Opened from the home screen, the ceremony only shows the trophies.
+  bool isLadderRewardOwed = false;
   // The running match's controller; every match controller writes itself here.
   engine::core::Handle<engine::core::Component> minigameManager;
 

@@ -1,5 +1,6 @@
 #include "game/core/game_save.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -8,6 +9,11 @@
 #include "engine/platform/json.h"
 
 namespace game {
+
+std::int32_t SaturatedAdd(std::int32_t value, std::int64_t delta) {
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(static_cast<std::int64_t>(value) + delta, INT32_MIN, INT32_MAX));
+}
 
 using engine::platform::Json;
 

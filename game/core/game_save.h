@@ -93,6 +93,10 @@ struct GameSaveParse {
 // Missing members take the values of GameSave::Fresh(today).
 GameSaveParse ParseGameSave(const std::string& text, std::int32_t today);
 
+// A stored counter or amount at the edge of its range stays there instead of wrapping round to a
+// negative count.
+std::int32_t SaturatedAdd(std::int32_t value, std::int64_t delta);
+
 // The shortest decimal text that reads back as the same float32 ("1", "0.3", "1.0000001").
 std::string FloatText(float value);
 

@@ -137,7 +137,8 @@ void LocationIndicator::Place(const glm::vec3& anchor, float w, float h) {
   }
   pos_Display = {pos.x, pos.y + rateResolution * L, 0.0f};
   const float b = bottomLimit();
-  isOnScreen = pos.x < w && pos_Display.x > 0.0f && pos_Display.y < h && pos_Display.y > b;
+  // Behind the camera the projection is mirrored: such a point can land inside the screen.
+  isOnScreen = pos.z > 0.0f && pos.x < w && pos_Display.x > 0.0f && pos_Display.y < h && pos_Display.y > b;
   if (isOnScreen) {
     Show(UiRotational, false);
     Show(UiStational, true);

@@ -48,6 +48,7 @@ std::string SessionRecord::ToJson() const {
   j["autoplay"] = autoplay;
   j["wallStart"] = wallStart;
   j["startSave"] = startSave;
+  if (!startPrefs.empty()) j["startPrefs"] = Json::parse(startPrefs);
   j["frames"] = frames;
   Json p = Json::array();
   for (const PointerFrame& f : pointer) {
@@ -73,6 +74,11 @@ bool SessionRecord::FromJson(const std::string& text, SessionRecord& out, std::s
     out.autoplay = j.at("autoplay").get<bool>();
     out.wallStart = j.at("wallStart").get<std::int64_t>();
     out.startSave = j.at("startSave").get<std::string>();
+    out.startPrefs.clear();
+    if (j.contains("startPrefs")) {
+      if (!j.at("startPrefs").is_object()) throw std::runtime_error("startPrefs is not an object");
+      out.startPrefs = j.at("startPrefs").dump();
+    }
     out.frames = j.at("frames").get<std::uint64_t>();
     out.pointer.clear();
     for (const Json& f : j.at("pointer")) {
@@ -111,7 +117,21 @@ bool Session::Begin(engine::runtime::Engine& engine, engine::platform::Prefs& pr
     replaying_ = true;
     seed = record_.seed;
     autoplay = false;  // the recording plays, not the policy
-    if (record_.startSave.empty()) {
+    if (!record_.startPrefs.empty()) {
+      // The whole store as the recording began (the consent answer, the volumes, the
+      // attribution id...): any difference between the two folders would change the session.
+      prefs.DeleteAll();
+      const Json stored = Json::parse(record_.startPrefs);
+      for (const auto& [key, value] : stored.items()) {
+        if (value.contains("i") && value["i"].is_number_integer()) {
+          prefs.SetInt(key, value["i"].get<std::int64_t>());
+        } else if (value.contains("f") && value["f"].is_number()) {
+          prefs.SetFloat(key, value["f"].get<double>());
+        } else if (value.contains("s") && value["s"].is_string()) {
+          prefs.SetString(key, value["s"].get<std::string>());
+        }
+      }
+    } else if (record_.startSave.empty()) {
       prefs.Delete(kGameSaveKey);
     } else {
       prefs.SetString(kGameSaveKey, record_.startSave);
@@ -123,6 +143,17 @@ bool Session::Begin(engine::runtime::Engine& engine, engine::platform::Prefs& pr
     record_.autoplay = autoplay;
     record_.wallStart = engine::time::SystemWallClock().LocalSeconds();
     record_.startSave = prefs.GetString(kGameSaveKey);
+    Json all = Json::object();
+    for (const auto& [key, value] : prefs.All()) {
+      if (const auto* i = std::get_if<std::int64_t>(&value)) {
+        all[key] = {{"i", *i}};
+      } else if (const auto* f = std::get_if<double>(&value)) {
+        all[key] = {{"f", *f}};
+      } else {
+        all[key] = {{"s", std::get<std::string>(value)}};
+      }
+    }
+    record_.startPrefs = all.dump(-1, ' ', false, Json::error_handler_t::replace);
   } else {
     return true;
   }

@@ -47,6 +47,9 @@ struct SessionRecord {
   bool autoplay = false;
   std::int64_t wallStart = 0;
   std::string startSave;
+  // Every preference the session began with, as JSON {"key": {"i"|"f"|"s": value}}; empty in
+  // recordings made before they were kept, which then restore only the save record.
+  std::string startPrefs;
   std::uint64_t frames = 0;
   std::vector<PointerFrame> pointer;  // frames where the state changed
   std::vector<std::string> results;

@@ -136,9 +136,29 @@ void Form_WinAll::Show() {
     if (model->animator) model->animator->SetTrigger(kAniParamNames[static_cast<std::size_t>(AniParam::T_VictoryCup)]);
   }
   if (obj_BtnLoseIt) obj_BtnLoseIt->SetActive(false);
+  GameManager* gm = GameManager::exists() ? GameManager::ins() : nullptr;
+  rewarding_ = gm != nullptr && gm->isLadderRewardOwed;
+  if (gm != nullptr) gm->isLadderRewardOwed = false;
+  GameOptions* options = world().Service<GameOptions>();
+  if (!rewarding_) {
+    // A visit from home: the trophies won, no box to open and the way home at once. The gifts
+    // were the reward of each completion, given then.
+    for (const auto& h : listGift) {
+      if (Card_GiftWinAll* box = h.get()) {
+        if (box->obj_BtnOpen) box->obj_BtnOpen->SetActive(false);
+        if (box->obj_BtnOpenMore) box->obj_BtnOpenMore->SetActive(false);
+      }
+    }
+    if (obj_BtnHome) obj_BtnHome->SetActive(true);
+    if (confetiFx) confetiFx->SetActive(true);
+    ready_ = true;
+    if (options != nullptr && options->answersChoices()) {
+      engine::time::StartRoutine(*this, I_AutoplayHall(), "Form_WinAll.I_AutoplayHall");
+    }
+    return;
+  }
   if (obj_BtnHome) obj_BtnHome->SetActive(false);
   Timer::Schedule(*this, 0.5, [this] { Interstitial(false, [this] { OnFirstInterstitialEnded(); }); });
-  GameOptions* options = world().Service<GameOptions>();
   if (options != nullptr && options->answersChoices()) {
     engine::time::StartRoutine(*this, I_Autoplay(), "Form_WinAll.I_Autoplay");
   }
@@ -199,7 +219,7 @@ void Form_WinAll::Btn_OpenGift(int idGift) {
     return;
   }
   // An opened box has nothing left in it; a second press would sell the same box again.
-  if (box->isOpened()) return;
+  if (box->isOpened() || !rewarding_) return;
   const int k = amountOpenGift;
   if (k == 0) {
     amountOpenGift = 1;
@@ -415,7 +435,7 @@ void Form_WinAll::Btn_home() {
   auto home = [] {
     if (SceneManager* m = SceneManager::ins()) m->ChangeForm("Form_Home", 0.0f);
   };
-  if (amountOpenGift < 2) {
+  if (rewarding_ && amountOpenGift < 2) {
     MaxManager* max = MaxManager::ins();
     Interstitial(max != nullptr && max->isInterLastSuccess, home);
   } else {
@@ -482,6 +502,16 @@ engine::time::Routine Form_WinAll::I_Autoplay() {
       BtnLoseIt_ExtraMoney();
     }
   }
+}
+
+engine::time::Routine Form_WinAll::I_AutoplayHall() {
+  co_await engine::time::WaitUntil([] {
+    SceneManager* sm = SceneManager::ins();
+    return sm == nullptr || !sm->isInputBlocked();
+  });
+  co_await engine::time::WaitSeconds(1.0);
+  log::Info("Autoplay: home from the trophy hall");
+  Btn_home();
 }
 
 }  // namespace game

@@ -120,6 +120,9 @@ class Form_WinAll : public FormBase {
   void Interstitial(bool isSkip, std::function<void()> then);
   Card_GiftWinAll* Gift(int idGift) const;
 
+  // Only the showing of a ladder just completed offers gifts.
+  bool rewarding_ = false;
+  engine::time::Routine I_AutoplayHall();
   bool ready_ = false;
   bool claimedX3_ = false;
 };

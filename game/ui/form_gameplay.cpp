@@ -100,7 +100,7 @@ void Form_Gameplay::Show() {
   }
   GameManager* gm = GameManager::ins();
   GameSave& save = *DataManager::ins()->gameSave;
-  save.levelStart += 1;
+  save.levelStart = SaturatedAdd(save.levelStart, 1);
   SetShown(obj_Tutorial, false);
   SetShown(tran_BtnBooster, false);
   SetShown(obj_BtnSettings, false);
@@ -118,7 +118,7 @@ void Form_Gameplay::Show() {
   }
   if (FirebaseManager* fb = FirebaseManager::ins()) {
     fb->SetUserProperty("start_minigame", std::to_string(save.levelStart));
-    fb->level_start(std::string(MinigameName(minigameCur)), rankCur, mapCur, save.levelEnded + 1, save.gold);
+    fb->level_start(std::string(MinigameName(minigameCur)), rankCur, mapCur, SaturatedAdd(save.levelEnded, 1), save.gold);
   }
 
   if (!minigameManager) {

@@ -26,11 +26,11 @@ engine::time::Routine Form_GameplayStandIn::I_Match() {
   GameSave& save = *dm->gameSave;
   const int rank = RankOf(save.difficulty, gm->rankMinigame);
   const int map = MapOf(save, gm->catalog.arrayDatasMinigame, minigameCur, rank, gm->mapMinigame);
-  save.levelStart += 1;
+  save.levelStart = SaturatedAdd(save.levelStart, 1);
   log::Infof("Match stand-in: {} at rank {}, map {}", MinigameName(minigameCur), rank, map);
   co_await engine::time::WaitSeconds(kMatchSeconds);
   // Booked the way every ended match books its rotation and map memory.
-  save.levelEnded += 1;
+  save.levelEnded = SaturatedAdd(save.levelEnded, 1);
   save.isRandomMinigameNext = true;
   AdvanceMap(save, gm->catalog.arrayDatasMinigame, minigameCur, rank);
   dm->SaveGame();

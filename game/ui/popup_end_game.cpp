@@ -137,10 +137,10 @@ void Popup_EndGame::BookCommon(GameSave& save) {
   GameManager* gm = GameManager::ins();
   const std::string name = MinigameNameText();
   if (FirebaseManager* fb = FirebaseManager::ins()) {
-    fb->checkpoint_endgame(save.levelEnded + 1, name, match.rankCur, match.mapCur, isWin);
+    fb->checkpoint_endgame(SaturatedAdd(save.levelEnded, 1), name, match.rankCur, match.mapCur, isWin);
   }
   AdvanceMap(save, gm->catalog.arrayDatasMinigame, match.minigame, match.rankCur);
-  save.levelEnded += 1;
+  save.levelEnded = SaturatedAdd(save.levelEnded, 1);
   if (SceneManager* sm = SceneManager::ins()) SetShown(sm->obj_Gold, true);
   if (Form_Gameplay* form = Form_Gameplay::ins(); form != nullptr && form->soundLast10Serconds) {
     form->soundLast10Serconds->Pause();
@@ -203,8 +203,8 @@ void Popup_EndGame::ShowLose(GameSave& save) {
 void Popup_EndGame::ShowWin(GameSave& save) {
   goldClaim = kGoldWin;
   if (LevelProgressBar* bar = progressBar.get()) bar->RefreshLevelProgressBar(1);
-  save.level += 1;
-  save.levelPass += 1;
+  save.level = SaturatedAdd(save.level, 1);
+  save.levelPass = SaturatedAdd(save.levelPass, 1);
   save.amountWin_AfterShowInter += 1;
   save.isRandomMinigameNext = true;
   save.amountFailInLevelCur = 0;
@@ -212,7 +212,8 @@ void Popup_EndGame::ShowWin(GameSave& save) {
   if (FirebaseManager* fb = FirebaseManager::ins()) {
     const double now = engine::runtime::ClockOf(*this).gameTime();
     const int seconds = static_cast<int>(std::floor(std::max(0.0, now - match.sceneStart)));
-    fb->level_complete(MinigameNameText(), match.rankCur, match.mapCur, save.levelEnded, seconds);
+    // The level counts this match, as the loss's level_fail does after the booking.
+    fb->level_complete(MinigameNameText(), match.rankCur, match.mapCur, SaturatedAdd(save.levelEnded, 1), seconds);
   }
   if (save.level >= amountNode) {
     ApplyLadderCompletion(save, amountNode);
@@ -315,6 +316,7 @@ void Popup_EndGame::AfterAdvertisementChecks() {
 
 void Popup_EndGame::GoToTrophy() {
   trophy_ = true;
+  if (GameManager::exists()) GameManager::ins()->isLadderRewardOwed = true;
   if (AppOpenAdsManager* aoa = AppOpenAdsManager::ins()) aoa->DropShowAOA();
   if (world().scenes().Has(kTrophySceneName)) {
     log::Infof("Ladder completed: loading '{}'", kTrophySceneName);

@@ -120,7 +120,7 @@ void Popup_Revive::Show() {
   engine::time::StopRoutine(*this, countdown_);
   countdown_ = engine::time::StartRoutine(*this, I_Countdown(), "Popup_Revive.I_Countdown");
   if (sm != nullptr) {
-    sm->isPause = true;
+    sm->HoldPause(this, true, false);
     // A timed block counts game time and would never run out during the pause, leaving these
     // buttons dead until the countdown loses the match.
     if (!sm->isBlockInput && sm->timeBlock > 0.0f) {
@@ -168,7 +168,7 @@ void Popup_Revive::Lose() {
   ClearDying();
   SceneManager* sm = SceneManager::ins();
   if (sm == nullptr) return;
-  sm->isPause = false;
+  sm->HoldPause(this, false, false);
   sm->ShowPopup_EndGame(false, 0.0f);
 }
 
@@ -191,7 +191,7 @@ void Popup_Revive::Revived(bool byAd) {
   SetLastSeconds(true);
   Close();
   SceneManager* sm = SceneManager::ins();
-  if (sm != nullptr) sm->isPause = false;
+  if (sm != nullptr) sm->HoldPause(this, false, false);
   if (actionRevive) {
     auto action = std::move(actionRevive);
     actionRevive = nullptr;

@@ -42,6 +42,9 @@ bool CheatsOn(const engine::core::World& world) {
   return (GameManager::exists() && GameManager::ins()->isEnableCheat) || (options != nullptr && options->cheats);
 }
 
+// The developer panel's own failure lines, spelt as the panel always spelt them.
+void CheatFailure(std::string_view control, std::string_view why) { log::Error(fmt::format("Loi cheat {}:{}", control, why)); }
+
 }  // namespace
 
 std::vector<std::string> CheatMinigameOptions(engine::core::World& world) {
@@ -67,8 +70,7 @@ void Popup_Settings::Show() {
   }
   SceneManager* sm = SceneManager::ins();
   if (inMatch()) {
-    sm->isPauseSound = true;
-    sm->isPause = true;
+    sm->HoldPause(this, true, true);
     SetShown(obj_Home, false);
     PluginManager* pm = PluginManager::ins();
     const long long variant = pm != nullptr ? pm->Setting_BtnHome : 0;
@@ -145,8 +147,7 @@ void Popup_Settings::BtnClose() {
   SoundManager::PlayClick();
   if (inMatch()) {
     SceneManager* sm = SceneManager::ins();
-    sm->isPauseSound = false;
-    sm->isPause = false;
+    sm->HoldPause(this, false, true);
   }
   Close(true);
   if (DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr) dm->SaveGame();
@@ -156,8 +157,7 @@ void Popup_Settings::BtnHome() {
   SoundManager::PlayClick();
   if (inMatch()) {
     SceneManager* sm = SceneManager::ins();
-    sm->isPauseSound = false;
-    sm->isPause = false;
+    sm->HoldPause(this, false, true);
   }
   // The vibration switch is kept even though this way out does not pass the close button.
   if (DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr) dm->SaveGame();
@@ -192,16 +192,16 @@ void Popup_Settings::Btn_CheatMinigame() {
     GameManager::ins()->levelCheat = static_cast<Minigame>(*v);
     return;
   }
-  log::Failure("cheat Minigame", why.empty() ? "'" + d->selectedText() + "' is no playable minigame" : why);
+  CheatFailure("Minigame", why.empty() ? "'" + d->selectedText() + "' is no playable minigame" : why);
 }
 
 void Popup_Settings::Btn_CheatRank() {
   std::string why;
   if (!input_Rank || !GameManager::exists()) return;
   if (const std::optional<int> v = ParseInt(input_Rank->text(), why)) {
-    GameManager::ins()->rankMinigame = *v - 1;
+    GameManager::ins()->rankMinigame = SaturatedAdd(*v, -1);
   } else {
-    log::Failure("cheat Rank", why);
+    CheatFailure("Rank", why);
   }
 }
 
@@ -209,9 +209,9 @@ void Popup_Settings::Btn_CheatMap() {
   std::string why;
   if (!input_Map || !GameManager::exists()) return;
   if (const std::optional<int> v = ParseInt(input_Map->text(), why)) {
-    GameManager::ins()->mapMinigame = *v - 1;
+    GameManager::ins()->mapMinigame = SaturatedAdd(*v, -1);
   } else {
-    log::Failure("cheat Map", why);
+    CheatFailure("Map", why);
   }
 }
 
@@ -221,11 +221,11 @@ void Popup_Settings::Btn_CheatLevel() {
   if (!input_Level || save == nullptr) return;
   const std::optional<int> v = ParseInt(input_Level->text(), why);
   if (!v) {
-    log::Failure("cheat Level", why);
+    CheatFailure("Level", why);
     return;
   }
   const int ladder = CurrentAmountNode();
-  save->level = *v - 1;
+  save->level = SaturatedAdd(*v, -1);
   if (save->level >= ladder || save->level < 0) {
     save->level = std::clamp(save->level, 0, std::max(0, ladder - 1));
     input_Level->SetTextWithoutNotify(std::to_string(save->level + 1));

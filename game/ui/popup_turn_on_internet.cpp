@@ -32,8 +32,7 @@ void Popup_TurnOnInternet::OnCreate() { idPopup = PopupUI::None; }
 void Popup_TurnOnInternet::Show() {
   PopupBase::Show();
   if (SceneManager* sm = SceneManager::ins()) {
-    sm->isPauseSound = true;
-    sm->isPause = true;
+    sm->HoldPause(this, true, true);
   }
   GameOptions* options = world().Service<GameOptions>();
   if (options != nullptr && options->answersChoices()) {
@@ -46,8 +45,7 @@ void Popup_TurnOnInternet::BtnOK() {
   SceneManager* sm = SceneManager::ins();
   if (HasConnection()) {
     if (sm != nullptr) {
-      sm->isPauseSound = false;
-      sm->isPause = false;
+      sm->HoldPause(this, false, true);
     }
     Close(true);
     if (sm != nullptr && sm->obj_RewardAdsNotAvailable && sm->obj_RewardAdsNotAvailable->activeSelf()) {

@@ -1,5 +1,7 @@
 #include "game/ui/scene_manager.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "engine/core/world.h"
@@ -56,6 +58,13 @@ void SceneManager::OnFrame() {
   if (!GameManager::exists()) return;
   if (auto* engine = engine::runtime::EngineOf(*this)) engine->clock().SetTimeScale(isPause || isPauseF5 ? 0.0 : 1.0);
   SoundManager::SetGlobalPause(world(), isPauseSound);
+}
+
+void SceneManager::HoldPause(const void* holder, bool hold, bool sound) {
+  std::erase_if(pauseHolders, [&](const auto& h) { return h.first == holder; });
+  if (hold) pauseHolders.emplace_back(holder, sound);
+  isPause = !pauseHolders.empty();
+  isPauseSound = std::any_of(pauseHolders.begin(), pauseHolders.end(), [](const auto& h) { return h.second; });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -138,7 +147,7 @@ void SceneManager::ChangeForm_Gameplay(float time) {
     const int rank = RankOf(save.difficulty, gm->rankMinigame);
     const int map = MapOf(save, gm->catalog.arrayDatasMinigame, next, rank, gm->mapMinigame);
     if (FirebaseManager* fb = FirebaseManager::ins()) {
-      fb->check_point(save.levelEnded + 1, std::string(MinigameName(next)), rank, map);
+      fb->check_point(SaturatedAdd(save.levelEnded, 1), std::string(MinigameName(next)), rank, map);
     }
     auto* roulette = dynamic_cast<Popup_SelectMiniGame*>(ShowPopup_SelectMiniGame());
     const auto index = static_cast<std::size_t>(next);

@@ -45,9 +45,14 @@ class SceneManager : public engine::core::Component {
   std::shared_ptr<const engine::core::PendingLoad> async;
   bool isNoWait_RemoteConfig = false;
   bool isChangingForm = false;
+  // Derived from the pausing popups that hold the pause (HoldPause); set directly only by tests.
   bool isPause = false;
   bool isPauseF5 = false;
   bool isPauseSound = false;
+  // A pausing popup holds the pause while it is open, so closing one of two does not resume the
+  // game under the other. `sound` also silences the game's sounds while this holder holds.
+  void HoldPause(const void* holder, bool hold, bool sound);
+  std::vector<std::pair<const void*, bool>> pauseHolders;  // holder, silences sound
   float timeBlock = 0.0f;
   bool isBlockInput = false;
 

@@ -7,13 +7,19 @@
 
 namespace game {
 
-void RegisterWackyRunScenes(engine::core::SceneRegistry& scenes) {
-  RegisterMinigameScene(scenes, Minigame::WackyRun);
+void RegisterWackyRunScenes(engine::core::SceneRegistry& scenes, const std::string& mapsDir) {
   // Every course file is a map template under its own name; a bad file is left out (logged) and
   // the catalogue's name for it falls back to the stand-in map.
-  const std::vector<WackyRun_CourseData> courses = LoadWackyRunCourses(WackyRunMapsDir());
+  const std::vector<WackyRun_CourseData> courses = LoadWackyRunCourses(mapsDir);
+  if (courses.empty()) {
+    engine::platform::log::Failure("RegisterWackyRunScenes", "no loadable course in " + mapsDir);
+    return;
+  }
   for (const auto& course : courses) RegisterMapTemplate(course.name, WackyRunTemplate(course));
+  RegisterMinigameScene(scenes, Minigame::WackyRun);
   engine::platform::log::Infof("WackyRun: {} courses", courses.size());
 }
+
+void RegisterWackyRunScenes(engine::core::SceneRegistry& scenes) { RegisterWackyRunScenes(scenes, WackyRunMapsDir()); }
 
 }  // namespace game

@@ -156,6 +156,22 @@ TEST_F(NavTest, AgentEnabledFarFromTheMeshLogsOnceAndStaysOffUntilWarped) {
   EXPECT_NEAR(a.object().position().x, 3.0f, 0.1f);
 }
 
+TEST_F(NavTest, AgentEnabledBesideTheMeshIsPlacedOnItsNearestPoint) {
+  Floor();
+  h.StepPhysics(1);
+  engine::platform::LogCapture log;
+  NavAgent& a = Agent({12.5f, 0, 3});  // beside the floor's edge at x = 10
+  h.StepPhysics(1);
+  ASSERT_TRUE(a.isOnNavMesh());
+  EXPECT_LT(a.object().position().x, 10.0f);
+  EXPECT_NEAR(a.object().position().z, 3.0f, 0.2f);
+  EXPECT_FALSE(log.Contains("Lỗi NavAgent:"));
+  NavAgent& far = Agent({30, 0, 3});
+  h.StepPhysics(1);
+  EXPECT_FALSE(far.isOnNavMesh());
+  EXPECT_EQ(log.Count("Lỗi NavAgent:"), 1);
+}
+
 TEST_F(NavTest, StoppingDistanceAndRemainingDistance) {
   Floor();
   Wall(-6, 6);

@@ -164,6 +164,36 @@ TEST_F(DataManagerTest, AnUnreadableRecordIsNeverOverwrittenAndTheRunGoesOnWithA
   EXPECT_EQ(reopened.GetString(game::kGameSaveKey), broken);
 }
 
+TEST_F(DataManagerTest, StoredValuesOutOfRangeComeBackIntoItAndGoldStopsAtItsLimit) {
+  {
+    engine::platform::Prefs p((dir / "prefs.sqlite").string());
+    p.SetString(game::kGameSaveKey,
+                R"({"isNew":false,"gold":-5,"level":-3,"levelStart":-1,"levelEnded":7,"levelPass":-2,"idColor":99})");
+    p.Flush();
+  }
+  LogCapture logs;
+  GameRun run(dir);
+  Load(run);
+  const GameSave& s = *run.dm->gameSave;
+  EXPECT_FALSE(run.dm->isSaveBlocked);
+  struct Field {
+    const char* name;
+    std::int32_t value;
+    std::int32_t expected;
+  };
+  const Field fields[] = {{"gold", s.gold, 0},          {"level", s.level, 0},         {"levelStart", s.levelStart, 0},
+                          {"levelEnded", s.levelEnded, 7}, {"levelPass", s.levelPass, 0}, {"idColor", s.idColor, 0}};
+  for (const Field& f : fields) {
+    SCOPED_TRACE(f.name);
+    EXPECT_EQ(f.value, f.expected);
+    EXPECT_EQ(logs.Count(std::string("Lỗi LoadData:stored ") + f.name + " "), f.expected == 7 ? 0 : 1);
+  }
+
+  run.dm->gameSave->gold = INT32_MAX - 10;
+  run.dm->ChangeGold(500, "Gift", false, false);
+  EXPECT_EQ(run.dm->gameSave->gold, INT32_MAX);
+}
+
 TEST_F(DataManagerTest, AMissingRecordAtSaveTimeComesFromTheBackupOrIsReset) {
   GameRun run(dir);
   Load(run);

@@ -89,6 +89,39 @@ TEST(ReplayTest, ARecordedAutoplaySessionReplaysToTheSameResultsAndSave) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(ReplayTest, AReplayStartsFromEveryPreferenceTheRecordingStartedFrom) {
+  const auto dir = spine_test::NewTempDir();
+  const std::string file = (dir / "session.json").string();
+  std::uint64_t seed = 5;
+  bool autoplay = false;
+  {
+    engine::platform::Prefs recorded;
+    recorded.SetInt("CDPR/CCPA", 1);
+    recorded.SetFloat("volume", 0.1 + 0.2);
+    recorded.SetString(game::kGameSaveKey, R"({"gold":40})");
+    engine::runtime::Harness harness;
+    game::Session session;
+    game::ReplayOptions rec;
+    rec.record = file;
+    ASSERT_TRUE(session.Begin(harness.engine(), recorded, rec, seed, autoplay));
+    harness.Step();
+    ASSERT_TRUE(session.End(harness.engine(), recorded));
+  }
+  engine::platform::Prefs other;  // the replay's folder: another consent answer and a stray key
+  other.SetInt("CDPR/CCPA", 0);
+  other.SetString("stray", "x");
+  engine::runtime::Harness harness;
+  game::Session session;
+  game::ReplayOptions play;
+  play.replay = file;
+  ASSERT_TRUE(session.Begin(harness.engine(), other, play, seed, autoplay));
+  EXPECT_EQ(other.GetInt("CDPR/CCPA", -1), 1);
+  EXPECT_EQ(other.GetFloat("volume"), 0.1 + 0.2);
+  EXPECT_EQ(other.GetString(game::kGameSaveKey), R"({"gold":40})");
+  EXPECT_FALSE(other.HasKey("stray"));
+  std::filesystem::remove_all(dir);
+}
+
 TEST(ReplayTest, ABrokenRecordingIsRefused) {
   const auto dir = spine_test::NewTempDir();
   const std::string file = (dir / "bad.json").string();

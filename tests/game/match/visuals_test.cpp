@@ -112,6 +112,13 @@ TEST_F(IndicatorTest, OnScreenTagFloatsAboveTheAnchorAndTheRightEdgeCountsAsOff)
   EXPECT_NEAR(loc->placedAt.y, 480.0f + 30.0f * 0 + 30.0f * 0, 31.0f);
 }
 
+TEST_F(IndicatorTest, ACharacterBehindTheCameraGetsAnArrowNotATagAtItsMirroredPlace) {
+  loc->Place({200, 300, -5}, kW, kH);
+  EXPECT_FALSE(loc->isOnScreen);
+  EXPECT_FALSE(loc->UiStational->activeSelf());
+  EXPECT_TRUE(loc->UiRotational->activeSelf());
+}
+
 TEST_F(IndicatorTest, EdgePlacementKeepsTheArrowInsideTheMargins) {
   struct Case {
     glm::vec3 anchor;

@@ -63,6 +63,31 @@ TEST_F(WinAllTest, OnTheFirstLadderTheFreeGiftIsGoldPaidWhenItsCoinsLand) {
   EXPECT_EQ(save().listSkins_Hand[0].isBuy, false);
 }
 
+TEST_F(WinAllTest, FromHomeTheCeremonyShowsTheTrophiesAndGrantsNothing) {
+  save().amountWinAll = 2;
+  save().gold = 100;
+  for (int visit = 0; visit < 2; ++visit) {
+    SCOPED_TRACE(visit);
+    t.Enter(nullptr, /*afterLadder=*/false);
+    t.UntilReady();
+    EXPECT_EQ(game::SceneManager::ins()->obj_CupTxt->text(), "2");
+    EXPECT_TRUE(t.form->obj_BtnHome->activeSelf());
+    for (int i : {0, 1, 2}) {
+      EXPECT_FALSE(gift(i).obj_BtnOpen->activeSelf());
+      EXPECT_FALSE(gift(i).obj_BtnOpenMore->activeSelf());
+    }
+    t.form->Btn_OpenGift(0);
+    t.run.harness.AdvanceGame(5.0);
+    EXPECT_FALSE(gift(0).isOpened());
+    EXPECT_EQ(save().gold, 100);
+    EXPECT_EQ(t.Earned("OpenGift_WinAll"), 0);
+    t.form->Btn_home();
+    ASSERT_TRUE(t.Until([this] { return t.Scene() == "Form_Home"; }, 3.0));
+  }
+  EXPECT_TRUE(t.max->interstitials.empty());
+  EXPECT_TRUE(t.max->rewarded.empty());
+}
+
 TEST_F(WinAllTest, AfterTheFirstLadderTheFreeGiftIsTheHandSkinThreeTimesInTen) {
   bool sawSkin = false, sawGold = false;
   for (std::uint64_t seed = 1; seed < 60 && !(sawSkin && sawGold); ++seed) {

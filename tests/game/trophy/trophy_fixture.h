@@ -72,8 +72,10 @@ struct TrophyRun {
 
   game::GameSave& save() { return *run.dm->gameSave; }
 
-  // Loads the ceremony; `setup` runs on the fresh screen before its prizes are chosen.
-  game::Form_WinAll& Enter(const std::function<void(game::Form_WinAll&)>& setup = nullptr) {
+  // Loads the ceremony, as the end of a ladder does unless `afterLadder` is false (a visit from
+  // home); `setup` runs on the fresh screen before its prizes are chosen.
+  game::Form_WinAll& Enter(const std::function<void(game::Form_WinAll&)>& setup = nullptr, bool afterLadder = true) {
+    run.gm->isLadderRewardOwed = afterLadder;
     run.world().LoadSceneNow(game::kTrophyScene);
     form = dynamic_cast<game::Form_WinAll*>(game::SceneManager::ins()->formCurrent.get());
     if (form != nullptr && setup) setup(*form);

@@ -85,8 +85,24 @@ TEST(EndOfMatchBooking, EachOutcomeBooksTheRecordOnce) {
     EXPECT_EQ(s.gold, 100);
     EXPECT_EQ(f.scene(), c.sceneAfter[0] != '\0' ? std::string(c.sceneAfter) : std::string("End"));
     EXPECT_EQ(f.analytics->Count("checkpoint_endgame 8 WackyRun"), 1);
+    // Both outcomes name the level of the match just booked.
+    EXPECT_EQ(f.analytics->Count(c.isWin ? "level_complete WackyRun 8" : "level_fail WackyRun 8 "), 1);
     // The stored record is the booked one.
     EXPECT_NE(f.run.Stored().find("\"levelEnded\":8"), std::string::npos);
+  }
+}
+
+TEST(EndOfMatchBooking, CountersAtTheirLimitStayThere) {
+  for (bool isWin : {true, false}) {
+    SCOPED_TRACE(isWin ? "win" : "loss");
+    EndFixture f;
+    ASSERT_NE(f.Open(isWin, [](game::GameSave& s) {
+      s.levelEnded = INT32_MAX;
+      s.levelPass = INT32_MAX;
+    }), nullptr);
+    EXPECT_EQ(f.save().levelEnded, INT32_MAX);
+    EXPECT_EQ(f.save().levelPass, INT32_MAX);
+    EXPECT_EQ(f.analytics->Count("checkpoint_endgame " + std::to_string(INT32_MAX)), 1);
   }
 }
 

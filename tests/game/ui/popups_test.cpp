@@ -159,6 +159,25 @@ TEST_F(PopupsTest, InAMatchTheRemoteValueChoosesTheHomeButtonAndThePauseHoldsUnt
   }
 }
 
+TEST_F(PopupsTest, ThePauseHoldsWhileAnyPausingPopupIsStillOpen) {
+  OpenHome();
+  InMatch();
+  online = false;
+  auto& settings = Show<game::Popup_Settings>(sm->ShowPopup_Settings());
+  auto& notice = Show<game::Popup_TurnOnInternet>(sm->ShowPopupTurnOnInternet());
+  settings.BtnClose();
+  run.harness.Step();
+  EXPECT_TRUE(sm->isPause);
+  EXPECT_TRUE(sm->isPauseSound);
+  EXPECT_EQ(run.harness.clock().timeScale(), 0.0);
+  online = true;
+  notice.BtnOK();
+  run.harness.Step();
+  EXPECT_FALSE(sm->isPause);
+  EXPECT_FALSE(sm->isPauseSound);
+  EXPECT_EQ(run.harness.clock().timeScale(), 1.0);
+}
+
 TEST_F(PopupsTest, VolumesAreSavedAndTheMusicRestartsAtItsNewVolume) {
   OpenHome();
   auto& p = Show<game::Popup_Settings>(sm->ShowPopup_Settings());
@@ -217,10 +236,22 @@ TEST_F(PopupsTest, TheDeveloperPanelSetsTheOverridesAndRefusesWhatCannotBePlayed
   }
 
   LogCapture logs;
-  p.input_Rank->SetTextWithoutNotify("x");
-  p.Btn_CheatRank();
+  // A value that is no number leaves the setting and says so in the panel's own words.
+  struct Refused {
+    engine::ui::InputField* input;
+    void (game::Popup_Settings::*press)();
+    const char* line;
+  };
+  const Refused refused[] = {{p.input_Rank.get(), &game::Popup_Settings::Btn_CheatRank, "Loi cheat Rank:"},
+                             {p.input_Map.get(), &game::Popup_Settings::Btn_CheatMap, "Loi cheat Map:"},
+                             {p.input_Level.get(), &game::Popup_Settings::Btn_CheatLevel, "Loi cheat Level:"}};
+  for (const Refused& r : refused) {
+    r.input->SetTextWithoutNotify("x");
+    (p.*r.press)();
+    EXPECT_EQ(logs.Count(r.line), 1) << r.line;
+  }
   EXPECT_EQ(run.gm->rankMinigame, 2);
-  EXPECT_TRUE(logs.Contains("Lỗi cheat Rank:"));
+  EXPECT_FALSE(logs.Contains("Lỗi cheat"));
   // The dropdown offers only minigames with a scene; a forced value without one is refused.
   const auto options = game::CheatMinigameOptions(run.world());
   EXPECT_EQ(options.front(), "0");
@@ -228,7 +259,7 @@ TEST_F(PopupsTest, TheDeveloperPanelSetsTheOverridesAndRefusesWhatCannotBePlayed
   p.dropdown_Minigame->SetValueWithoutNotify(1);
   p.Btn_CheatMinigame();
   EXPECT_EQ(run.gm->levelCheat, game::Minigame::None);
-  EXPECT_TRUE(logs.Contains("Lỗi cheat Minigame:"));
+  EXPECT_TRUE(logs.Contains("Loi cheat Minigame:"));
 }
 
 // --- rating ---

@@ -11,6 +11,7 @@
 #include "engine/physics/collider.h"
 #include "engine/platform/log.h"
 #include "game/match/colliders.h"
+#include "game/minigames/wacky_run/wacky_run_scenes.h"
 #include "game/minigames/wacky_run/wacky_run_hazard.h"
 #include "tests/game/minigames/wacky_run/race_fixture.h"
 
@@ -72,6 +73,23 @@ TEST_F(CourseTest, EveryShippedCourseLoadsWithStartsCheckpointsFinishAndClearLan
     }
     EXPECT_GT(last, course.finishZ);
   }
+}
+
+TEST(CourseLoad, AFolderWithoutALoadableCourseKeepsTheRaceOutOfTheSceneTable) {
+  const auto dir = std::filesystem::temp_directory_path() / ("wacky-empty-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string scene = game::MinigameSceneName(game::Minigame::WackyRun);
+  {
+    engine::platform::LogCapture log;
+    engine::core::SceneRegistry scenes;
+    game::RegisterWackyRunScenes(scenes, dir.string());
+    EXPECT_FALSE(scenes.Has(scene));
+    EXPECT_EQ(log.Count("Lỗi RegisterWackyRunScenes:no loadable course in " + dir.string()), 1);
+  }
+  std::filesystem::remove_all(dir);
+  engine::core::SceneRegistry scenes;
+  game::RegisterWackyRunScenes(scenes);
+  EXPECT_TRUE(scenes.Has(scene));
 }
 
 TEST(CourseLoad, ABrokenCourseNamesItsFieldAndLoadsNothing) {
