@@ -13,20 +13,12 @@
 #include "engine/render/window.h"
 #include "engine/render/window_backend.h"
 #include "engine/runtime/engine.h"
+#include "tests/support/picture.h"
 
 namespace engine::render {
 namespace {
 
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgba;  // rows from the top
-  // (x, y) with y from the bottom, as the game counts pixels.
-  glm::vec3 At(int x, int y) const {
-    const std::size_t i = (static_cast<std::size_t>(height - 1 - y) * width + x) * 4;
-    return glm::vec3(rgba[i], rgba[i + 1], rgba[i + 2]) / 255.0f;
-  }
-};
+using testing_support::Picture;
 
 class DemoRenderTest : public ::testing::Test {
  protected:

@@ -20,21 +20,12 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widgets.h"
+#include "tests/support/picture.h"
 
 namespace engine::sdk {
 namespace {
 
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgba;  // rows from the top
-  glm::vec3 At(glm::vec2 p) const {
-    const int x = std::clamp(static_cast<int>(p.x), 0, width - 1);
-    const int y = std::clamp(static_cast<int>(p.y), 0, height - 1);
-    const std::size_t i = (static_cast<std::size_t>(height - 1 - y) * width + x) * 4;
-    return glm::vec3(rgba[i], rgba[i + 1], rgba[i + 2]) / 255.0f;
-  }
-};
+using testing_support::Picture;
 
 void ExpectColor(glm::vec3 seen, glm::vec3 want, const char* what, float tolerance = 0.08f) {
   EXPECT_LT(glm::length(seen - want), tolerance) << what << ": saw " << seen.r << " " << seen.g << " " << seen.b

@@ -18,29 +18,12 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widgets.h"
+#include "tests/support/picture.h"
 
 namespace engine::ui {
 namespace {
 
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgba;  // rows from the top
-  // (x, y) with y from the bottom, as the game counts pixels.
-  glm::vec3 At(glm::vec2 p) const {
-    const int x = std::clamp(static_cast<int>(p.x), 0, width - 1);
-    const int y = std::clamp(static_cast<int>(p.y), 0, height - 1);
-    const std::size_t i = (static_cast<std::size_t>(height - 1 - y) * width + x) * 4;
-    return glm::vec3(rgba[i], rgba[i + 1], rgba[i + 2]) / 255.0f;
-  }
-  int Count(const Rect& box, const std::function<bool(glm::vec3)>& pred) const {
-    int n = 0;
-    for (int y = static_cast<int>(box.min.y); y < static_cast<int>(box.max.y); ++y) {
-      for (int x = static_cast<int>(box.min.x); x < static_cast<int>(box.max.x); ++x) n += pred(At({x, y})) ? 1 : 0;
-    }
-    return n;
-  }
-};
+using testing_support::Picture;
 
 class GalleryRender : public ::testing::Test {
  protected:
@@ -136,11 +119,11 @@ TEST_F(GalleryRender, ProbePixelsShowEveryKindOfWidget) {
 
   // Text: white fill and a dark outline in the title, and the CJK label drawn.
   const Rect title = Box("Title");
-  EXPECT_GT(pic.Count(title, [](glm::vec3 c) { return glm::length(c - glm::vec3(1.0f)) < 0.15f; }), 400);
-  EXPECT_GT(pic.Count(title, [](glm::vec3 c) { return glm::length(c - glm::vec3(look::kOutline)) < 0.2f; }), 200);
+  EXPECT_GT(pic.Count(title.min, title.max, [](glm::vec3 c) { return glm::length(c - glm::vec3(1.0f)) < 0.15f; }), 400);
+  EXPECT_GT(pic.Count(title.min, title.max, [](glm::vec3 c) { return glm::length(c - glm::vec3(look::kOutline)) < 0.2f; }), 200);
   const Rect unlock = Box("Unlock");
   const Rect label{{unlock.min.x, unlock.min.y + 8}, {unlock.max.x, unlock.max.y}};
-  EXPECT_GT(pic.Count(label, [](glm::vec3 c) { return glm::length(c - glm::vec3(1.0f)) < 0.15f; }), 60)
+  EXPECT_GT(pic.Count(label.min, label.max, [](glm::vec3 c) { return glm::length(c - glm::vec3(1.0f)) < 0.15f; }), 60)
       << "no CJK glyphs drawn on the unlock button";
 }
 
@@ -178,9 +161,9 @@ TEST_F(GalleryRender, AFocusedFieldShowsItsTextAndCaretAndAnOpenDropdownItsList)
   ASSERT_TRUE(graphics_->renderer().ReadPixels(pic.rgba, pic.width, pic.height));
   const glm::vec3 ink(look::kInk);
   const Rect caret = Box("Caret");
-  EXPECT_GT(pic.Count(caret, [&](glm::vec3 c) { return glm::length(c - ink) < 0.1f; }), 10) << "no caret";
+  EXPECT_GT(pic.Count(caret.min, caret.max, [&](glm::vec3 c) { return glm::length(c - ink) < 0.1f; }), 10) << "no caret";
   const Rect text = Box("Text");
-  EXPECT_GT(pic.Count(text, [&](glm::vec3 c) { return glm::length(c - ink) < 0.1f; }), 40) << "no typed text";
+  EXPECT_GT(pic.Count(text.min, text.max, [&](glm::vec3 c) { return glm::length(c - ink) < 0.1f; }), 40) << "no typed text";
   EXPECT_LT(caret.min.x, text.min.x + 0.5f * (text.max.x - text.min.x)) << "caret not after a short text";
   // The caret stands just after the last letter typed, not where the field begins.
   int lastInk = -1;

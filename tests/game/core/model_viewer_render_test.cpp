@@ -13,22 +13,13 @@
 #include "engine/runtime/engine.h"
 #include "game/core/model_char_rig.h"
 #include "game/core/model_char_viewer.h"
+#include "tests/support/picture.h"
 
 namespace {
 
 using engine::render::Camera;
 
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgba;     // rows from the top
-  glm::vec3 At(int x, int y) const {  // y from the bottom
-    x = std::clamp(x, 0, width - 1);
-    y = std::clamp(y, 0, height - 1);
-    const std::size_t i = (static_cast<std::size_t>(height - 1 - y) * width + x) * 4;
-    return glm::vec3(rgba[i], rgba[i + 1], rgba[i + 2]) / 255.0f;
-  }
-};
+using testing_support::Picture;
 
 // The share of each channel: lighting changes brightness, not this.
 glm::vec3 Hue(const glm::vec3& c) { return c / std::max(1e-3f, c.r + c.g + c.b); }

@@ -14,20 +14,11 @@
 #include "engine/render/window_backend.h"
 #include "engine/ui/rect_transform.h"
 #include "tests/game/trophy/trophy_fixture.h"
+#include "tests/support/picture.h"
 
 namespace {
 
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgba;    // rows from the top
-  glm::vec3 At(glm::vec2 p) const {  // y from the bottom
-    const int x = std::clamp(static_cast<int>(p.x), 0, width - 1);
-    const int y = std::clamp(static_cast<int>(p.y), 0, height - 1);
-    const std::size_t i = (static_cast<std::size_t>(height - 1 - y) * width + x) * 4;
-    return glm::vec3(rgba[i], rgba[i + 1], rgba[i + 2]) / 255.0f;
-  }
-};
+using testing_support::Picture;
 
 bool Golden(const glm::vec3& c) { return c.r > 0.5f && c.g > 0.35f && c.b < 0.6f * c.g && c.r >= c.g; }
 bool Reddish(const glm::vec3& c) { return c.r > 0.5f && c.g < 0.5f * c.r && c.b < 0.6f * c.r; }

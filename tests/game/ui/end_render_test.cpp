@@ -21,21 +21,11 @@
 #include "game/ui/form_gameplay.h"
 #include "game/ui/gameplay_scene.h"
 #include "tests/game/ui/end_fixture.h"
+#include "tests/support/picture.h"
 
 namespace {
 
-struct PopupPicture {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgba;  // rows from the top
-  // x, y as fractions of the picture from its bottom left.
-  glm::vec3 At(float fx, float fy) const {
-    const int x = std::clamp(static_cast<int>(fx * static_cast<float>(width)), 0, width - 1);
-    const int y = std::clamp(static_cast<int>(fy * static_cast<float>(height)), 0, height - 1);
-    const std::size_t i = (static_cast<std::size_t>(height - 1 - y) * width + x) * 4;
-    return glm::vec3(rgba[i], rgba[i + 1], rgba[i + 2]) / 255.0f;
-  }
-};
+using testing_support::Picture;
 
 float Brightness(const glm::vec3& c) { return c.r + c.g + c.b; }
 
@@ -89,9 +79,9 @@ class EndRenderTest : public ::testing::Test {
     f_->run.harness.AdvanceGame(0.3);
     return *game::SceneManager::ins();
   }
-  PopupPicture Shot(const std::string& name) {
+  Picture Shot(const std::string& name) {
     f_->run.harness.Step(18);  // entrances and fades are over
-    PopupPicture pic;
+    Picture pic;
     EXPECT_TRUE(graphics_->renderer().ReadPixels(pic.rgba, pic.width, pic.height));
     if (const char* out = std::getenv("POCKET_SCREENSHOT_DIR")) {
       engine::render::ScreenshotWriter::WritePng(std::string(out) + "/" + name + ".png", pic.width, pic.height,
@@ -128,32 +118,32 @@ constexpr float kRibbonY = 1600.0f / 1920.0f;
 
 TEST_F(EndRenderTest, EachPopupDimsTheMatchUnderItsOwnRibbon) {
   game::SceneManager& sm = Match(250, 2);
-  const PopupPicture plain = Shot("match_plain");
+  const Picture plain = Shot("match_plain");
 
   ASSERT_NE(EndPopup(sm, true), nullptr);
-  const PopupPicture win = Shot("popup_end_game_win");
-  const glm::vec3 orange = win.At(kRibbonX, kRibbonY);
+  const Picture win = Shot("popup_end_game_win");
+  const glm::vec3 orange = win.AtFraction(kRibbonX, kRibbonY);
   EXPECT_GT(orange.r, 0.5f);
   EXPECT_LT(orange.b, 0.35f);
 
   game::SceneManager& sm2 = Match(250, 3);
   ASSERT_NE(EndPopup(sm2, false), nullptr);
-  const PopupPicture loss = Shot("popup_end_game_loss");
-  const glm::vec3 red = loss.At(kRibbonX, kRibbonY);
+  const Picture loss = Shot("popup_end_game_loss");
+  const glm::vec3 red = loss.AtFraction(kRibbonX, kRibbonY);
   EXPECT_GT(red.r, 0.5f);
   EXPECT_LT(red.g, 0.45f);
 
   game::SceneManager& sm3 = Match(250, 1);
   ASSERT_NE(sm3.ShowPopup_Revive([] {}), nullptr);
   f_->run.harness.Step(2);
-  const PopupPicture revive = Shot("popup_revive");
-  const glm::vec3 blue = revive.At(kRibbonX, 1450.0f / 1920.0f);
+  const Picture revive = Shot("popup_revive");
+  const glm::vec3 blue = revive.AtFraction(kRibbonX, 1450.0f / 1920.0f);
   EXPECT_GT(blue.b, 0.6f);
   EXPECT_LT(blue.r, 0.45f);
 
   // A corner far from every panel is darker under each popup than in the plain match.
-  for (const PopupPicture* pic : {&win, &loss, &revive}) {
-    EXPECT_LT(Brightness(pic->At(0.01f, 0.2f)), 0.75f * Brightness(plain.At(0.01f, 0.2f)));
+  for (const Picture* pic : {&win, &loss, &revive}) {
+    EXPECT_LT(Brightness(pic->AtFraction(0.01f, 0.2f)), 0.75f * Brightness(plain.AtFraction(0.01f, 0.2f)));
   }
 }
 

@@ -35,20 +35,11 @@
 #include "game/ui/scene_manager.h"
 #include "game/ui/templates_boot.h"
 #include "tests/game/spine_fixture.h"
+#include "tests/support/picture.h"
 
 namespace {
 
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgba;     // rows from the top
-  glm::vec3 At(int x, int y) const {  // y from the bottom
-    x = std::clamp(x, 0, width - 1);
-    y = std::clamp(y, 0, height - 1);
-    const std::size_t i = (static_cast<std::size_t>(height - 1 - y) * width + x) * 4;
-    return glm::vec3(rgba[i], rgba[i + 1], rgba[i + 2]) / 255.0f;
-  }
-};
+using testing_support::Picture;
 
 const glm::vec3 kSky{0.62f, 0.85f, 1.0f};
 
