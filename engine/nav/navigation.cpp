@@ -212,15 +212,11 @@ bool Navigation::JoinCrowd(NavAgent& a, bool logFailure) {
   a.wantsJoin_ = false;
   if (crowd_ == nullptr) return false;
   const glm::vec3 foot = a.object().position() - kUp * a.baseOffset_;
-  const glm::vec3 near = PlacementExtents(a);
-  auto at = mesh_.NearestPoint(foot, near);
-  // Standing at the mesh's height but beside it (put back after a revive, or left on a spot a
-  // fallen block carved away): the nearest point a few metres round is where it belongs. Only
-  // sideways: one high above the floor is still falling and joins when it lands.
-  if (!at) at = mesh_.NearestPoint(foot, {std::max(near.x, kStrandedReach), near.y, std::max(near.z, kStrandedReach)});
+  const auto at = PlaceOnMesh(a);
   if (!at) {
     if (logFailure && !a.reportedOff_) {
-      log::Failure("NavAgent", fmt::format("'{}' is not near the navigation mesh; it stays off it", a.object().name()));
+      log::Failure("NavAgent", fmt::format("'{}' at ({:.2f}, {:.2f}, {:.2f}) is not near the navigation mesh; it stays off it",
+                                           a.object().name(), foot.x, foot.y, foot.z));
     }
     a.reportedOff_ = true;
     return false;
@@ -427,6 +423,18 @@ float Navigation::RemainingDistance(const NavAgent& a) const {
 
 // ---------------------------------------------------------------------------------------------
 // Queries
+
+std::optional<glm::vec3> Navigation::PlaceOnMesh(const NavAgent& a) const {
+  if (!mesh_.isBuilt()) return std::nullopt;
+  const glm::vec3 foot = a.object().position() - kUp * a.baseOffset_;
+  const glm::vec3 near = PlacementExtents(a);
+  auto at = mesh_.NearestPoint(foot, near);
+  // Standing at the mesh's height but beside it (put back after a revive, or left on a spot a
+  // fallen block carved away): the nearest point a few metres round is where it belongs. Only
+  // sideways: one high above the floor is still falling and joins when it lands.
+  if (!at) at = mesh_.NearestPoint(foot, {std::max(near.x, kStrandedReach), near.y, std::max(near.z, kStrandedReach)});
+  return at;
+}
 
 std::optional<glm::vec3> Navigation::NearestPoint(const glm::vec3& p, float maxDistance) const {
   if (!(maxDistance >= 0.0f) || !std::isfinite(maxDistance)) return std::nullopt;

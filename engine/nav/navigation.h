@@ -59,6 +59,9 @@ class Navigation final : public runtime::System {
   // The nearest point of the mesh no farther than `maxDistance` from `p`.
   std::optional<glm::vec3> NearestPoint(const glm::vec3& p, float maxDistance) const;
   bool FindPath(const glm::vec3& from, const glm::vec3& to, std::vector<glm::vec3>& corners) const;
+  // Where `agent` would join the mesh if it were switched on where it stands: under it, or a few
+  // metres beside it at the same height; nothing when it is above, below or far from the mesh.
+  std::optional<glm::vec3> PlaceOnMesh(const NavAgent& agent) const;
 
   void DrawDebug(core::DebugLines& lines) const;
   // Agents currently on the mesh.

@@ -1,6 +1,7 @@
 #include "game/match/ai_bot.h"
 
 #include "engine/core/random.h"
+#include "engine/nav/navigation.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/runtime/engine.h"
 #include "engine/time/timer.h"
@@ -71,7 +72,13 @@ void AIBot::Move(float dt) {
     return;
   }
   if (m != nullptr) m->RefreshBotTarget(*this);
-  if (IsGrounded()) {
+  // Grounded on something the mesh does not cover (a block falling away under it) is no walking
+  // ground: the bot moves by itself until it is back over the mesh, or falls.
+  const auto* nav = world().Service<engine::nav::Navigation>();
+  engine::nav::NavAgent* navAgent = agent.get();
+  const bool overMesh =
+      navAgent == nullptr || navAgent->isOnNavMesh() || (nav != nullptr && nav->PlaceOnMesh(*navAgent).has_value());
+  if (IsGrounded() && overMesh) {
     if (rules.finishedBotsWalkStraight && isFinish) {
       MoveStraight(dt);
       return;

@@ -170,6 +170,20 @@ TEST_F(NavTest, AgentEnabledBesideTheMeshIsPlacedOnItsNearestPoint) {
   h.StepPhysics(1);
   EXPECT_FALSE(far.isOnNavMesh());
   EXPECT_EQ(log.Count("Lỗi NavAgent:"), 1);
+
+  // Where a switched-off agent would join: a bot asks before it hands its body to the mesh.
+  auto* nav = h.world().Service<engine::nav::Navigation>();
+  ASSERT_NE(nav, nullptr);
+  struct Place {
+    glm::vec3 at;
+    bool joins;
+  };
+  const Place places[] = {{{2, 0, 2}, true}, {{12.5f, 0, 3}, true}, {{2, -3, 2}, false}, {{2, 12, 2}, false}};
+  for (const Place& p : places) {
+    far.SetEnabled(false);
+    far.object().SetPosition(p.at);
+    EXPECT_EQ(nav->PlaceOnMesh(far).has_value(), p.joins) << p.at.x << "," << p.at.y;
+  }
 }
 
 TEST_F(NavTest, StoppingDistanceAndRemainingDistance) {
