@@ -156,6 +156,7 @@ void AdScreen::Open(Kind kind, double seconds, Handlers handlers) {
   ended_ = false;
   clickedOnce_ = false;
   if (core::Object* f = fullscreen_.get()) f->SetActive(true);
+  ApplyBanner();
   Refresh();
   if (total_ <= 0.0) Advance(0.0);
 }
@@ -191,6 +192,7 @@ void AdScreen::Hide() {
   ended_ = false;
   handlers_ = {};
   if (core::Object* f = fullscreen_.get()) f->SetActive(false);
+  ApplyBanner();
 }
 
 ui::Button* AdScreen::closeButton() const {
@@ -200,12 +202,17 @@ ui::Button* AdScreen::closeButton() const {
 
 void AdScreen::SetBannerVisible(bool visible) {
   if (visible) Build();
-  if (core::Object* b = banner_.get()) b->SetActive(visible);
+  bannerWanted_ = visible;
+  ApplyBanner();
 }
 
-bool AdScreen::bannerVisible() const {
+void AdScreen::ApplyBanner() {
+  if (core::Object* b = banner_.get()) b->SetActive(bannerWanted_ && !open_);
+}
+
+bool AdScreen::bannerDrawn() const {
   const core::Object* b = banner_.get();
-  return b != nullptr && b->activeSelf();
+  return b != nullptr && b->activeInHierarchy();
 }
 
 void AdScreen::SetBannerColor(const glm::vec4& color) {

@@ -53,8 +53,11 @@ class AdScreen {
   // The close button while it may be pressed; null before the countdown ends.
   ui::Button* closeButton() const;
 
+  // The banner as the network shows or hides it; it is drawn only while no full-screen ad is
+  // open, as a real full-screen ad covers everything, the banner too.
   void SetBannerVisible(bool visible);
-  bool bannerVisible() const;
+  bool bannerVisible() const { return bannerWanted_; }
+  bool bannerDrawn() const;
   void SetBannerColor(const glm::vec4& color);
 
   core::Object* root() const { return root_.get(); }
@@ -62,6 +65,7 @@ class AdScreen {
  private:
   void Build();
   void Refresh();
+  void ApplyBanner();
 
   core::World& world_;
   core::Handle<core::Object> root_;
@@ -79,6 +83,7 @@ class AdScreen {
   double remaining_ = 0.0;
   bool open_ = false;
   bool ended_ = false;
+  bool bannerWanted_ = false;
   bool clickedOnce_ = false;
   glm::vec4 bannerColor_{0.0f, 0.0f, 0.0f, 1.0f};
   // The buttons' handlers outlive this screen in the world; they check it is still there.

@@ -83,6 +83,12 @@ struct MaxManager::Impl {
   // How the pending request ends, for its log line.
   std::string interOutcome;
   std::string rewardOutcome;
+  // The session's ad load, said at quit: full-screen ads shown and the real seconds they were up.
+  int interstitialsShown = 0;
+  double fullscreenSince = -1.0;
+  double fullscreenSeconds = 0.0;
+  double sessionStart = -1.0;
+  std::int64_t levelEndedAtStart = -1;
 };
 
 MaxManager::MaxManager() : impl_(std::make_unique<Impl>()) {}
@@ -95,7 +101,36 @@ void MaxManager::OnDestroy() {
   network_.reset();
 }
 
+namespace {
+double RealNow(const engine::core::Component& c) {
+  auto* engine = engine::runtime::EngineOf(c);
+  return engine != nullptr ? engine->clock().realTime() : 0.0;
+}
+}  // namespace
+
+void MaxManager::FullscreenOpened() {
+  if (impl_->fullscreenSince < 0.0) impl_->fullscreenSince = RealNow(*this);
+}
+
+void MaxManager::FullscreenClosed() {
+  if (impl_->fullscreenSince < 0.0) return;
+  impl_->fullscreenSeconds += RealNow(*this) - impl_->fullscreenSince;
+  impl_->fullscreenSince = -1.0;
+}
+
 void MaxManager::OnAppQuit() {
+  FullscreenClosed();
+  {
+    const GameSave* save = LoadedSave();
+    const std::int64_t matches =
+        save != nullptr && impl_->levelEndedAtStart >= 0 ? save->levelEnded - impl_->levelEndedAtStart : 0;
+    const double minutes = impl_->sessionStart >= 0.0 ? (RealNow(*this) - impl_->sessionStart) / 60.0 : 0.0;
+    log::Infof("Ads this session: {} interstitials in {} matches ({:.1f} per ten matches), {:.1f} s of full-screen "
+               "ads per minute of play",
+               impl_->interstitialsShown, matches,
+               matches > 0 ? 10.0 * impl_->interstitialsShown / static_cast<double>(matches) : 0.0,
+               minutes > 0.0 ? impl_->fullscreenSeconds / minutes : 0.0);
+  }
   const AppOpenAdsManager* aoa = AppOpenAdsManager::ins();
   log::Infof("Ads at quit: interstitial waiting {}, rewarded waiting {}, ad on screen {}, app-open waiting {}",
              BoolText(isStartWaitting_Inter), BoolText(isStartWaitting_Reward), BoolText(showingAds),
@@ -103,13 +138,6 @@ void MaxManager::OnAppQuit() {
 }
 
 void MaxManager::SetNetwork(std::shared_ptr<engine::sdk::AdNetwork> network) { network_ = std::move(network); }
-
-namespace {
-double RealNow(const engine::core::Component& c) {
-  auto* engine = engine::runtime::EngineOf(c);
-  return engine != nullptr ? engine->clock().realTime() : 0.0;
-}
-}  // namespace
 
 void MaxManager::OnPhysicsStep() {
   auto* engine = engine::runtime::EngineOf(*this);
@@ -122,6 +150,10 @@ void MaxManager::OnFrame() {
   // The network may never answer a request (it shows nothing and says nothing): the overlay
   // and the caller's flow must not wait for ever.
   const double now = RealNow(*this);
+  if (impl_->sessionStart < 0.0) impl_->sessionStart = now;
+  if (impl_->levelEndedAtStart < 0) {
+    if (const GameSave* save = LoadedSave()) impl_->levelEndedAtStart = save->levelEnded;
+  }
   if (!isStartWaitting_Inter) impl_->interWaitSince = -1.0;
   if (!isStartWaitting_Reward) impl_->rewardWaitSince = -1.0;
   if (isStartWaitting_Inter && impl_->interWaitSince >= 0.0 && now - impl_->interWaitSince >= requestTimeout) {
@@ -443,6 +475,8 @@ void MaxManager::OnInterstitialDisplayed() {
   interstitialRetryAttempt = 0;
   isInterLastSuccess = true;
   log::Info("Interstitial Displayed");
+  ++impl_->interstitialsShown;
+  FullscreenOpened();
   if (FirebaseManager* fb = FirebaseManager::ins()) fb->ads_inter_displayed();
   AppsflyerEventRegister::af_inters_displayed();
 }
@@ -459,6 +493,7 @@ void MaxManager::OnInterstitialHidden() {
   timeWatchAdsInter = 0;
   LoadInterstitial();
   impl_->interOutcome = "closed";
+  FullscreenClosed();
   if (OnInter_Finish) Guard("Inter", OnInter_Finish);
   log::Info("Interstitial dismissed");
 }
@@ -559,11 +594,13 @@ void MaxManager::OnRewardedDisplayed() {
   recieveReward = false;
   isStartWaitting_Reward = false;
   log::Info("Rewarded ad displayed");
+  FullscreenOpened();
   if (FirebaseManager* fb = FirebaseManager::ins()) fb->ads_reward_displayed(_rewardPlacement, _reward);
   AppsflyerEventRegister::af_rewarded_displayed();
 }
 
 void MaxManager::OnRewardedHidden() {
+  FullscreenClosed();
   isStartWaitting_Reward = false;
   LoadRewardedAd();
   if (recieveReward) {

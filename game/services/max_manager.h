@@ -134,6 +134,9 @@ class MaxManager : public engine::core::Component {
   void OnAppQuit() override;
 
  private:
+  // The real time full-screen ads are up, for the session's figures at quit.
+  void FullscreenOpened();
+  void FullscreenClosed();
   struct Impl;
   std::unique_ptr<Impl> impl_;
   std::shared_ptr<engine::sdk::AdNetwork> network_;

@@ -153,5 +153,24 @@ TEST_F(AdScreenRender, BannerLiesAlongTheBottomUntilHidden) {
   ExpectColor(Shot("pocket_ad_banner_hidden.png").At({2, 2}), glm::vec3(0.9f, 0.1f, 0.1f), "banner gone");
 }
 
+TEST_F(AdScreenRender, AFullScreenAdCoversTheBannerWhichComesBackAfterIt) {
+  network_->CreateBanner("3333333333333333", BannerPosition::BottomCenter);
+  network_->SetBannerBackgroundColor("3333333333333333", {1, 1, 1, 1});
+  network_->ShowBanner("3333333333333333");
+  Frames(2);
+  ExpectColor(Shot("pocket_ad_banner_white.png").At({2, 2}), glm::vec3(1.0f), "white banner edge");
+  network_->ShowRewardedAd(kUnit);
+  Frames(30);
+  ExpectColor(Shot("pocket_ad_over_banner.png").At({2, 2}), glm::vec3(0.07f, 0.08f, 0.16f),
+              "the ad's background where the banner lies");
+  Frames(60 * 16);
+  const ui::Rect close = Box("Close");
+  engine_.pointer().Push({input::PointerEvent::Kind::Down, close.center()});
+  Frames(1);
+  engine_.pointer().Push({input::PointerEvent::Kind::Up, close.center()});
+  Frames(3);
+  ExpectColor(Shot("pocket_ad_banner_back.png").At({2, 2}), glm::vec3(1.0f), "the banner after the ad");
+}
+
 }  // namespace
 }  // namespace engine::sdk
