@@ -83,7 +83,8 @@ class Engine {
   // Runs one frame with the backend's length.
   void Step();
 
-  // Runs until quit, or until the limits (0 = none) are reached. Returns the exit status.
+  // Runs until quit, or until the limits (0 = none) are reached, then calls the quit hooks.
+  // Returns 0: the loop itself cannot fail; the caller's exit status comes from what follows.
   int Run(long maxFrames, double maxSeconds);
 
   void RequestQuit() { quitRequested_ = true; }

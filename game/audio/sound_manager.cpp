@@ -16,7 +16,7 @@ void SoundManager::OnCreate() {
 }
 
 bool SoundManager::VolumesLoaded() {
-  DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr;
+  DataManager* dm = DataManager::existing();
   return dm != nullptr && dm->isLoaded && dm->gameSave != nullptr;
 }
 

@@ -19,7 +19,7 @@ void DataManager::OnCreate() { Singleton<DataManager>::OnCreate(); }
 engine::platform::Prefs* DataManager::prefs() const { return world().Service<engine::platform::Prefs>(); }
 
 const Catalog& DataManager::catalog() const {
-  GameManager* gm = GameManager::exists() ? GameManager::ins() : nullptr;
+  GameManager* gm = GameManager::existing();
   if (gm == nullptr) throw std::runtime_error("no GameManager holds the catalogues");
   return gm->catalog;
 }
@@ -35,7 +35,7 @@ std::int32_t DataManager::Today() const {
 void DataManager::LoadData() {
   if (isLoaded || isSaveBlocked) return;
   const std::int32_t today = Today();
-  GameManager* gm = GameManager::exists() ? GameManager::ins() : nullptr;
+  GameManager* gm = GameManager::existing();
   try {
     engine::platform::Prefs* store = prefs();
     if (store == nullptr) throw std::runtime_error("no preferences store");
@@ -214,7 +214,7 @@ void DataManager::ReconcileMinigames(GameSave& save, const Catalog& catalog) {
 }
 
 GameSave* LoadedSave() {
-  DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr;
+  DataManager* dm = DataManager::existing();
   return dm != nullptr ? dm->gameSave.get() : nullptr;
 }
 

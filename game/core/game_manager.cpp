@@ -28,7 +28,7 @@ void GameManager::OnCreate() {
   modelCharSources.arrayDataSkin_Body = &catalog.arrayDataSkin_Body;
   modelCharSources.listColorsChar = &catalog.listColorsChar;
   modelCharSources.wornInSave = [] {
-    DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr;
+    DataManager* dm = DataManager::existing();
     if (dm == nullptr || !dm->gameSave) return WornSkins{};
     const GameSave& s = *dm->gameSave;
     return WornSkins{s.idSkin_Full, s.idSkin_Hair, s.idSkin_Hand, s.idSkin_Body};

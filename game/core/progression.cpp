@@ -67,8 +67,8 @@ void AdvanceMap(GameSave& save, const std::vector<Data_Minigame>& catalog, Minig
 
 void ApplyLoss(GameSave& save, int amountNode) {
   if (amountNode <= 0) {
-    // The loss of a whole ladder's worth of difficulty: the written rule's result, without the
-    // division by zero it would take to get there.
+    // A ladder without nodes: a loss takes the whole difficulty, as the formula below tends
+    // to, without its division by zero.
     save.difficulty = 0.0f;
     return;
   }

@@ -24,6 +24,8 @@ class Singleton : public engine::core::Component {
   }
   // True while a live instance exists; asks without the error line.
   static bool exists() { return Registration().Live() != nullptr; }
+  // The live instance or null, without the error line: for code that runs with or without it.
+  static T* existing() { return Registration().Live(); }
 
   bool isDuplicate() const { return isDuplicate_; }
 

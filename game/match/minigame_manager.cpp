@@ -67,7 +67,7 @@ void GiveAttacker(Character& c) {
 }  // namespace
 
 void Minigame_Manager::InitGameBase() {
-  GameManager* gm = GameManager::exists() ? GameManager::ins() : nullptr;
+  GameManager* gm = GameManager::existing();
   GameSave* save = DataManager::exists() && DataManager::ins()->gameSave ? DataManager::ins()->gameSave.get() : nullptr;
   static const std::vector<std::string> kNoNames;
   static const std::vector<glm::vec4> kNoColors;

@@ -90,8 +90,9 @@ class Minigame_Manager : public engine::core::Component {
   virtual std::optional<glm::vec3> CheckpointPosition(int id) const { return std::nullopt; }
   // Where a character revived on a crumbling floor lands: the first standing block.
   virtual std::optional<glm::vec3> FirstStandingBlockPosition() const { return std::nullopt; }
-  // World units per unit of that landing's spread and drop height: a floor built smaller than
-  // the rules' own world scales them with it, so a revived character still lands on its block.
+  // World units per unit of that landing's spread and drop height (±20 across, 10 up, sized for
+  // a full floor): a floor built smaller scales them with it, so a revived character still
+  // lands on its block.
   virtual float respawnScale() const { return 1.0f; }
   // A character has just been eliminated (the chase drops it, pellets are released).
   virtual void OnCharacterDied(Character& c) {}

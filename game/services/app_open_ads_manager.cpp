@@ -29,12 +29,12 @@ namespace {
 const char* BoolText(bool v) { return v ? "True" : "False"; }
 
 bool RemoveAllAds() {
-  GameManager* gm = GameManager::exists() ? GameManager::ins() : nullptr;
+  GameManager* gm = GameManager::existing();
   return gm != nullptr && gm->isRemoveAllAds;
 }
 
 bool NoAds() {
-  DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr;
+  DataManager* dm = DataManager::existing();
   return dm != nullptr && dm->gameSave && dm->gameSave->isNoAds;
 }
 

@@ -183,7 +183,7 @@ void FirebaseManager::RefrectProperties() {
 void FirebaseManager::StartGame_UserProperty() {
   if (isDevBuild()) return;
   try {
-    DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr;
+    DataManager* dm = DataManager::existing();
     if (dm == nullptr || !dm->gameSave) throw std::runtime_error("no save record");
     GameSave& save = *dm->gameSave;
     // A clock set back gives a negative day count: no retention day to mark then.

@@ -37,7 +37,7 @@ namespace {
 const char* BoolText(bool v) { return v ? "True" : "False"; }
 
 bool RemoveAllAds() {
-  GameManager* gm = GameManager::exists() ? GameManager::ins() : nullptr;
+  GameManager* gm = GameManager::existing();
   return gm != nullptr && gm->isRemoveAllAds;
 }
 

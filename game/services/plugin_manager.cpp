@@ -64,7 +64,7 @@ Routine PluginManager::I_FirstOpen() {
   });
 
   int totalSession = 0;
-  if (DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr; dm != nullptr && dm->gameSave)
+  if (DataManager* dm = DataManager::existing(); dm != nullptr && dm->gameSave)
     totalSession = dm->gameSave->totalSession;
   if ((AOA_FirstOpen && totalSession == 0) || (AOA_SessionStart && totalSession > 0)) {
     log::Warning("AOA_RemoteConfig TurnOn");

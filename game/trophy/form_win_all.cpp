@@ -31,7 +31,7 @@ using engine::time::Timer;
 namespace {
 
 const Catalog* Content() {
-  GameManager* gm = GameManager::exists() ? GameManager::ins() : nullptr;
+  GameManager* gm = GameManager::existing();
   return gm != nullptr ? &gm->catalog : nullptr;
 }
 
@@ -338,7 +338,7 @@ void Form_WinAll::GiveGold(Card_GiftWinAll& box, bool thenShowButtons) {
       SceneManager* sm = SceneManager::ins();
       if (sm != nullptr) sm->BlockInput(false);
       if (soundCoin) soundCoin->PlaySound(0);
-      if (DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr) {
+      if (DataManager* dm = DataManager::existing()) {
         dm->ChangeGold(gold, kGoldOpenGift, true, false);
       }
       if (sm != nullptr) sm->OpenTweenGem(sm->txt_UIMoney, currentGold, nullptr);
@@ -381,7 +381,7 @@ void Form_WinAll::Btn_ExtraMoney() {
         auto landed = [self, amount] {
           Form_WinAll* f = self.get();
           if (f == nullptr) return;
-          if (DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr) {
+          if (DataManager* dm = DataManager::existing()) {
             dm->ChangeGold(amount, kPlacementExtraMoney, true, false);
           }
           SceneManager* sm = SceneManager::ins();

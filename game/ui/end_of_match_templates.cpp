@@ -90,7 +90,7 @@ void Ribbon(Object& panel, const char* text, glm::vec4 color, glm::vec2 at) {
 // skins in turn, so a new player sees both kinds early.
 std::vector<Data_Skin> ScriptedOffers() {
   std::vector<Data_Skin> out;
-  const GameManager* gm = GameManager::exists() ? GameManager::ins() : nullptr;
+  const GameManager* gm = GameManager::existing();
   if (gm == nullptr) return out;
   const auto& hair = gm->catalog.arrayDataSkin_Hair;
   const auto& hand = gm->catalog.arrayDataSkin_Hand;

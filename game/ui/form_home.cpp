@@ -93,7 +93,7 @@ void Form_Home::OnCreate() {
 void Form_Home::Show() {
   FormBase::Show();
   GameSave* save = LoadedSave();
-  GameManager* gm = GameManager::exists() ? GameManager::ins() : nullptr;
+  GameManager* gm = GameManager::existing();
   SceneManager* sm = SceneManager::ins();
   // 1. The overlay covers the first frames while the characters dress.
   SetShown(obj_FakeLoading, true);
@@ -303,7 +303,7 @@ void Form_Home::Btn_UnlockSkinByIDChar(int id) {
   const int offer = id == 1 ? idOfferSkin2 : idOfferSkin3;
   if (offer < 0 || offer >= static_cast<int>(listDataSkinOffer.size())) return;
   const int idFull = listDataSkinOffer[static_cast<std::size_t>(offer)].idSkinFull;
-  GameManager* gm = GameManager::exists() ? GameManager::ins() : nullptr;
+  GameManager* gm = GameManager::existing();
   MaxManager* max = MaxManager::ins();
   if (gm == nullptr || max == nullptr || idFull < 0 ||
       idFull >= static_cast<int>(gm->catalog.arrayDataSkin_Full.size())) {

@@ -37,7 +37,7 @@ void Form_Loading::OnCreate() {
 }
 
 void Form_Loading::OnFrame() {
-  GameManager* gm = GameManager::exists() ? GameManager::ins() : nullptr;
+  GameManager* gm = GameManager::existing();
   if (gm == nullptr || !gm->isFormLoading_Proccess) return;
   fillAmountProcess += speedLoading * static_cast<float>(engine::runtime::ClockOf(*this).deltaTime());
   if (engine::ui::Image* bar = img_ProccessLoading.get()) bar->SetFillAmount(std::min(fillAmountProcess, 1.0f));
@@ -51,7 +51,7 @@ bool Form_Loading::isFreeMode() const {
 void Form_Loading::Show() {
   FormBase::Show();
   GameSave* save = LoadedSave();
-  GameManager* gm = GameManager::exists() ? GameManager::ins() : nullptr;
+  GameManager* gm = GameManager::existing();
   if (save == nullptr || save->totalSession != 0) {
     if (gm != nullptr) gm->isSelectedChar = true;
     return;

@@ -26,7 +26,7 @@ void SetShown(Object* o, bool on) {
 }  // namespace
 
 int CurrentAmountNode() {
-  const DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr;
+  const DataManager* dm = DataManager::existing();
   if (dm == nullptr || !dm->gameSave) return AmountNode(GameSave{}, ProgressionSettings{});
   const PluginManager* pm = PluginManager::ins();
   return AmountNode(*dm->gameSave, pm != nullptr ? pm->progression() : ProgressionSettings{});
@@ -62,7 +62,7 @@ void LevelProgressBar::Build(int amount) {
 void LevelProgressBar::BuildFromSave() { Build(CurrentAmountNode()); }
 
 void LevelProgressBar::RefreshLevelProgressBar(int stateWin) {
-  const DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr;
+  const DataManager* dm = DataManager::existing();
   RefreshLevelProgressBar(stateWin, dm != nullptr && dm->gameSave ? dm->gameSave->level : 0);
 }
 

@@ -19,7 +19,7 @@ void Popup_Earning::Show() {
   PopupBase::Show();
   collecting_ = false;
   if (GameManager::exists()) GameManager::ins()->isShowOfflineEarning = false;
-  DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr;
+  DataManager* dm = DataManager::existing();
   goldOld = dm != nullptr && dm->gameSave ? dm->gameSave->gold : 0;
   if (FirebaseManager* fb = FirebaseManager::ins()) fb->ads_reward_offer("Offline Earning", "Offline Earning");
   if (engine::ui::Text* t = txt_Gold_X3.get()) t->SetText("+" + std::to_string(goldEarningAdsReward));
@@ -75,7 +75,7 @@ engine::time::Routine Popup_Earning::I_Wait(int amount, const char* label) {
 }
 
 void Popup_Earning::Pay(int amount, const char* label) {
-  DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr;
+  DataManager* dm = DataManager::existing();
   if (dm != nullptr && dm->gameSave) {
     dm->gameSave->timeOfflineEarning = dm->Today();
     dm->ChangeGold(amount, label, true, false);

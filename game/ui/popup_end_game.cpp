@@ -50,7 +50,7 @@ using engine::time::WaitSeconds;
 namespace {
 
 GameSave* Record() {
-  DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr;
+  DataManager* dm = DataManager::existing();
   return dm != nullptr && dm->gameSave ? dm->gameSave.get() : nullptr;
 }
 
@@ -102,7 +102,7 @@ void Popup_EndGame::CaptureMatch() {
 std::string Popup_EndGame::MinigameNameText() const { return std::string(MinigameName(match.minigame)); }
 
 void Popup_EndGame::Save() {
-  if (DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr) dm->SaveGame();
+  if (DataManager* dm = DataManager::existing()) dm->SaveGame();
 }
 
 void Popup_EndGame::Show() {
@@ -287,7 +287,7 @@ void Popup_EndGame::AfterOpeningAd(bool win) {
 void Popup_EndGame::AfterAdvertisementChecks() {
   GameSave* save = Record();
   SceneManager* sm = SceneManager::ins();
-  GameManager* gm = GameManager::exists() ? GameManager::ins() : nullptr;
+  GameManager* gm = GameManager::existing();
   if (save == nullptr || sm == nullptr || gm == nullptr) return;
   const PluginManager* pm = PluginManager::ins();
   const std::int64_t fromLevel = pm != nullptr ? pm->Level_PopupTurnOnInternet : 2;
@@ -425,7 +425,7 @@ void Popup_EndGame::Pay(int amount, const std::string& nameEvent, Handle<Object>
   const int shownGold = currentGold;
   auto arrived = [amount, nameEvent, next, shownGold] {
     if (amount != 0) {
-      if (DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr) {
+      if (DataManager* dm = DataManager::existing()) {
         dm->ChangeGold(amount, nameEvent, true, false);
       }
       log::Infof("Gold paid: {} ({})", amount, nameEvent);

@@ -138,8 +138,8 @@ void Popup_EndGame_SkinOffer::PickRandom(GameSave& save, const Catalog& catalog,
 }
 
 void Popup_EndGame_SkinOffer::ShowOffer() {
-  DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr;
-  GameManager* gm = GameManager::exists() ? GameManager::ins() : nullptr;
+  DataManager* dm = DataManager::existing();
+  GameManager* gm = GameManager::existing();
   if (dm == nullptr || !dm->gameSave || gm == nullptr) return;
   GameSave& save = *dm->gameSave;
   const Catalog& catalog = gm->catalog;
@@ -192,7 +192,7 @@ void Popup_EndGame_SkinOffer::ShowOffer() {
 void Popup_EndGame_SkinOffer::CallRunProcess() {
   // With nothing on offer the buttons were already called for.
   if (nothing_ || running_) return;
-  const DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr;
+  const DataManager* dm = DataManager::existing();
   const float to = dm != nullptr && dm->gameSave ? dm->gameSave->progressSkin / 100.0f : 0.0f;
   const float from = OldFill();
   SetFill(from);
@@ -221,7 +221,7 @@ engine::time::Routine Popup_EndGame_SkinOffer::I_RunProcess(float from, float to
 
 void Popup_EndGame_SkinOffer::GetSkin() {
   if (!currentSkin) return;
-  DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr;
+  DataManager* dm = DataManager::existing();
   if (dm == nullptr || !dm->gameSave) return;
   GameSave& save = *dm->gameSave;
   const Data_Skin& d = *currentSkin;
@@ -246,7 +246,7 @@ void Popup_EndGame_SkinOffer::GetSkin() {
 }
 
 void Popup_EndGame_SkinOffer::IncreaseDataCountTimeOffer() {
-  if (DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr; dm != nullptr && dm->gameSave) {
+  if (DataManager* dm = DataManager::existing(); dm != nullptr && dm->gameSave) {
     dm->gameSave->countTimeShowOffer_EndGame += 1;
   }
 }

@@ -38,7 +38,7 @@ void Popup_NoAds::BtnNoAds() {
       "NoAds", "NoAds",
       [self] {
         Popup_NoAds* p = self.get();
-        DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr;
+        DataManager* dm = DataManager::existing();
         if (p == nullptr || dm == nullptr || !dm->gameSave) return;
         long long now = 0;
         if (const auto* clock = p->world().Service<engine::time::WallClock>()) {

@@ -81,7 +81,7 @@ void Popup_OfferFreeSkin::OnDestroy() {
 
 void Popup_OfferFreeSkin::Show() {
   PopupBase::Show();
-  GameManager* gm = GameManager::exists() ? GameManager::ins() : nullptr;
+  GameManager* gm = GameManager::existing();
   if (gm != nullptr) gm->timeOffer = 0;
   GameSave* save = LoadedSave();
   const int id = gm != nullptr && save != nullptr
@@ -121,7 +121,7 @@ void Popup_OfferFreeSkin::Offer(int idBody) {
 
 void Popup_OfferFreeSkin::BtnBtnGetit() {
   SoundManager::PlayClick();
-  GameManager* gm = GameManager::exists() ? GameManager::ins() : nullptr;
+  GameManager* gm = GameManager::existing();
   MaxManager* max = MaxManager::ins();
   if (gm == nullptr || max == nullptr || currentDataSkin < 0 ||
       currentDataSkin >= static_cast<int>(gm->catalog.arrayDataSkin_Body.size())) {

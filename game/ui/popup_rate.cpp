@@ -40,7 +40,7 @@ void Popup_Rate::Show() {
   if (engine::core::Object* off = obj_BtnSureOff.get()) off->SetActive(true);
   if (engine::core::Object* on = obj_BtnSureOn.get()) on->SetActive(false);
   isShow = true;
-  if (DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr; dm != nullptr && dm->gameSave) {
+  if (DataManager* dm = DataManager::existing(); dm != nullptr && dm->gameSave) {
     dm->gameSave->starRate = 0;
     dm->SaveGame();
   }
@@ -64,7 +64,7 @@ void Popup_Rate::BtnOk() {
   SoundManager::PlayClick();
   // Nothing chosen yet: the confirm button is still in its disabled look.
   if (idStarRate < 1) return;
-  DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr;
+  DataManager* dm = DataManager::existing();
   if (dm != nullptr && dm->gameSave) dm->gameSave->starRate = idStarRate;
   if (idStarRate > 4) {
     const bool ios = GameManager::exists() && GameManager::ins()->isIOS;

@@ -33,7 +33,7 @@ using engine::core::Object;
 namespace {
 
 int Gold() {
-  const DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr;
+  const DataManager* dm = DataManager::existing();
   return dm != nullptr && dm->gameSave ? dm->gameSave->gold : 0;
 }
 
@@ -183,7 +183,7 @@ void Popup_Revive::Revived(bool byAd) {
   Form_Gameplay* form = Form_Gameplay::ins();
   if (form != nullptr) form->amountRevive += 1;
   if (!byAd) {
-    if (DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr) {
+    if (DataManager* dm = DataManager::existing()) {
       dm->ChangeGold(-costRevive, "Revive", true, true);
     }
     log::Infof("Gold spent: {} (Revive)", costRevive);
@@ -199,7 +199,7 @@ void Popup_Revive::Revived(bool byAd) {
   }
   if (sm != nullptr) SetShown(sm->obj_Gold, false);
   if (FirebaseManager* fb = FirebaseManager::ins()) {
-    const DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr;
+    const DataManager* dm = DataManager::existing();
     const int ended = dm != nullptr && dm->gameSave ? dm->gameSave->levelEnded : 0;
     fb->level_revive(MinigameOfMatch(), form != nullptr ? form->rankCur : 0, form != nullptr ? form->mapCur : 0,
                      ended + 1, form != nullptr ? form->timeCur : 0, byAd);

@@ -27,7 +27,7 @@ void Popup_SelectMiniGame::Show() {
     if (engine::core::Object* gold = sm->obj_Gold.get()) gold->SetActive(false);
     if (engine::core::Object* cup = sm->obj_Cup.get()) cup->SetActive(false);
   }
-  DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr;
+  DataManager* dm = DataManager::existing();
   const float difficulty = dm != nullptr && dm->gameSave ? dm->gameSave->difficulty : 0.0f;
   const int top = static_cast<int>(std::ceil(difficulty - 0.01f));
   for (std::size_t k = 0; k < listStarDifficulty.size(); ++k) {
@@ -59,7 +59,7 @@ engine::time::Routine Popup_SelectMiniGame::I_Active(Data_Minigame next, std::fu
   // A copy: the catalogue may not change under the spin, but the list of available entries is
   // read once so that a spin always ends.
   std::vector<const Data_Minigame*> available;
-  if (GameManager* gm = GameManager::exists() ? GameManager::ins() : nullptr) {
+  if (GameManager* gm = GameManager::existing()) {
     for (Minigame m : gm->catalog.listDatasMinigame_Available) {
       const auto i = static_cast<std::size_t>(m);
       if (i < gm->catalog.arrayDatasMinigame.size()) available.push_back(&gm->catalog.arrayDatasMinigame[i]);

@@ -85,7 +85,7 @@ void Popup_Settings::Show() {
     SetShown(obj_Gameplay_BtnHomeOnTop, false);
     SetShown(obj_Gameplay_BtnHomeDisable, false);
   }
-  GameManager* gm = GameManager::exists() ? GameManager::ins() : nullptr;
+  GameManager* gm = GameManager::existing();
   if (CheatsOn(world()) && obj_Cheat && gm != nullptr) {
     obj_Cheat->SetActive(true);
     if (engine::ui::Toggle* t = toggle_HideUI.get()) t->SetIsOnWithoutNotify(gm->isHideUIGameplay);
@@ -150,7 +150,7 @@ void Popup_Settings::BtnClose() {
     sm->HoldPause(this, false, true);
   }
   Close(true);
-  if (DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr) dm->SaveGame();
+  if (DataManager* dm = DataManager::existing()) dm->SaveGame();
 }
 
 void Popup_Settings::BtnHome() {
@@ -160,7 +160,7 @@ void Popup_Settings::BtnHome() {
     sm->HoldPause(this, false, true);
   }
   // The vibration switch is kept even though this way out does not pass the close button.
-  if (DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr) dm->SaveGame();
+  if (DataManager* dm = DataManager::existing()) dm->SaveGame();
   auto home = [] {
     if (SceneManager* sm = SceneManager::ins()) sm->ChangeForm("Form_Home", 0.0f);
   };
@@ -176,7 +176,7 @@ void Popup_Settings::Btn_HideUI() {
 }
 
 void Popup_Settings::Btn_CheatGold() {
-  DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr;
+  DataManager* dm = DataManager::existing();
   if (dm == nullptr || !dm->gameSave || !toggle_CheatGold || !toggle_CheatGold->isOn()) return;
   if (dm->gameSave->gold < 99999) dm->ChangeGold(99999, "Cheat", false, true);
 }

@@ -84,7 +84,7 @@ float ShopScrollPosition(int p, int n) {
 
 const std::vector<Data_Skin>& ShopCatalogue(int category) {
   static const std::vector<Data_Skin> none;
-  GameManager* gm = GameManager::exists() ? GameManager::ins() : nullptr;
+  GameManager* gm = GameManager::existing();
   if (gm == nullptr) return none;
   switch (category) {
     case Popup_Skin::kHair:
@@ -418,7 +418,7 @@ void Popup_Skin::PlayChangeEffect() {
 
 void Popup_Skin::Btn_Buy() {
   SoundManager::PlayClick();
-  DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr;
+  DataManager* dm = DataManager::existing();
   GameSave* save = LoadedSave();
   const int idSkin = PreviewIndex(tab);
   const auto& skins = ShopCatalogue(tab);

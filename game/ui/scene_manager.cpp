@@ -40,7 +40,7 @@ void SceneManager::OnStart() {
   if (!GameManager::exists()) return;
   isChangingForm = false;
   if (GameManager::ins()->isFormLoading_Proccess && formCurrent) formCurrent->Show();
-  DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr;
+  DataManager* dm = DataManager::existing();
   if (dm != nullptr && dm->gameSave) {
     if (txt_UIMoney) txt_UIMoney->SetText(std::to_string(dm->gameSave->gold));
     if (obj_CupTxt) obj_CupTxt->SetText(std::to_string(dm->gameSave->amountWinAll));
@@ -344,7 +344,7 @@ void SceneManager::OpenTweenGem(engine::core::Handle<engine::ui::Text> txt_gem, 
 Routine SceneManager::I_TweenGem(int gem, std::function<void()> callback) {
   if (callback) call_back_tween_gem = std::move(callback);
   auto gold = [] {
-    DataManager* dm = DataManager::exists() ? DataManager::ins() : nullptr;
+    DataManager* dm = DataManager::existing();
     return dm != nullptr && dm->gameSave ? dm->gameSave->gold : 0;
   };
   if (txt_UIMoney) {
