@@ -1,4 +1,4 @@
-// The minigames' map files as designers edit them: the first byte picks the kind (a race course,
+// The minigames' map files as designers edit them: the first byte picks the kind (an uphill slope, a race course,
 // a brawl floor, a pellet arena or a snake crossing), the rest is the file. Whatever it holds, the loader yields a map or names
 // the problem in the log, and never crashes; and a map it yields is one a match can be played
 // on: hazards on the course's lanes between the start and the finish, checkpoints rising to
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/minigames/platform_push/platform_push_floors.h"
+#include "game/minigames/sidestep_slope/sidestep_slope_data.h"
 #include "game/minigames/slither/slither_arena.h"
 #include "game/minigames/snake_block/snake_block_field.h"
 #include "game/minigames/wacky_run/wacky_run_course.h"
@@ -79,15 +80,28 @@ void CheckField(const game::SnakeBlock_FieldData& f) {
   }
 }
 
+// A slope's rocks are thrown from past its finish, and every runner's lane lies between its walls.
+void CheckSlope(const game::SidestepSlope_Data& s) {
+  fuzz_support::Check(s.waypoints.size() >= 2, "a slope has at least two waypoints");
+  fuzz_support::Check(s.waypoints[s.waypoints.size() - 2] > 0.0f && s.waypoints.back() > s.length,
+                      "the waypoints climb past the finish");
+  fuzz_support::Check(!s.rocks.empty() && s.periodThrow > 0.0f, "rocks are thrown with a period");
+  fuzz_support::Check(s.minPositionZ_Disable < s.minPositionZ_Shrink, "a rock shrinks before it is put away");
+  for (const glm::vec3& p : game::SidestepStartPoints(s, 10)) {
+    fuzz_support::Check(std::abs(p.x * 1.5f) < s.width * 0.5f, "every lane lies between the walls");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool quiet = (fuzz_support::QuietLogs(), true);
   (void)quiet;
   if (size == 0) return 0;
-  const int kind = data[0] % 4;
+  const int kind = data[0] % 5;
   static const char* const kFiles[] = {"WackyRun_r0_m0.json", "PlatformPush_r0_m0.json", "Slither_r0_m0.json",
-                                       "SnakeBlock_r0_m0.json"};
+                                       "SnakeBlock_r0_m0.json",
+                                       "SidestepSlope_r0_m0.json"};
   const auto path = fuzz_support::ScratchDir() / kFiles[kind];
   fuzz_support::WriteFile(path, std::string(reinterpret_cast<const char*>(data + 1), size - 1));
   if (kind == 0) {
@@ -96,8 +110,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const auto f = game::platform_push::LoadFloor(path.string())) CheckFloor(*f);
   } else if (kind == 2) {
     if (const auto a = game::slither::LoadArena(path.string())) CheckArena(*a);
-  } else {
+  } else if (kind == 3) {
     if (const auto f = game::LoadSnakeBlockField(path.string())) CheckField(*f);
+  } else {
+    if (const auto s = game::LoadSidestepSlope(path.string())) CheckSlope(*s);
   }
   return 0;
 }
