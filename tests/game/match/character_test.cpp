@@ -177,7 +177,6 @@ TEST_F(CharacterTest, BlinkCountsFollowTheImmunity) {
   }
 }
 
-// The uphill dodge places its revives through its controller's hook; its own tests cover it.
 TEST_F(CharacterTest, RespawnPositionsByMinigame) {
   struct Case {
     Minigame minigame;
@@ -201,6 +200,7 @@ TEST_F(CharacterTest, RespawnPositionsByMinigame) {
        },
        1.25f},
       {Minigame::HitAndRun, false, [](auto, auto b, auto p) { EXPECT_EQ(p, b); }, -1.0f},
+      {Minigame::SidestepSlope, false, [](auto, auto b, auto p) { EXPECT_EQ(p, b + glm::vec3(0, 15, 0)); }, 1.25f},
       {Minigame::SkewerScurry, false, [](auto s, auto, auto p) { EXPECT_EQ(p, glm::vec3(s.x, 5.0f, s.z)); }, 1.25f},
       {Minigame::Slither, false, [](auto s, auto, auto p) { EXPECT_EQ(p, glm::vec3(s.x, 10.0f, s.z)); }, 1.25f},
       {Minigame::None, false, [](auto, auto, auto p) { EXPECT_EQ(p, glm::vec3(0.0f)); }, 1.25f},
