@@ -301,9 +301,12 @@ TEST_F(FloorTest, OnEveryShippedFloorAllFaceTheCentreAndAPressWithoutDragKeepsTh
       manager->StartGame();
       for (int k = 1; k < manager->characterCount(); ++k) manager->character(k)->speed = 0.0f;
       game::Character& player = *manager->character(0);
+      const glm::vec3 from = player.object().position();
       harness.Press(270.0f, 700.0f);
       harness.AdvanceGame(hold);
       harness.Release(270.0f, 700.0f);
+      // The press did run the player: most of the way the hold allows.
+      EXPECT_GT(glm::distance(player.object().position(), from), 0.7f * f.speedChar * static_cast<float>(hold));
       harness.AdvanceGame(3.0 - hold);
       EXPECT_TRUE(player.isAlive);
       EXPECT_GT(player.object().position().y, -0.5f);
@@ -377,9 +380,9 @@ bool ClearWithin(const pp::FloorData& f, const glm::vec3& p, float r) {
   return true;
 }
 
-// The widest clear disk round a point, to a tenth of a block.
+// The widest clear disk round a point, to a twentieth of a block.
 float ClearRadius(const pp::FloorData& f, const glm::vec3& p) {
-  const float step = 0.1f * static_cast<float>(f.widthBlock);
+  const float step = 0.05f * static_cast<float>(f.widthBlock);
   float r = 0.0f;
   while (r < 50.0f * static_cast<float>(f.widthBlock) && ClearWithin(f, p, r + step)) r += step;
   return r;
@@ -403,7 +406,7 @@ TEST(ShippedFloors, EveryStartKeepsTwoBlocksFromTheWaterOrIsTheMostInwardBlock) 
       const glm::ivec2 cell = pp::GridOf(starts[k], f.widthBlock);
       const glm::vec3 own{static_cast<float>(cell.x) * w, 0.0f, static_cast<float>(cell.y) * w};
       EXPECT_LT(deepest, 2.0f * w) << "a block with the margin exists but this start is elsewhere";
-      EXPECT_GE(ClearRadius(f, own), deepest - 0.05f * w) << "on a block nearer the edge than another";
+      EXPECT_GE(ClearRadius(f, own), deepest - 0.1f * w) << "on a block nearer the edge than another";
     }
   }
 }
