@@ -7,6 +7,7 @@
 #include "engine/anim/animation_system.h"
 #include "engine/nav/navigation.h"
 #include "engine/physics/physics_world.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/match/match_scene.h"
 #include "game/match/minigame_manager.h"
