@@ -4,6 +4,10 @@
 #include <cmath>
 
 #include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "game/match/character.h"
 
 namespace game {
 
@@ -33,6 +37,57 @@ float camFollower::LerpAngle(float from, float to, float t) {
 }
 
 void camFollower::Tick() {
+  engine::core::Object& o = object();
+  // The pose program works on where the pose puts the camera, not where a wall pushed it.
+  if (pulledIn_) {
+    o.SetLocalPosition(localPositionPosed_);
+    pulledIn_ = false;
+  }
+  Pose();
+  PullInFrontOfSolids();
+}
+
+namespace {
+// A character (anyone's body, limbs or volumes) never hides the followed one for long.
+bool IsCharacter(const engine::core::Object* o) {
+  for (; o != nullptr; o = o->parent()) {
+    if (o->GetComponent<Character>() != nullptr) return true;
+  }
+  return false;
+}
+}  // namespace
+
+void camFollower::PullInFrontOfSolids() {
+  engine::core::Object& o = object();
+  const engine::core::Object* followed = o.parent();
+  if (followed == nullptr) return;
+  const auto* physics = world().Service<engine::physics::PhysicsWorld>();
+  if (physics == nullptr) return;
+  const glm::vec3 target = followed->position() + glm::vec3(0.0f, kTargetHeight, 0.0f);
+  const glm::vec3 cam = o.position();
+  const glm::vec3 along = cam - target;
+  const float length = glm::length(along);
+  if (length < 1e-4f) return;
+  const glm::vec3 dir = along / length;
+  // The ray reaches past the camera by the margin, so a wall just behind its lens counts too.
+  float from = 0.0f;
+  for (int tries = 0; tries < 8; ++tries) {
+    const std::optional<engine::physics::RaycastHit> hit =
+        physics->Raycast(target + dir * from, dir, length + kWallMargin - from, engine::physics::kAllLayers, followed);
+    if (!hit) return;
+    const float at = from + hit->distance;
+    if (hit->collider != nullptr && IsCharacter(&hit->collider->object())) {
+      from = at + 0.05f;
+      continue;
+    }
+    localPositionPosed_ = o.localPosition();
+    pulledIn_ = true;
+    o.SetPosition(target + dir * std::max(at - kWallMargin, 0.0f));
+    return;
+  }
+}
+
+void camFollower::Pose() {
   engine::core::Object& o = object();
   switch (state) {
     case 1: {

@@ -40,6 +40,10 @@ class camFollower : public engine::core::Component {
   void Tick();
 
   static constexpr float kArrived = 0.00001f;
+  // Where the camera looks from when it checks for walls: the followed node's chest.
+  static constexpr float kTargetHeight = 1.0f;
+  // How far in front of a solid between it and its target the camera stops (world units).
+  static constexpr float kWallMargin = 0.35f;
   // `from` blended towards `to` by `t`, the shorter way round, in degrees.
   static float LerpAngle(float from, float to, float t);
 
@@ -51,6 +55,12 @@ class camFollower : public engine::core::Component {
   void OnLateFrame() override { Tick(); }
 
  private:
+  void Pose();
+  // A solid between the followed node and the camera pulls the camera in front of it, so the
+  // lens never sits inside the floor, a wall or the water bed while the player falls or hides.
+  void PullInFrontOfSolids();
+  bool pulledIn_ = false;
+  glm::vec3 localPositionPosed_{0.0f};
   void Approach(const glm::vec3& pos, const glm::vec3& angles, float speed, std::function<void()>& action);
   static engine::core::NewestWins<camFollower>& Registration() {
     static engine::core::NewestWins<camFollower> r;

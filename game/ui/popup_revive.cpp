@@ -98,7 +98,8 @@ void Popup_Revive::Show() {
   const PluginManager* pm = PluginManager::ins();
   costRevive = CostRevive(form != nullptr ? form->amountRevive : 0, pm != nullptr ? pm->CostReviveStart : 100,
                           pm != nullptr ? pm->CostReviveIncrease : 100);
-  const std::string price = std::to_string(costRevive) + " $";
+  // The coin beside it says what is paid; a currency sign would read as money.
+  const std::string price = std::to_string(costRevive);
   if (txt_GoldOn) txt_GoldOn->SetText(price);
   if (txt_GoldOff) txt_GoldOff->SetText(price);
   if (costRevive <= 0) {
@@ -151,7 +152,10 @@ void Popup_Revive::CountTime() {
   if (engine::ui::Image* free = image_ButtonFree.get()) {
     MaxManager* max = MaxManager::ins();
     const bool ready = max != nullptr && max->isRewardedVideoAvailable();
-    free->SetColor(ready ? glm::vec4(1.0f) : glm::vec4(0.6f, 0.6f, 0.6f, 1.0f));
+    // The button keeps its own colour while an ad is ready, and only dims while none is.
+    if (!colorButtonFree_) colorButtonFree_ = free->color();
+    const glm::vec4 own = *colorButtonFree_;
+    free->SetColor(ready ? own : glm::vec4(glm::vec3(own) * 0.6f, own.a));
   }
   time -= 1;
   if (time >= 0) {

@@ -5,6 +5,7 @@
 // Whatever is pressed, the player is revived or lost at most once per opening.
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
@@ -67,6 +68,8 @@ class Popup_Revive : public PopupBase {
   engine::time::Routine I_Autoplay();
   engine::time::RoutineHandle countdown_;
   bool decided_ = false;
+  // The ad button's colour as built, the one it shows whenever an ad is ready.
+  std::optional<glm::vec4> colorButtonFree_;
 };
 
 engine::core::Template PopupReviveTemplate();

@@ -168,20 +168,121 @@ std::vector<glm::vec3> BlockPositions(const FloorData& floor) {
   return out;
 }
 
+namespace {
+
+bool OnFloor(const FloorData& floor, const std::set<std::pair<int, int>>& cells, const glm::vec3& p) {
+  const float w = static_cast<float>(floor.widthBlock);
+  const int cx = static_cast<int>(std::floor(p.x / w + 0.5f));
+  const int cz = static_cast<int>(std::floor(p.z / w + 0.5f));
+  return cells.count({cx, cz}) > 0;
+}
+
+std::set<std::pair<int, int>> CellSet(const FloorData& floor) {
+  std::set<std::pair<int, int>> cells;
+  for (const glm::ivec2& c : floor.cells) cells.insert({c.x, c.y});
+  return cells;
+}
+
+glm::vec3 FloorCentre(const std::vector<glm::vec3>& blocks) {
+  glm::vec3 centre(0.0f);
+  for (const glm::vec3& b : blocks) centre += b;
+  return centre / static_cast<float>(std::max<std::size_t>(blocks.size(), 1));
+}
+
+}  // namespace
+
+float DistanceToEdge(const FloorData& floor, const glm::vec3& p) {
+  const std::set<std::pair<int, int>> cells = CellSet(floor);
+  if (!OnFloor(floor, cells, p)) return 0.0f;
+  glm::ivec2 lo(1 << 20), hi(-(1 << 20));
+  for (const glm::ivec2& c : floor.cells) {
+    lo = glm::min(lo, c);
+    hi = glm::max(hi, c);
+  }
+  const float w = static_cast<float>(floor.widthBlock);
+  float best = 1e9f;
+  // The nearest open water is a hole or the ring just outside the floor's box.
+  for (int x = lo.x - 1; x <= hi.x + 1; ++x) {
+    for (int z = lo.y - 1; z <= hi.y + 1; ++z) {
+      if (cells.count({x, z}) > 0) continue;
+      const float dx = std::max(std::fabs(p.x - static_cast<float>(x) * w) - 0.5f * w, 0.0f);
+      const float dz = std::max(std::fabs(p.z - static_cast<float>(z) * w) - 0.5f * w, 0.0f);
+      best = std::min(best, std::sqrt(dx * dx + dz * dz));
+    }
+  }
+  return best;
+}
+
+float Runway(const FloorData& floor, const glm::vec3& from, const glm::vec3& direction) {
+  const std::set<std::pair<int, int>> cells = CellSet(floor);
+  const glm::vec3 d = glm::normalize(glm::vec3(direction.x, 0.0f, direction.z));
+  const float step = 0.05f * static_cast<float>(floor.widthBlock);
+  float run = 0.0f;
+  const float limit = 200.0f * static_cast<float>(floor.widthBlock);
+  while (run < limit && OnFloor(floor, cells, from + d * (run + step))) run += step;
+  return run;
+}
+
+float SafeRunway(const FloorData& floor) {
+  return floor.speedChar * kForgivingSeconds + 0.5f * static_cast<float>(floor.widthBlock);
+}
+
+glm::vec3 StartFacing(const FloorData& floor, const glm::vec3& at) {
+  const std::vector<glm::vec3> blocks = BlockPositions(floor);
+  const glm::vec3 centre = FloorCentre(blocks);
+  const glm::vec3 to{centre.x - at.x, 0.0f, centre.z - at.z};
+  const bool offCentre = glm::length(to) >= 0.5f * static_cast<float>(floor.widthBlock);
+  if (offCentre && Runway(floor, at, to) >= SafeRunway(floor)) return glm::normalize(to);
+  // On the centre itself, or with a hole between: the way with the most floor ahead, the one
+  // nearest the centre's (away from the camera on the centre) first.
+  const float base = offCentre ? std::atan2(to.x, to.z) : 0.0f;
+  glm::vec3 best(std::sin(base), 0.0f, std::cos(base));
+  float longest = -1.0f;
+  for (int k = 0; k < 16; ++k) {
+    const int turn = (k + 1) / 2 * (k % 2 == 0 ? -1 : 1);
+    const float a = base + static_cast<float>(turn) * 0.392699082f;
+    const glm::vec3 d{std::sin(a), 0.0f, std::cos(a)};
+    const float run = Runway(floor, at, d);
+    if (run > longest + 1e-3f) {
+      longest = run;
+      best = d;
+    }
+  }
+  return best;
+}
+
 std::vector<glm::vec3> StartPoints(const FloorData& floor, int count) {
   std::vector<glm::vec3> out;
   const std::vector<glm::vec3> blocks = BlockPositions(floor);
   if (blocks.empty() || count <= 0) return out;
-  glm::vec3 centre(0.0f);
-  for (const glm::vec3& b : blocks) centre += b;
-  centre /= static_cast<float>(blocks.size());
-  std::size_t middle = 0;
-  for (std::size_t i = 1; i < blocks.size(); ++i) {
-    if (glm::distance(blocks[i], centre) < glm::distance(blocks[middle], centre)) middle = i;
-  }
-  // The others round the centre, so the bots spread over the whole floor.
-  std::vector<std::size_t> around;
+  const glm::vec3 centre = FloorCentre(blocks);
+  const float w = static_cast<float>(floor.widthBlock);
+  // Later arrivals on one block stand this far from its middle.
+  const float ring = w * 0.28f;
+  // A first touch must not end in the water: everybody starts two blocks clear of any edge, or
+  // as far in as a narrow floor allows.
+  std::vector<float> depth(blocks.size());
+  float deepest = 0.0f;
   for (std::size_t i = 0; i < blocks.size(); ++i) {
+    depth[i] = DistanceToEdge(floor, blocks[i]);
+    deepest = std::max(deepest, depth[i]);
+  }
+  std::vector<std::size_t> safe;
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    if (depth[i] >= kStartMarginBlocks * w + ring) safe.push_back(i);
+  }
+  if (safe.empty()) {
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      if (depth[i] >= deepest - 1e-3f) safe.push_back(i);
+    }
+  }
+  std::size_t middle = safe.front();
+  for (std::size_t i : safe) {
+    if (glm::distance(blocks[i], centre) < glm::distance(blocks[middle], centre) - 1e-4f) middle = i;
+  }
+  // The others round the centre, so the bots spread over the whole safe ground.
+  std::vector<std::size_t> around;
+  for (std::size_t i : safe) {
     if (i != middle) around.push_back(i);
   }
   std::stable_sort(around.begin(), around.end(), [&](std::size_t a, std::size_t b) {
@@ -189,15 +290,13 @@ std::vector<glm::vec3> StartPoints(const FloorData& floor, int count) {
            std::atan2(blocks[b].z - centre.z, blocks[b].x - centre.x);
   });
   if (around.empty()) around.push_back(middle);
-  const float w = static_cast<float>(floor.widthBlock);
   std::vector<int> onBlock(blocks.size(), 0);
   auto place = [&](std::size_t block) {
-    // Later arrivals on one block stand round its middle.
     const int n = onBlock[block]++;
     glm::vec3 p = blocks[block] + glm::vec3(0.0f, 0.05f, 0.0f);
     if (n > 0) {
       const float a = static_cast<float>(n) * 2.3999632f;
-      p += glm::vec3(std::cos(a), 0.0f, std::sin(a)) * (w * 0.28f);
+      p += glm::vec3(std::cos(a), 0.0f, std::sin(a)) * ring;
     }
     out.push_back(p);
   };
@@ -309,6 +408,7 @@ engine::core::Template FloorTemplate(const FloorData& f) {
     m.prefab_Indicator = IndicatorTemplate();
     m.prefab_EffectDamaged = EffectDamagedTemplate();
     m.nodes_Start = StartPoints(f, m.maxCharacter);
+    for (const glm::vec3& p : m.nodes_Start) m.facings_Start.push_back(StartFacing(f, p));
   };
   return t;
 }

@@ -46,8 +46,22 @@ std::string FloorsDir();
 
 // The block centres of a floor's cells (floor top at y = 0), relative to the map's root.
 std::vector<glm::vec3> BlockPositions(const FloorData& floor);
-// Start points for `count` characters, spread over the floor (the player's first).
+// How far every start point keeps from the floor's edge, in blocks, where the floor is wide enough.
+inline constexpr float kStartMarginBlocks = 2.0f;
+// Start points for `count` characters, spread over the floor's inner ground (the player's first,
+// on the block nearest the centre).
 std::vector<glm::vec3> StartPoints(const FloorData& floor, int count);
+// A press held this long from the start must not carry anyone off the floor.
+inline constexpr float kForgivingSeconds = 1.0f;
+// The floor a start needs ahead of it for that press: a second's run and half a block.
+float SafeRunway(const FloorData& floor);
+// The way a character starting at `at` looks: at the floor's centre when that way holds a safe
+// runway, otherwise (on the centre itself, or across a hole) the way with the most floor ahead.
+glm::vec3 StartFacing(const FloorData& floor, const glm::vec3& at);
+// World units from `p` to the nearest edge of the floor (0 off it).
+float DistanceToEdge(const FloorData& floor, const glm::vec3& p);
+// World units of floor ahead of `from` along `direction` before the first hole or edge.
+float Runway(const FloorData& floor, const glm::vec3& from, const glm::vec3& direction);
 
 engine::core::Template FloorTemplate(const FloorData& floor);
 

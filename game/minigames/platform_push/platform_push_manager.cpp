@@ -1,5 +1,6 @@
 #include "game/minigames/platform_push/platform_push_manager.h"
 
+#include "engine/core/object.h"
 #include "engine/core/random.h"
 #include "engine/platform/log.h"
 #include "engine/render/mesh_renderer.h"
@@ -30,7 +31,13 @@ void PlatformPush_Manager::InitGame() {
     // The scene puts the player at the origin, which may be a hole of this floor.
     if (!nodes_Start.empty()) player->object().SetPosition(nodes_Start[0]);
     player->speedBack = speedDamagedChar * 1.05f;
-    if (player->tran_Rotate) player->tran_Rotate->SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
+    if (player->tran_Rotate) {
+      if (!facings_Start.empty()) {
+        player->tran_Rotate->SetRotation(engine::core::Object::LookRotation(facings_Start[0]));
+      } else {
+        player->tran_Rotate->SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
+      }
+    }
   }
 }
 
@@ -38,6 +45,10 @@ void PlatformPush_Manager::SetUpBot(AIBot& bot, int k) {
   bot.speed = speedChar;
   bot.speedBack = speedDamagedChar;
   TargetBlockNext(bot);
+  if (static_cast<std::size_t>(k) < facings_Start.size()) {
+    bot.object().SetRotation(engine::core::Object::LookRotation(facings_Start[static_cast<std::size_t>(k)]));
+    return;
+  }
   const glm::vec3 p = bot.object().position();
   const glm::vec3 to{bot.pos_TargetMove.x, p.y, bot.pos_TargetMove.z};
   if (glm::distance(to, p) > 1e-4f) bot.object().LookAt(to);

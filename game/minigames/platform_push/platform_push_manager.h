@@ -3,6 +3,7 @@
 // drops away, and whoever is still standing when the clock runs out wins. The floor is a
 // PlatformPush_Map; bots walk from block to standing block and slide off a block that fell.
 #include <optional>
+#include <vector>
 
 #include "engine/core/handle.h"
 #include "game/match/minigame_manager.h"
@@ -24,6 +25,8 @@ class PlatformPush_Manager : public Minigame_Manager, public MinigameInstance<Pl
   float scaleRespawn = 1.0f;
   // The background where nothing is drawn (the void under a floor); none keeps the scene's.
   std::optional<glm::vec3> colorSky;
+  // Where each character looks at the start (nodes_Start's order): towards the middle of the floor.
+  std::vector<glm::vec3> facings_Start;
 
   PlatformPush_Manager() { minigame = Minigame::PlatformPush; }
 

@@ -7,6 +7,7 @@
 #include "engine/anim/animation_system.h"
 #include "engine/nav/navigation.h"
 #include "engine/physics/physics_world.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/match/match_scene.h"
 #include "game/match/minigame_manager.h"
@@ -76,7 +77,7 @@ TEST_F(ReviveTest, GoldRevivesOnceAndLowersTheCounterAtOnce) {
   ASSERT_NE(p, nullptr);
   EXPECT_TRUE(p->obj_BtnReviveGold_On->activeSelf());
   EXPECT_FALSE(p->obj_BtnReviveGold_Off->activeSelf());
-  EXPECT_EQ(p->txt_GoldOn->text(), "100 $");
+  EXPECT_EQ(p->txt_GoldOn->text(), "100");  // the coin beside it, no currency sign
   p->Btn_ReviveByGold();
   p->Btn_ReviveByGold();
   p->Btn_LoseIt();
@@ -108,6 +109,31 @@ TEST_F(ReviveTest, TooLittleGoldShowsTheDisabledButtonWhichOnlyHoldsTheCountdown
   f.run.harness.Step();  // the pause lifts at the next frame
   f.run.harness.AdvanceGame(0.2);
   EXPECT_TRUE(EndBooked());
+}
+
+TEST_F(ReviveTest, TheAdButtonKeepsItsColourThroughTheCountdownAndDimsOnlyWithoutAnAd) {
+  Popup_Revive* p = Open(0);
+  ASSERT_NE(p, nullptr);
+  ASSERT_TRUE(p->image_ButtonFree);
+  const glm::vec4 built = p->image_ButtonFree->color();
+  ASSERT_NE(built, glm::vec4(1.0f));
+  struct Step {
+    AdScript::Reward reward;
+    bool ready;
+  };
+  for (const Step s : {Step{AdScript::Reward::Grant, true}, Step{AdScript::Reward::Fail, false},
+                       Step{AdScript::Reward::Grant, true}}) {
+    f.max->reward = s.reward;
+    f.run.harness.AdvanceReal(Popup_Revive::kCountdownStep);
+    ASSERT_TRUE(Open());
+    const glm::vec4 shown = p->image_ButtonFree->color();
+    if (s.ready) {
+      EXPECT_EQ(shown, built);
+    } else {
+      EXPECT_LT(shown.r + shown.g + shown.b, built.r + built.g + built.b);
+      EXPECT_NE(shown, glm::vec4(1.0f));
+    }
+  }
 }
 
 TEST_F(ReviveTest, ARefusedAdvertisementResumesTheCountdownAndALateOneRevivesOnce) {

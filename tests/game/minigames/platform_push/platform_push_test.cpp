@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -266,6 +267,53 @@ TEST_F(FloorTest, EndPosesFollowWhoIsStanding) {
   EXPECT_EQ(manager->character(2)->state_Apply, game::Char_State::Death);
 }
 
+TEST_F(FloorTest, OnEveryShippedFloorAllFaceTheCentreAndAPressWithoutDragKeepsThePlayerOn) {
+  const std::vector<pp::FloorData> floors = pp::LoadFloors(pp::FloorsDir());
+  ASSERT_FALSE(floors.empty());
+  // A tap, and a press held through the first second; neither drags.
+  for (const double hold : {0.2, 1.0}) {
+    for (const pp::FloorData& f : floors) {
+      SCOPED_TRACE(f.name + " held " + std::to_string(hold) + " s");
+      Load(f, 10);
+      glm::vec3 centre(0.0f);
+      for (const glm::vec3& b : pp::BlockPositions(f)) centre += b;
+      centre /= static_cast<float>(f.cells.size());
+      centre += map->object().position();
+      for (int k = 0; k < manager->characterCount(); ++k) {
+        const game::Character& c = *manager->character(k);
+        ASSERT_NE(c.tran_Rotate, nullptr);
+        const glm::vec3 at = c.object().position() - map->object().position();
+        glm::vec3 to = centre - c.object().position();
+        to.y = 0.0f;
+        glm::vec3 facing = c.tran_Rotate->forward();
+        facing.y = 0.0f;
+        facing = glm::normalize(facing);
+        const bool onCentre = glm::length(to) < 0.5f * static_cast<float>(f.widthBlock);
+        if (!onCentre && pp::Runway(f, at, to) >= pp::SafeRunway(f)) {
+          EXPECT_GT(glm::dot(facing, glm::normalize(to)), 0.99f) << "character " << k;
+        } else {
+          // Water between it and the centre (or on the centre itself): it faces a way with more floor.
+          EXPECT_GE(pp::Runway(f, at, facing), onCentre ? pp::SafeRunway(f) : pp::Runway(f, at, to)) << "character " << k;
+        }
+      }
+      // Nothing falls and nobody else moves: only the press could take the player off.
+      map->durationFlickerBlock = 60.0f;
+      manager->StartGame();
+      for (int k = 1; k < manager->characterCount(); ++k) manager->character(k)->speed = 0.0f;
+      game::Character& player = *manager->character(0);
+      const glm::vec3 from = player.object().position();
+      harness.Press(270.0f, 700.0f);
+      harness.AdvanceGame(hold);
+      harness.Release(270.0f, 700.0f);
+      // The press did run the player: most of the way the hold allows.
+      EXPECT_GT(glm::distance(player.object().position(), from), 0.7f * f.speedChar * static_cast<float>(hold));
+      harness.AdvanceGame(3.0 - hold);
+      EXPECT_TRUE(player.isAlive);
+      EXPECT_GT(player.object().position().y, -0.5f);
+    }
+  }
+}
+
 // Union-find over the standing blocks, kept apart from the game's own flood fill.
 bool OnePiece(const std::vector<glm::ivec2>& grid, const std::vector<bool>& standing) {
   std::vector<int> parent(grid.size());
@@ -312,6 +360,54 @@ TEST(ShippedFloors, StayInOnePieceAfterEveryDrop) {
       ASSERT_TRUE(OnePiece(cells, standing)) << "round " << round;
     }
     EXPECT_GT(floorsPlayed, 1);
+  }
+}
+
+// Whether every point within `r` of `p` lies on one of the floor's blocks, by sampling a disk.
+bool ClearWithin(const pp::FloorData& f, const glm::vec3& p, float r) {
+  std::set<std::pair<int, int>> cells;
+  for (const glm::ivec2& c : f.cells) cells.insert({c.x, c.y});
+  const float w = static_cast<float>(f.widthBlock);
+  for (int ring = 1; ring <= 8; ++ring) {
+    for (int k = 0; k < 72; ++k) {
+      const float a = static_cast<float>(k) * 6.2831853f / 72.0f;
+      const float d = r * static_cast<float>(ring) / 8.0f;
+      const float x = p.x + d * std::cos(a), z = p.z + d * std::sin(a);
+      if (cells.count({static_cast<int>(std::floor(x / w + 0.5f)), static_cast<int>(std::floor(z / w + 0.5f))}) == 0)
+        return false;
+    }
+  }
+  return true;
+}
+
+// The widest clear disk round a point, to a twentieth of a block.
+float ClearRadius(const pp::FloorData& f, const glm::vec3& p) {
+  const float step = 0.05f * static_cast<float>(f.widthBlock);
+  float r = 0.0f;
+  while (r < 50.0f * static_cast<float>(f.widthBlock) && ClearWithin(f, p, r + step)) r += step;
+  return r;
+}
+
+TEST(ShippedFloors, EveryStartKeepsTwoBlocksFromTheWaterOrIsTheMostInwardBlock) {
+  const std::vector<pp::FloorData> floors = pp::LoadFloors(pp::FloorsDir());
+  ASSERT_FALSE(floors.empty());
+  for (const pp::FloorData& f : floors) {
+    SCOPED_TRACE(f.name);
+    const float w = static_cast<float>(f.widthBlock);
+    const std::vector<glm::vec3> blocks = pp::BlockPositions(f);
+    float deepest = 0.0f;
+    for (const glm::vec3& b : blocks) deepest = std::max(deepest, ClearRadius(f, b));
+    const std::vector<glm::vec3> starts = pp::StartPoints(f, 10);
+    ASSERT_EQ(starts.size(), 10u);
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+      SCOPED_TRACE(k);
+      if (ClearWithin(f, starts[k], 2.0f * w)) continue;
+      // A floor too narrow for that margin: the start must be on one of its most inward blocks.
+      const glm::ivec2 cell = pp::GridOf(starts[k], f.widthBlock);
+      const glm::vec3 own{static_cast<float>(cell.x) * w, 0.0f, static_cast<float>(cell.y) * w};
+      EXPECT_LT(deepest, 2.0f * w) << "a block with the margin exists but this start is elsewhere";
+      EXPECT_GE(ClearRadius(f, own), deepest - 0.1f * w) << "on a block nearer the edge than another";
+    }
   }
 }
 
