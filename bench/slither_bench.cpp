@@ -54,7 +54,7 @@ struct Match {
     a.halfX = a.halfZ = 14.0f;
     a.foodsStart = 1;
     a.foodsPool = 0;
-    a.maxFoodsInMap = 0;
+    a.maxFoodsInMap = -1;  // nothing spawns either
     harness.LoadScene("arena", [this, a](engine::core::World& w) {
       game::Player& p = game::BuildPlayer(w, {0.0f, 0.05f, 0.0f});
       game::BuildCameraRig(w, p.object());

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <set>
+#include <tuple>
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
@@ -16,6 +17,8 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
+#include "game/audio/sound_bank.h"
+#include "game/audio/sound_object.h"
 #include "game/core/catalog.h"
 #include "game/match/colliders.h"
 #include "game/match/match_scene.h"
@@ -34,7 +37,7 @@ std::string ArenasDir() { return AssetsDir() + "/maps/slither"; }
 
 namespace {
 
-constexpr float kFoodRadius = 0.24f;
+constexpr float kFoodRadius = 0.27f;
 constexpr float kFoodTrigger = 0.3f;
 constexpr float kWallHeight = 0.9f;
 constexpr float kWallThickness = 0.6f;
@@ -378,6 +381,11 @@ engine::core::Template ArenaTemplate(const ArenaData& a) {
     m.isEdgeWater = a.water;
     m.localPositionStartGame = a.cameraStart;
     m.angleStartGame = a.cameraAngle;
+    for (auto [field, name, volume] : {std::tuple{&m.sound_Collect, "pop", 0.6f}, std::tuple{&m.sound_Smash, "punch", 1.0f}}) {
+      SoundObject& sound = Node(root, std::string("sound_") + name).AddComponent<SoundObject>();
+      sound.listDataSound.push_back(SoundBank::Sound(name, volume));
+      *field = &sound;
+    }
     m.prefab_AIBot = BotTemplate();
     m.prefab_Indicator = IndicatorTemplate();
     m.prefab_EffectDamaged = EffectDamagedTemplate();

@@ -49,7 +49,8 @@ struct ArenaData {
   glm::vec4 colorFloor{0.86f, 0.95f, 0.84f, 1.0f};
   glm::vec4 colorFloorAlt{0.78f, 0.91f, 0.80f, 1.0f};
   glm::vec4 colorWall{0.55f, 0.62f, 0.85f, 1.0f};
-  glm::vec4 colorFoodBase{1.0f, 0.97f, 0.86f, 1.0f};
+  // Free pellets: a warm, bright gold that reads as "take me" on every floor.
+  glm::vec4 colorFoodBase{1.0f, 0.9f, 0.45f, 1.0f};
   glm::vec4 colorFog{0.0f};
   glm::vec3 colorSky{0.62f, 0.84f, 0.98f};
   glm::vec3 cameraStart{0.0f, 11.0f, -8.0f};

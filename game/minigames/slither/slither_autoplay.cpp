@@ -132,10 +132,12 @@ std::optional<glm::vec2> ChooseHeading(const Slither_Manager& m, const engine::r
     const glm::vec2 u(std::cos(a), std::sin(a));
     float score = 2.0f * glm::dot(u, toTarget) + 0.4f * glm::dot(u, current) - risk(u, kLookAhead);
     // The floor's edge ahead: water drowns, a wall only stops; solid blocks stop too.
-    for (float reach : {0.8f, 1.8f, 3.0f}) {
+    // A look and the reaction after it take about 0.6 s, some 3.6 units of running: water is
+    // judged further ahead than that.
+    for (float reach : {0.8f, 1.8f, 3.0f, 4.5f}) {
       const glm::vec2 ahead = p + u * reach;
       if (std::abs(ahead.x) > m.halfFloor.x - 0.4f || std::abs(ahead.y) > m.halfFloor.y - 0.4f) {
-        score -= m.isEdgeWater ? 30.0f / reach : 1.5f / reach;
+        score -= m.isEdgeWater ? 40.0f / reach : 1.5f / reach;
       }
       for (const glm::vec4& o : map.listAreasNoFood) {
         if (std::abs(ahead.x - o.x) <= o.z && std::abs(ahead.y - o.y) <= o.w) score -= 1.5f / reach;

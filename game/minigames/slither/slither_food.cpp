@@ -23,10 +23,13 @@ void Slither_Food::NameFree() { object().SetName("Food (" + std::to_string(id) +
 void Slither_Food::OnTriggerEnter(engine::core::Component& other) {
   Character* c = CharacterOfBody(other);
   if (c == nullptr || !c->isAlive) return;
+  Slither_Manager* m = Slither_Manager::ins();
   if (!myChar) {
     ConnectToChar(*c);
+    if (m != nullptr && myChar.get() == c) m->OnFoodCollected(*c);
   } else if (myChar->idChar != c->idChar && c->timeUndying < 0.0f) {
     c->OnTriggerEnter_Die(ColliderKillChar::Smash);
+    if (m != nullptr) m->OnSmashed(*c);
   }
 }
 

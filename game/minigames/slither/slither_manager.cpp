@@ -5,6 +5,7 @@
 #include "engine/core/random.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/time/clock.h"
+#include "game/audio/sound_object.h"
 #include "game/core/model_char.h"
 #include "game/match/ai_bot.h"
 #include "game/match/cam_follower.h"
@@ -238,6 +239,15 @@ void Slither_Manager::UpdateRanking() {
   }
   int place = 0;
   for (Character* c : order_) c->top = c->isAlive && count(c) > 0 ? place++ : 100;
+}
+
+void Slither_Manager::OnFoodCollected(Character& c) {
+  // Only the player's own pops: nine bots collecting would be a constant patter.
+  if (c.player != nullptr && sound_Collect) sound_Collect->PlaySound(0);
+}
+
+void Slither_Manager::OnSmashed(Character& c) {
+  if (sound_Smash) sound_Smash->PlaySound(0);
 }
 
 AutoplayPolicy Slither_Manager::autoplayPolicy() const { return &SlitherAutoplay; }

@@ -17,6 +17,7 @@
 
 namespace game {
 
+class SoundObject;
 class Slither_Map;
 class Slither_Chain;
 class Slither_Food;
@@ -38,6 +39,8 @@ class Slither_Manager : public Minigame_Manager, public MinigameInstance<Slither
   // The floor's half size round the origin, and whether its edge drops into water (else walls).
   glm::vec2 halfFloor{14.0f};
   bool isEdgeWater = false;
+  // A pop when the player adopts a pellet, a thump when anybody runs into a chain.
+  engine::core::Handle<SoundObject> sound_Collect, sound_Smash;
 
   Slither_Manager() { minigame = Minigame::Slither; }
 
@@ -60,6 +63,9 @@ class Slither_Manager : public Minigame_Manager, public MinigameInstance<Slither
   void RecordTail(int i, Character& c, Slither_Chain& chain);
   void LayoutChain(Character& c, Slither_Chain& chain, float dt);
   void UpdateRanking();
+  // A pellet was adopted by `c`; `c` ran into somebody else's chain.
+  void OnFoodCollected(Character& c);
+  void OnSmashed(Character& c);
 
  protected:
   void OnCreate() override;
