@@ -96,10 +96,9 @@ engine::time::Routine Play(AutoplayFinger finger) {
     if (finger.over()) break;
     const SnakeBlock_Manager* m = SnakeBlock_Manager::ins();
     const Character* player = m != nullptr ? m->character(0) : nullptr;
+    // Nothing to steer while down or over the line: the finger rests.
     std::optional<glm::vec2> heading;
-    if (player != nullptr && player->isAlive) {
-      heading = player->isFinish ? std::optional<glm::vec2>(glm::vec2(0.0f, 1.0f)) : Decide(*m, *player);
-    }
+    if (player != nullptr && player->isAlive && !player->isFinish) heading = Decide(*m, *player);
     if (!heading) {
       if (down) pointer->Push({PointerEvent::Kind::Up, held});
       down = false;

@@ -205,6 +205,9 @@ engine::core::Template SnakeBlockTemplate(const SnakeBlock_FieldData& f) {
       wall.AddComponent<physics::BoxCollider>(glm::vec3(1.0f));
       Shape(level, "Rim", render::primitives::SharedBox(), render::Material::Lit(kWhite),
             {side * (halfW + 0.3f), 0.82f, zMid}, {0.64f, 0.06f, zMax - zMin});
+      // Rock beyond the walls: the deadly ground shows only where the snakes crawl.
+      Shape(level, "Rock", render::primitives::SharedPlane(), render::Material::Lit({0.5f, 0.45f, 0.42f, 1.0f}),
+            {side * (halfW + 0.6f + 20.0f), 0.0f, zMid}, {40.0f, 1.0f, zMax - zMin + 80.0f});
     }
 
     // What waits below.

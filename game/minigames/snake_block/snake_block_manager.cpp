@@ -5,6 +5,7 @@
 
 #include "engine/core/random.h"
 #include "engine/core/world.h"
+#include "engine/nav/navigation.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/time/clock.h"
@@ -106,7 +107,13 @@ bool SnakeBlock_Manager::IsOverOpenChannel(const glm::vec3& at) const {
 }
 
 std::optional<bool> SnakeBlock_Manager::IsBotGrounded(const AIBot& bot) const {
-  if (IsOverOpenChannel(bot.object().position())) return false;
+  const glm::vec3 at = bot.object().position();
+  if (IsOverOpenChannel(at)) return false;
+  // A bot caught where the blockers have cut the mesh away (the end of a snake gliding off under
+  // it) walks on by itself until it is back over the mesh.
+  if (const auto* nav = world().Service<engine::nav::Navigation>(); nav != nullptr && nav->isBuilt()) {
+    if (!nav->NearestPoint(at, 0.6f)) return false;
+  }
   return std::nullopt;
 }
 

@@ -118,6 +118,8 @@ constexpr float kRibbonY = 1600.0f / 1920.0f;
 
 TEST_F(EndRenderTest, EachPopupDimsTheMatchUnderItsOwnRibbon) {
   game::SceneManager& sm = Match(250, 2);
+  // The camera flies in from the intro pose first; the popups open over the match as played.
+  f_->run.harness.AdvanceGame(2.5);
   const Picture plain = Shot("match_plain");
 
   ASSERT_NE(EndPopup(sm, true), nullptr);
