@@ -61,11 +61,12 @@ void BuildBalloon(Object& anchor, HitAndRun_Boat& boat) {
   boat.collider_Balloon =
       &balloon.AddComponent<engine::physics::BoxCollider>(glm::vec3(0.9f, 1.2f, 1.0f), glm::vec3(0.0f, 0.15f, 0.0f), true);
   balloon.AddComponent<Collider_Balloon>();
-  Object& skin = Node(balloon, "Skin", {0.0f, 0.55f, 0.0f});
-  Shape(skin, "Ball", prim::SharedSphere(), {1.0f, 0.3f, 0.55f, 1.0f}, glm::vec3(0.0f), {0.72f, 0.82f, 0.72f});
-  Shape(skin, "Shine", prim::SharedLowSphere(), {1.0f, 0.9f, 0.95f, 1.0f}, {-0.15f, 0.17f, 0.26f}, glm::vec3(0.16f), false);
-  Shape(skin, "Knot", prim::SharedCone(), {0.9f, 0.2f, 0.45f, 1.0f}, {0.0f, -0.44f, 0.0f}, {0.14f, 0.1f, 0.14f});
-  Shape(balloon, "String", prim::SharedCylinder(), {0.95f, 0.95f, 0.95f, 1.0f}, {0.0f, -0.15f, 0.0f}, {0.025f, 0.2f, 0.025f});
+  // High over the rider's head, so the camera behind it sees the balloon.
+  Object& skin = Node(balloon, "Skin", {0.0f, 1.05f, 0.0f});
+  Shape(skin, "Ball", prim::SharedSphere(), {1.0f, 0.3f, 0.55f, 1.0f}, glm::vec3(0.0f), {0.85f, 0.98f, 0.85f});
+  Shape(skin, "Shine", prim::SharedLowSphere(), {1.0f, 0.9f, 0.95f, 1.0f}, {-0.18f, 0.2f, 0.3f}, glm::vec3(0.18f), false);
+  Shape(skin, "Knot", prim::SharedCone(), {0.9f, 0.2f, 0.45f, 1.0f}, {0.0f, -0.52f, 0.0f}, {0.16f, 0.12f, 0.16f});
+  Shape(balloon, "String", prim::SharedCylinder(), {0.95f, 0.95f, 0.95f, 1.0f}, {0.0f, 0.1f, 0.0f}, {0.025f, 0.42f, 0.025f});
   balloon.SetActive(false);
   boat.obj_Balloon = &balloon;
   boat.obj_BalloonSkin = &skin;
@@ -80,11 +81,11 @@ void BuildBomb(Object& anchor, HitAndRun_Boat& boat) {
   lethal.isGetComponent_Collider_AttackChar = true;
   lethal.collider = &volume;
   // Dark and round with a red band and a burning fuse: nothing to touch.
-  Shape(bomb, "Body", prim::SharedSphere(), {0.12f, 0.12f, 0.15f, 1.0f}, {0.0f, 0.5f, 0.0f}, glm::vec3(0.78f));
-  Shape(bomb, "Band", prim::SharedCylinder(), {0.9f, 0.12f, 0.1f, 1.0f}, {0.0f, 0.5f, 0.0f}, {0.8f, 0.06f, 0.8f});
-  Shape(bomb, "Cap", prim::SharedCylinder(), {0.3f, 0.3f, 0.32f, 1.0f}, {0.0f, 0.92f, 0.0f}, {0.22f, 0.06f, 0.22f});
-  Shape(bomb, "Fuse", prim::SharedCylinder(), {0.55f, 0.42f, 0.25f, 1.0f}, {0.0f, 1.05f, 0.0f}, {0.05f, 0.09f, 0.05f});
-  Object& spark = Node(bomb, "Spark", {0.0f, 1.17f, 0.0f});
+  Shape(bomb, "Body", prim::SharedSphere(), {0.12f, 0.12f, 0.15f, 1.0f}, {0.0f, 0.95f, 0.0f}, glm::vec3(0.82f));
+  Shape(bomb, "Band", prim::SharedCylinder(), {0.9f, 0.12f, 0.1f, 1.0f}, {0.0f, 0.95f, 0.0f}, {0.84f, 0.06f, 0.84f});
+  Shape(bomb, "Cap", prim::SharedCylinder(), {0.3f, 0.3f, 0.32f, 1.0f}, {0.0f, 1.39f, 0.0f}, {0.22f, 0.06f, 0.22f});
+  Shape(bomb, "Fuse", prim::SharedCylinder(), {0.55f, 0.42f, 0.25f, 1.0f}, {0.0f, 1.52f, 0.0f}, {0.05f, 0.09f, 0.05f});
+  Object& spark = Node(bomb, "Spark", {0.0f, 1.64f, 0.0f});
   render::ParticleSettings ps;
   ps.looping = true;
   ps.playOnEnable = true;
@@ -103,7 +104,7 @@ void BuildBomb(Object& anchor, HitAndRun_Boat& boat) {
   boat.obj_Bomb = &bomb;
   boat.collider_KillChar_Bomb = &lethal;
 
-  Object& boom = Node(anchor, "obj_EffectExplode", {0.0f, 0.9f, 0.0f});
+  Object& boom = Node(anchor, "obj_EffectExplode", {0.0f, 1.5f, 0.0f});
   render::ParticleSettings bs;
   bs.playOnEnable = true;
   bs.bursts.push_back({0.0f, 36});

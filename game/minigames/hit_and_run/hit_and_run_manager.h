@@ -42,6 +42,7 @@ class HitAndRun_Manager : public Minigame_Manager, public MinigameInstance<HitAn
   void OnBalloon(Character& c) override;
   bool BotBrain(AIBot& bot) override;
   AutoplayPolicy autoplayPolicy() const override;
+  const char* hintGesture() const override { return "tap to pop a balloon"; }
 
   // Whether the player's finish has asked for the win popup.
   bool winRequested() const { return winRequested_; }
