@@ -1,10 +1,12 @@
-// The minigames' map files as designers edit them: the first byte picks the kind (an uphill slope, a race course,
-// a brawl floor, a pellet arena or a snake crossing), the rest is the file. Whatever it holds, the loader yields a map or names
-// the problem in the log, and never crashes; and a map it yields is one a match can be played
-// on: hazards on the course's lanes between the start and the finish, checkpoints rising to
-// past the finish, every brawler starting on a block of the floor, and an arena whose start
-// points, pellets and spawn rectangle lie on its floor, with room under the cap to spawn,
-// and every snake of a crossing shorter than its loop, on cells inside the course.
+// The minigames' map files as designers edit them: the first byte picks the kind (a race course,
+// a brawl floor, a pellet arena, a snake crossing, an uphill slope or a water course), the rest is
+// the file. Whatever it holds, the loader yields a map or names the problem in the log, and never
+// crashes; and a map it yields is one a match can be played on: hazards on the course's lanes
+// between the start and the finish, checkpoints rising to past the finish, every brawler starting
+// on a block of the floor, an arena whose start points, pellets and spawn rectangle lie on its
+// floor, with room under the cap to spawn, every snake of a crossing shorter than its loop, on
+// cells inside the course, a slope whose waypoints climb past its finish, and a water course with
+// a wave pattern, a finish ahead and boats that do not touch.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "game/minigames/hit_and_run/hit_and_run_course.h"
 #include "game/minigames/platform_push/platform_push_floors.h"
 #include "game/minigames/sidestep_slope/sidestep_slope_data.h"
 #include "game/minigames/slither/slither_arena.h"
@@ -92,16 +95,30 @@ void CheckSlope(const game::SidestepSlope_Data& s) {
   }
 }
 
+void CheckWaterCourse(const game::HitAndRun_CourseData& c) {
+  fuzz_support::Check(!c.listRandomBall.empty(), "a water course has a wave pattern");
+  fuzz_support::Check(c.idRandomBallOrBomb >= 0 && c.idRandomBallOrBomb < static_cast<int>(c.listRandomBall.size()),
+                      "the pattern starts inside itself");
+  fuzz_support::Check(std::isfinite(c.length) && c.length > 0.0f, "the finish lies ahead of the start line");
+  fuzz_support::Check(c.timeBallStanding > 0.0f && c.timeMoveBoat > 0.0f, "waves and pushes take time");
+  const std::vector<glm::vec3> starts = game::HitAndRunStartPoints(c, 10);
+  fuzz_support::Check(starts.size() == 10u, "a start point for every boat");
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    for (std::size_t j = i + 1; j < starts.size(); ++j)
+      fuzz_support::Check(std::abs(starts[i].x - starts[j].x) >= 2.0f, "boats lie a lane apart");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool quiet = (fuzz_support::QuietLogs(), true);
   (void)quiet;
   if (size == 0) return 0;
-  const int kind = data[0] % 5;
+  const int kind = data[0] % 6;
   static const char* const kFiles[] = {"WackyRun_r0_m0.json", "PlatformPush_r0_m0.json", "Slither_r0_m0.json",
-                                       "SnakeBlock_r0_m0.json",
-                                       "SidestepSlope_r0_m0.json"};
+                                       "SnakeBlock_r0_m0.json", "SidestepSlope_r0_m0.json",
+                                       "HitAndRun_r0_m0.json"};
   const auto path = fuzz_support::ScratchDir() / kFiles[kind];
   fuzz_support::WriteFile(path, std::string(reinterpret_cast<const char*>(data + 1), size - 1));
   if (kind == 0) {
@@ -112,8 +129,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const auto a = game::slither::LoadArena(path.string())) CheckArena(*a);
   } else if (kind == 3) {
     if (const auto f = game::LoadSnakeBlockField(path.string())) CheckField(*f);
-  } else {
+  } else if (kind == 4) {
     if (const auto s = game::LoadSidestepSlope(path.string())) CheckSlope(*s);
+  } else {
+    if (const auto w = game::LoadHitAndRunCourse(path.string())) CheckWaterCourse(*w);
   }
   return 0;
 }
