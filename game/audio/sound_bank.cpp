@@ -1,5 +1,8 @@
 #include "game/audio/sound_bank.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -172,6 +175,8 @@ void SoundBank::PrepareAll() {
   std::lock_guard<std::mutex> lock(bank.mutex);
   if (bank.worker.joinable()) return;
   bank.worker = std::thread([] {
+    // Behind the main thread where both share a core: the first frames come first.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
     for (const std::string& name : Names()) {
       if (TheBank().stop) return;
       Get(name);
