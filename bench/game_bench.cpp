@@ -123,6 +123,7 @@ struct GameRig {
       if (!window) throw std::runtime_error("no window: " + error);
     }
     prefs = std::make_unique<engine::platform::Prefs>((dataDir / "prefs.sqlite").string());
+    prefs->WriteInBackground();
     engine.world().Provide<engine::haptics::Vibration>(&vibration);
     engine.world().Provide<engine::platform::Prefs>(prefs.get());
     engine.world().Provide<engine::input::TextInput>(&textInput);
