@@ -91,6 +91,8 @@ int main(int argc, char** argv) {
   engine::haptics::Vibration vibration(!flags.headless);
 
   std::unique_ptr<Prefs> prefs = OpenPrefs(dataDir);
+  // Saves are committed by a writer thread: a frame that saves never waits for the disk.
+  prefs->WriteInBackground();
   engine::runtime::Engine engine;
   engine.world().Provide<engine::haptics::Vibration>(&vibration);
   engine.world().Provide<Prefs>(prefs.get());

@@ -3,7 +3,10 @@
 // multiple of real time, with the mean and worst frame and the physics step inside it; the same
 // play in a window (under a display) where the game's own share of a frame excludes the buffer
 // swap and the frame limiter, with the renderer's stage (our drawing code and the GL calls it
-// makes) shown apart; the start of the real executable to its first drawn frame; and the
+// makes) shown apart, and the whole frame from one buffer swap to the next (what a player sees)
+// beside the bare libraries drawing as many triangles; a 300 s autoplay session headless (the
+// start, matches and the screens between them); the start of the real executable to its first
+// drawn frame, in turns with a bare SDL2 + GL window doing the least a start can do; and the
 // peak resident memory of each run. Each run is a child process of its own, so that the game's
 // singletons start clean and the memory figure is that run's.
 //
@@ -49,6 +52,7 @@
 #include "game/core/game_options.h"
 #include "game/match/minigame_manager.h"
 #include "game/scenes.h"
+#include "game/ui/scene_manager.h"
 
 namespace {
 
@@ -71,6 +75,11 @@ struct Figures {
   double physicsMeanUs = 0;  // the physics system's part of each step
   double renderMeanUs = 0;   // the renderer's stage of a frame: our drawing code and the GL calls it makes
   double stepsPerFrame = 0;
+  bool windowed = false;
+  double swapMeanUs = 0;       // in a window: from one buffer swap to the next
+  double popupSwapMeanUs = 0;  // the same, over the frames that show a popup
+  int popupFrames = 0;
+  double trianglesMean = 0;  // the 3D triangles drawn per frame
   double loadMs = 0;  // the frame that built the minigame's scene
   int characters = 0;
   int errorLines = 0;
@@ -114,6 +123,7 @@ struct GameRig {
       if (!window) throw std::runtime_error("no window: " + error);
     }
     prefs = std::make_unique<engine::platform::Prefs>((dataDir / "prefs.sqlite").string());
+    prefs->WriteInBackground();
     engine.world().Provide<engine::haptics::Vibration>(&vibration);
     engine.world().Provide<engine::platform::Prefs>(prefs.get());
     engine.world().Provide<engine::input::TextInput>(&textInput);
@@ -198,15 +208,30 @@ Figures PlayMinigame(game::Minigame minigame, bool windowed) {
     rig.after.count = 0;
     rig.renderSeconds = 0;
     rig.timed->presentSeconds = 0;
+    double swapSum = 0, popupSwapSum = 0, triangles = 0;
     const auto start = Clock::now();
+    auto lastSwap = start;
     while (e.clock().gameTime() - startGame < kMatchSeconds && frames.size() < 100000) {
       const double presentBefore = rig.timed->presentSeconds;
       t = Clock::now();
       e.Step();
-      frames.push_back(Since(t) - (rig.timed->presentSeconds - presentBefore));
+      const auto now = Clock::now();
+      frames.push_back(std::chrono::duration<double>(now - t).count() - (rig.timed->presentSeconds - presentBefore));
+      const double swap = std::chrono::duration<double>(now - lastSwap).count();
+      lastSwap = now;
+      swapSum += swap;
+      if (game::SceneManager::ins() != nullptr && game::SceneManager::ins()->IsOpenPopUp()) {
+        popupSwapSum += swap;
+        ++f.popupFrames;
+      }
+      if (auto* g = rig.systems->graphics()) triangles += static_cast<double>(g->renderer().stats().triangles);
       f.characters = std::max(f.characters, CharactersInPlay());
     }
     f.wallSeconds = Since(start);
+    f.windowed = windowed;
+    f.swapMeanUs = swapSum / static_cast<double>(frames.size()) * 1e6;
+    f.popupSwapMeanUs = f.popupFrames > 0 ? popupSwapSum / f.popupFrames * 1e6 : 0;
+    f.trianglesMean = triangles / static_cast<double>(frames.size());
     f.gameSeconds = e.clock().gameTime() - startGame;
     double sum = 0;
     for (double s : frames) sum += s;
@@ -222,6 +247,66 @@ Figures PlayMinigame(game::Minigame minigame, bool windowed) {
   f.errorLines = errors;
   std::filesystem::remove_all(dataDir);
   return f;
+}
+
+// In the child: the first session of a new player, headless, as `--headless --autoplay` plays
+// it: the start-up, matches of whatever the game picks and the screens between them, for
+// `seconds` of game time from the process's first scene.
+Figures PlaySession(double seconds) {
+  Figures f;
+  const auto dataDir =
+      std::filesystem::temp_directory_path() / ("pocket-game-bench-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dataDir);
+  std::filesystem::create_directories(dataDir);
+  log::SetStderrLevel(engine::platform::LogLevel::Error);
+  int errors = 0;
+  log::AddSink([&errors](const engine::platform::LogLine& line) {
+    if (line.level == engine::platform::LogLevel::Error) ++errors;
+  });
+  game::RunOptions().autoplay = true;
+  {
+    const auto start = Clock::now();
+    GameRig rig(false, dataDir);
+    engine::runtime::Engine& e = rig.engine;
+    e.world().LoadSceneNow(game::kFirstScene);
+    std::vector<double> frames;
+    frames.reserve(static_cast<std::size_t>(seconds * 60) + 16);
+    rig.physicsSeconds = 0;
+    rig.after.count = 0;
+    while (e.clock().gameTime() < seconds && frames.size() < 1000000) {
+      const auto t = Clock::now();
+      e.Step();
+      frames.push_back(Since(t));
+      f.characters = std::max(f.characters, CharactersInPlay());
+    }
+    f.wallSeconds = Since(start);
+    f.gameSeconds = e.clock().gameTime();
+    double sum = 0;
+    for (double x : frames) sum += x;
+    f.frameMeanUs = sum / static_cast<double>(frames.size()) * 1e6;
+    std::sort(frames.begin(), frames.end());
+    f.frameWorstUs = frames.back() * 1e6;
+    f.frameP99Us = frames[frames.size() * 99 / 100] * 1e6;
+    f.physicsMeanUs = rig.after.count > 0 ? rig.physicsSeconds / static_cast<double>(rig.after.count) * 1e6 : 0;
+    f.stepsPerFrame = static_cast<double>(rig.after.count) / static_cast<double>(frames.size());
+    f.ok = true;
+  }
+  f.errorLines = errors;
+  std::filesystem::remove_all(dataDir);
+  return f;
+}
+
+// The bare-library floor of a windowed frame: as many triangles drawn and swapped, on the same
+// core; seconds per frame, or 0 when it could not run.
+double BareFrameSeconds(double triangles) {
+  const std::string command = std::string(POCKET_BARE_WINDOW_PATH) + " --frames 240 --triangles " +
+                              std::to_string(static_cast<long>(triangles)) + " 2>/dev/null";
+  FILE* out = ::popen(command.c_str(), "r");
+  if (out == nullptr) return 0;
+  double seconds = 0;
+  if (std::fscanf(out, "%lf", &seconds) != 1) seconds = 0;
+  ::pclose(out);
+  return seconds;
 }
 
 // Runs `work` in a child process and returns its figures with the child's peak memory.
@@ -278,6 +363,11 @@ void Report(benchmark::State& state, const std::string& name, const Figures& f) 
                                      {"characters", static_cast<double>(f.characters)},
                                      {"error_lines", static_cast<double>(f.errorLines)},
                                      {"peak_rss_mb", static_cast<double>(f.peakRssKb) / 1024.0}};
+  if (f.windowed) {
+    c["swap_to_swap_us"] = f.swapMeanUs;
+    c["triangles"] = f.trianglesMean;
+    if (f.popupFrames > 0) c["popup_swap_to_swap_us"] = f.popupSwapMeanUs;
+  }
   if (f.wallSeconds > 0) c["x_real_time"] = f.gameSeconds / f.wallSeconds;
   if (f.physicsMeanUs > 0) c["frame_over_physics_step"] = f.frameMeanUs / f.physicsMeanUs;
   c["frame_mean_of_budget"] = f.frameMeanUs / 1e3 / kFrameBudgetMs;
@@ -290,43 +380,83 @@ void BM_Play(benchmark::State& state, game::Minigame minigame, bool windowed, co
     const Figures f = InChild([&] { return PlayMinigame(minigame, windowed); });
     state.SetIterationTime(f.wallSeconds);
     Report(state, name, f);
+    if (!windowed || !f.ok) continue;
+    const double floor = BareFrameSeconds(f.trianglesMean);
+    if (floor <= 0) continue;
+    Results()[name]["floor_swap_to_swap_us"] = floor * 1e6;
+    Results()[name]["swap_over_floor"] = f.swapMeanUs / (floor * 1e6);
+    state.counters["floor_swap_to_swap_us"] = floor * 1e6;
   }
 }
 
+void BM_Session(benchmark::State& state, double seconds, const std::string& name) {
+  for (auto _ : state) {
+    const Figures f = InChild([&] { return PlaySession(seconds); });
+    state.SetIterationTime(f.wallSeconds);
+    Report(state, name, f);
+  }
+}
+
+// Starts `path` with `args` to its exit, output thrown away; wall seconds, or a negative number
+// when it failed.
+double TimeProcess(const char* path, const std::vector<std::string>& args, long& peakRssKb) {
+  std::vector<char*> argv{const_cast<char*>(path)};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const auto t = Clock::now();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    ::execv(path, argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  ::wait4(pid, &status, 0, &usage);
+  const double seconds = Since(t);
+  peakRssKb = std::max(peakRssKb, usage.ru_maxrss);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1.0;
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 == 1 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
+}
+
 // The real executable from its start to its first presented frame of the loading screen, one
-// frame and out (the quit and the last save of that frame are inside the figure).
+// frame and out (the quit and the last save of that frame are inside the figure), in turns with
+// the bare window, so that each start is read against a floor measured moments apart.
 void BM_StartUp(benchmark::State& state) {
-  double best = 1e9;
-  long rss = 0;
+  std::vector<double> game, bare, ratio;
+  long rss = 0, bareRss = 0;
   for (auto _ : state) {
     const auto dataDir = std::filesystem::temp_directory_path() / ("pocket-start-bench-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dataDir);
-    const auto t = Clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      const int null = ::open("/dev/null", O_WRONLY);
-      ::dup2(null, 1);
-      ::dup2(null, 2);
-      ::execl(POCKET_APP_PATH, POCKET_APP_PATH, "--frames", "1", "--seed", "1", "--data-dir", dataDir.c_str(),
-              static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
-    const double seconds = Since(t);
+    const double g =
+        TimeProcess(POCKET_APP_PATH, {"--frames", "1", "--seed", "1", "--data-dir", dataDir.string()}, rss);
     std::filesystem::remove_all(dataDir);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      state.SkipWithError("the game did not start in a window");
+    const double b = TimeProcess(POCKET_BARE_WINDOW_PATH, {}, bareRss);
+    if (g < 0 || b < 0) {
+      state.SkipWithError(g < 0 ? "the game did not start in a window" : "the bare window did not open");
       return;
     }
-    state.SetIterationTime(seconds);
-    best = std::min(best, seconds);
-    rss = std::max(rss, usage.ru_maxrss);
+    state.SetIterationTime(g);
+    game.push_back(g);
+    bare.push_back(b);
+    ratio.push_back(g / b);
   }
-  state.counters["first_frame_ms_best"] = best * 1e3;
-  state.counters["peak_rss_mb"] = static_cast<double>(rss) / 1024.0;
-  Results()["StartUp/first_frame"] = {{"best_ms", best * 1e3}, {"peak_rss_mb", static_cast<double>(rss) / 1024.0}};
+  const double best = *std::min_element(game.begin(), game.end());
+  state.counters["first_frame_ms_median"] = Median(game) * 1e3;
+  state.counters["bare_window_ms_median"] = Median(bare) * 1e3;
+  state.counters["over_bare"] = Median(ratio);
+  Results()["StartUp/first_frame"] = {{"best_ms", best * 1e3},
+                                      {"median_ms", Median(game) * 1e3},
+                                      {"bare_window_median_ms", Median(bare) * 1e3},
+                                      {"over_bare_median", Median(ratio)},
+                                      {"peak_rss_mb", static_cast<double>(rss) / 1024.0}};
 }
 
 // Catalogue entries that can be played and whose scene the game registers.
@@ -357,13 +487,25 @@ class JsonReporter : public benchmark::ConsoleReporter {
         return it == c.end() ? -1.0 : it->second;
       };
       if (name.rfind("StartUp", 0) == 0) {
-        std::printf("%-28s first drawn frame %.1f ms (best), peak RSS %.0f MB\n", name.c_str(), get("best_ms"),
-                    get("peak_rss_mb"));
+        std::printf("%-28s first drawn frame %.1f ms (median; best %.1f), bare window %.1f ms: %.2fx the bare window "
+                    "(median of the pairs), peak RSS %.0f MB\n",
+                    name.c_str(), get("median_ms"), get("best_ms"), get("bare_window_median_ms"),
+                    get("over_bare_median"), get("peak_rss_mb"));
         continue;
       }
       std::printf("%-28s %10.1f %9.3f ms %9.3f ms %9.3f ms %9.3f ms %7.0f MB %8.0f\n", name.c_str(), get("x_real_time"),
                   get("frame_mean_us") / 1e3, get("frame_worst_us") / 1e3, get("render_stage_us") / 1e3,
                   get("physics_step_us") / 1e3, get("peak_rss_mb"), get("error_lines"));
+    }
+    for (const auto& [name, c] : Results()) {
+      auto get = [&c](const char* k) {
+        auto it = c.find(k);
+        return it == c.end() ? -1.0 : it->second;
+      };
+      if (c.count("swap_to_swap_us") == 0) continue;
+      std::printf("%-28s swap to swap %.3f ms (%.0f triangles), bare floor %.3f ms: %.2fx; under popups %.3f ms\n",
+                  name.c_str(), get("swap_to_swap_us") / 1e3, get("triangles"), get("floor_swap_to_swap_us") / 1e3,
+                  get("swap_over_floor"), get("popup_swap_to_swap_us") / 1e3);
     }
     if (path_.empty()) return;
     engine::platform::Json root = engine::platform::Json::object();
@@ -406,8 +548,13 @@ int main(int argc, char** argv) {
           ->Unit(benchmark::kMillisecond);
     }
   }
+  benchmark::RegisterBenchmark("Session300s/autoplay",
+                               [](benchmark::State& s) { BM_Session(s, 300.0, "Session300s/autoplay"); })
+      ->Iterations(1)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
   if (display)
-    benchmark::RegisterBenchmark("StartUp", BM_StartUp)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("StartUp", BM_StartUp)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&count, args.data());
   if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
   JsonReporter reporter(json);

@@ -68,6 +68,7 @@ GameManager& BuildManagers(World& world) {
   Object& managers = world.CreateObject("Managers");
   managers.AddComponent<engine::core::DontDestroyOnLoad>();
   managers.AddComponent<Enums>();
+  SoundBank::PrepareAll();
   Catalog catalog = LoadCatalog(CatalogDir(), [&world](const std::string& name) { return world.scenes().Has(name); });
   // The skins' 3D parts and their card pictures, from the same catalogue files.
   LoadSkinContent(catalog, CatalogDir());

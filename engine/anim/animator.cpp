@@ -234,7 +234,7 @@ void Animator::SetEventHandler(const std::string& function, std::function<void(c
 double Animator::StateSpeed(const State& state) const {
   double s = state.speed * speed;
   if (state.speedParam != 0) {
-    const int i = controller_->FindParam(state.speedParam);
+    const int i = controller_->FindParam(state.speedParam, state.speedParamHint);
     if (i >= 0) s *= values_[i];
   }
   return s;
@@ -242,7 +242,7 @@ double Animator::StateSpeed(const State& state) const {
 
 bool Animator::ConditionsHold(const Transition& t) const {
   for (const Condition& c : t.conditions) {
-    const int i = controller_->FindParam(c.param);
+    const int i = controller_->FindParam(c.param, c.paramHint);
     if (i < 0) return false;
     const float v = values_[i];
     switch (c.op) {
@@ -271,7 +271,7 @@ bool Animator::ConditionsHold(const Transition& t) const {
 
 void Animator::ConsumeTriggers(const Transition& t) {
   for (const Condition& c : t.conditions) {
-    const int i = controller_->FindParam(c.param);
+    const int i = controller_->FindParam(c.param, c.paramHint);
     if (i >= 0 && controller_->params[i].kind == ParamKind::Trigger) values_[i] = 0.0f;
   }
 }
@@ -383,7 +383,7 @@ void Animator::Update(double deltaTime) {
       }
       // A one-dimensional blend; every clip plays at the same phase of its own pass.
       const double phase = sp.time / st.Length(controller_->clips);
-      const int pi = controller_->FindParam(st.blendParam);
+      const int pi = controller_->FindParam(st.blendParam, st.blendParamHint);
       const float v = pi >= 0 ? values_[pi] : 0.0f;
       std::size_t a = 0, b = 0;
       float u = 0.0f;

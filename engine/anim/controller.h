@@ -31,6 +31,7 @@ struct Condition {
   std::int32_t param = 0;
   ConditionOp op = ConditionOp::If;
   float threshold = 0.0f;
+  mutable int paramHint = -1;  // where `param` was last found among the controller's parameters
 };
 
 // A clip in a one-dimensional blend: it has full weight when the blend parameter equals its
@@ -48,6 +49,7 @@ struct State {
   std::int32_t blendParam = 0;
   float speed = 1.0f;
   std::int32_t speedParam = 0;  // 0: none; otherwise the float that multiplies `speed`
+  mutable int blendParamHint = -1, speedParamHint = -1;  // as Condition::paramHint
   // Seconds of a pass, for exit times and normalised time: the clip's, or the first blend entry's.
   float Length(const std::vector<Clip>& clips) const;
   bool Loops(const std::vector<Clip>& clips) const;
@@ -81,6 +83,13 @@ struct AnimatorController {
   std::vector<Layer> layers;
 
   int FindParam(std::int32_t id) const;
+  // The same, trying `hint` first and leaving the answer there: the per-frame look-ups of
+  // transitions and blends find their parameter without a search.
+  int FindParam(std::int32_t id, int& hint) const {
+    if (hint >= 0 && static_cast<std::size_t>(hint) < params.size() && params[hint].id == id) return hint;
+    hint = FindParam(id);
+    return hint;
+  }
   int FindClip(const std::string& name) const;
   // Resolves every track's bone name into `bones` (adding names as needed). Call once after
   // building the clips by hand; the JSON loader does it.

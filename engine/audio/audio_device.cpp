@@ -12,8 +12,7 @@ void NullAudioDevice::Update(double realDelta) {
   const auto frames = static_cast<int>(std::floor(carry_));
   carry_ -= frames;
   if (frames <= 0) return;
-  scratch_.resize(static_cast<std::size_t>(frames) * Mixer::kChannels);
-  mixer_.Mix(scratch_.data(), frames);
+  mixer_.Advance(frames);
 }
 
 std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(Mixer& mixer, std::string& error) {

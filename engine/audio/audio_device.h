@@ -27,7 +27,6 @@ class NullAudioDevice final : public AudioDevice {
  private:
   Mixer& mixer_;
   double carry_ = 0.0;
-  std::vector<float> scratch_;
 };
 
 class SdlAudioDevice final : public AudioDevice {

@@ -114,6 +114,15 @@ double Mixer::time() const {
 void Mixer::Mix(float* out, int frames) {
   if (frames <= 0) return;
   std::fill(out, out + static_cast<std::ptrdiff_t>(frames) * kChannels, 0.0f);
+  Run(out, frames);
+  for (int i = 0; i < frames * kChannels; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+void Mixer::Advance(int frames) {
+  if (frames > 0) Run(nullptr, frames);
+}
+
+void Mixer::Run(float* out, int frames) {
   std::lock_guard lock(mutex_);
   framesMixed_ += frames;
   if (globalPause_) return;
@@ -129,6 +138,16 @@ void Mixer::Mix(float* out, int frames) {
     const auto length = static_cast<double>(c.frames());
     const double step = v.params.pitch * static_cast<double>(c.sampleRate) / sampleRate_;
     const float gain = v.params.volume * master_;
+    if (out == nullptr) {
+      for (int i = start; i < frames; ++i) {
+        if (v.position >= length) {
+          if (!v.params.loop) break;
+          v.position = std::fmod(v.position, length);
+        }
+        v.position += step;
+      }
+      continue;
+    }
     for (int i = start; i < frames; ++i) {
       if (v.position >= length) {
         if (!v.params.loop) break;
@@ -159,7 +178,6 @@ void Mixer::Mix(float* out, int frames) {
                                         v.position >= static_cast<double>(v.clip->frames());
                                }),
                 voices_.end());
-  for (int i = 0; i < frames * kChannels; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 
 }  // namespace engine::audio

@@ -53,6 +53,9 @@ class Mixer {
   // Adds nothing, overwrites `out` with `frames` stereo frames (interleaved) and moves mixer
   // time on by that much.
   void Mix(float* out, int frames);
+  // Moves mixer time and every voice on by `frames` exactly as Mix would, without making the
+  // samples: for a device nobody listens to.
+  void Advance(int frames);
   double time() const;
 
  private:
@@ -64,6 +67,8 @@ class Mixer {
     std::int64_t delayFrames = 0;  // mixer frames still to wait
     bool paused = false;
   };
+  // Mix and Advance share this: the voices' clocks, and their samples only when `out` is given.
+  void Run(float* out, int frames);
   Voice* Find(VoiceId id);
   const Voice* Find(VoiceId id) const;
 

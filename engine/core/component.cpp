@@ -23,6 +23,10 @@ void Component::SetEnabled(bool enabled) {
   }
 }
 
+void Component::OnPhysicsStep() { world().DropHook(*this, World::HookKind::PhysicsStep); }
+void Component::OnFrame() { world().DropHook(*this, World::HookKind::Frame); }
+void Component::OnLateFrame() { world().DropHook(*this, World::HookKind::LateFrame); }
+
 bool Component::isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
 
 std::string Component::DebugName() const { return ShortTypeName(typeid(*this)) + " on '" + object_->name() + "'"; }

@@ -53,9 +53,12 @@ class Component {
   virtual void OnEnable() {}
   // Once, before the first physics-step or frame hook, on a later pass than OnCreate.
   virtual void OnStart() {}
-  virtual void OnPhysicsStep() {}
-  virtual void OnFrame() {}
-  virtual void OnLateFrame() {}
+  // A component that does not override one of these three is dropped from that hook's list the
+  // first time the world calls it, so a frame walks only components with work to do there. An
+  // override must therefore not call these base versions.
+  virtual void OnPhysicsStep();
+  virtual void OnFrame();
+  virtual void OnLateFrame();
   virtual void OnDisable() {}
   // Once, when destroyed (only if OnCreate ran).
   virtual void OnDestroy() {}
@@ -79,6 +82,8 @@ class Component {
   bool queuedForCreate_ = false;
   std::uint32_t epoch_ = 0;
   std::size_t registryIndex_ = SIZE_MAX;
+  // Place in the world's list of each per-step or per-frame hook (SIZE_MAX: not listed).
+  std::size_t hookIndex_[3] = {SIZE_MAX, SIZE_MAX, SIZE_MAX};
 };
 
 }  // namespace engine::core

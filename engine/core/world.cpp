@@ -116,6 +116,10 @@ void World::CreateComponent(Component& c) {
   c.registryIndex_ = live_.size();
   live_.push_back(&c);
   ++liveCount_;
+  for (int k = 0; k < 3; ++k) {
+    c.hookIndex_[k] = hookLists_[k].size();
+    hookLists_[k].push_back(&c);
+  }
   Handle<Component> alive(c);
   Guard(c, "OnCreate", [&] { c.OnCreate(); });
   if (alive && c.isActiveAndEnabled()) EnableComponent(c);
@@ -188,13 +192,36 @@ void World::Unregister(Component& c) {
     --liveCount_;
   }
   c.registryIndex_ = SIZE_MAX;
+  for (int k = 0; k < 3; ++k) DropHook(c, static_cast<HookKind>(k));
   if (c.queuedForCreate_) {
     std::replace(pendingCreate_.begin(), pendingCreate_.end(), &c, static_cast<Component*>(nullptr));
     pendingCreate_.erase(std::remove(pendingCreate_.begin(), pendingCreate_.end(), nullptr), pendingCreate_.end());
   }
 }
 
+void World::DropHook(Component& c, HookKind hook) {
+  const auto k = static_cast<std::size_t>(hook);
+  std::vector<Component*>& list = hookLists_[k];
+  if (c.hookIndex_[k] < list.size() && list[c.hookIndex_[k]] == &c) {
+    list[c.hookIndex_[k]] = nullptr;
+    hookListsHaveGaps_ = true;
+  }
+  c.hookIndex_[k] = SIZE_MAX;
+}
+
 void World::CompactRegistry() {
+  if (hookListsHaveGaps_) {
+    hookListsHaveGaps_ = false;
+    for (std::size_t k = 0; k < 3; ++k) {
+      std::size_t out = 0;
+      for (Component* c : hookLists_[k]) {
+        if (c == nullptr) continue;
+        c->hookIndex_[k] = out;
+        hookLists_[k][out++] = c;
+      }
+      hookLists_[k].resize(out);
+    }
+  }
   if (liveCount_ == live_.size()) return;
   std::size_t out = 0;
   for (Component* c : live_) {
@@ -346,6 +373,19 @@ void World::RunStage(Hook hook) {
   }
 }
 
+template <class Call>
+void World::RunHookStage(HookKind hook, Call call) {
+  // As RunStage, over that hook's list: the same components in the same order, less those
+  // without the hook.
+  const std::vector<Component*>& list = hookLists_[static_cast<std::size_t>(hook)];
+  const std::size_t n = list.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = list[i];
+    if (c == nullptr || !c->started_ || !c->enabled_ || !c->object_->activeInHierarchy_) continue;
+    call(*c);
+  }
+}
+
 void World::RunStarts() {
   // Starting may instantiate objects whose components must start in this same pass.
   for (int round = 0; round < 16 && !pendingStart_.empty(); ++round) {
@@ -361,15 +401,15 @@ void World::RunStarts() {
 }
 
 void World::RunPhysicsStep() {
-  RunStage([this](Component& c) { Guard(c, "OnPhysicsStep", [&] { c.OnPhysicsStep(); }); });
+  RunHookStage(HookKind::PhysicsStep, [this](Component& c) { Guard(c, "OnPhysicsStep", [&] { c.OnPhysicsStep(); }); });
 }
 
 void World::RunFrame() {
-  RunStage([this](Component& c) { Guard(c, "OnFrame", [&] { c.OnFrame(); }); });
+  RunHookStage(HookKind::Frame, [this](Component& c) { Guard(c, "OnFrame", [&] { c.OnFrame(); }); });
 }
 
 void World::RunLateFrame() {
-  RunStage([this](Component& c) { Guard(c, "OnLateFrame", [&] { c.OnLateFrame(); }); });
+  RunHookStage(HookKind::LateFrame, [this](Component& c) { Guard(c, "OnLateFrame", [&] { c.OnLateFrame(); }); });
 }
 
 void World::EndFrame() {

@@ -131,11 +131,21 @@ class World {
   void ReportFailure(Component& component, const char* hook, const char* what);
   template <class Hook>
   void RunStage(Hook hook);
+  // The hooks a frame calls on every component that has them, each with its own list.
+  enum class HookKind { PhysicsStep, Frame, LateFrame };
+  template <class Call>
+  void RunHookStage(HookKind hook, Call call);
+  // A component's base hook ran: it has none of its own there, and leaves that list.
+  void DropHook(Component& c, HookKind hook);
 
   std::vector<std::unique_ptr<Object>> roots_;
   // Every created component, in creation order; destroyed ones leave null until compaction.
   std::vector<Component*> live_;
   std::size_t liveCount_ = 0;
+  // The same order, per hook, without the components found to have no such hook (and null
+  // where one left, until compaction).
+  std::vector<Component*> hookLists_[3];
+  bool hookListsHaveGaps_ = false;
   std::vector<Handle<Component>> pendingStart_;
   std::vector<Component*> pendingCreate_;
   std::vector<Handle<Object>> destroyObjects_;

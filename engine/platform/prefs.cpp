@@ -3,8 +3,12 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <ctime>
+#include <deque>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 #include "engine/platform/log.h"
 
@@ -91,7 +95,57 @@ Prefs::Prefs(const std::string& path, Access access) : path_(path) {
   }
 }
 
-Prefs::~Prefs() { CloseDatabase(); }
+struct Prefs::Writer {
+  std::mutex mutex;
+  std::condition_variable wake, idle;
+  std::deque<Batch> queue;
+  std::unordered_set<std::string> failed;  // keys of writes that failed, pending again
+  bool busy = false;
+  bool stop = false;
+  std::thread thread;
+};
+
+Prefs::~Prefs() {
+  if (writer_) {
+    Drain();
+    {
+      std::lock_guard lock(writer_->mutex);
+      writer_->stop = true;
+    }
+    writer_->wake.notify_all();
+    writer_->thread.join();
+  }
+  CloseDatabase();
+}
+
+void Prefs::WriteInBackground() {
+  if (writer_ || db_ == nullptr) return;
+  writer_ = std::make_unique<Writer>();
+  writer_->thread = std::thread([this, w = writer_.get()] {
+    std::unique_lock lock(w->mutex);
+    for (;;) {
+      w->wake.wait(lock, [w] { return w->stop || !w->queue.empty(); });
+      if (w->queue.empty()) return;
+      Batch batch = std::move(w->queue.front());
+      w->queue.pop_front();
+      w->busy = true;
+      lock.unlock();
+      const bool ok = Write(batch);
+      lock.lock();
+      if (!ok) {
+        for (const auto& entry : batch) w->failed.insert(entry.first);
+      }
+      w->busy = false;
+      if (w->queue.empty()) w->idle.notify_all();
+    }
+  });
+}
+
+void Prefs::Drain() {
+  if (!writer_) return;
+  std::unique_lock lock(writer_->mutex);
+  writer_->idle.wait(lock, [this] { return writer_->queue.empty() && !writer_->busy; });
+}
 
 int Prefs::OpenDatabase(const std::string& path) {
   int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -218,12 +272,49 @@ void Prefs::DeleteAll() {
   values_.clear();
 }
 
+Prefs::Batch Prefs::TakeDirty() {
+  Batch batch;
+  batch.reserve(dirty_.size());
+  for (const std::string& key : dirty_) {
+    auto it = values_.find(key);
+    batch.emplace_back(key, it == values_.end() ? std::nullopt : std::optional<Value>(it->second));
+  }
+  dirty_.clear();
+  return batch;
+}
+
 bool Prefs::Flush() {
+  if (writer_) {
+    // Keys whose background write failed go again, with the values they have now.
+    {
+      std::lock_guard lock(writer_->mutex);
+      dirty_.merge(writer_->failed);
+      writer_->failed.clear();
+    }
+    if (dirty_.empty()) return true;
+    Batch batch = TakeDirty();
+    {
+      std::lock_guard lock(writer_->mutex);
+      writer_->queue.push_back(std::move(batch));
+    }
+    writer_->wake.notify_one();
+    return true;
+  }
   if (dirty_.empty()) return true;
   if (db_ == nullptr) {
     dirty_.clear();  // nowhere to write: memory is the whole store
     return true;
   }
+  // On failure the changes stay pending; the values are still in memory.
+  std::unordered_set<std::string> keys = dirty_;
+  if (!Write(TakeDirty())) {
+    dirty_ = std::move(keys);
+    return false;
+  }
+  return true;
+}
+
+bool Prefs::Write(const Batch& batch) {
   auto fail = [&](const char* what) {
     flushFailure_.Report(fmt::format("{} ({}); changes kept for the next flush", what, sqlite3_errmsg(db_)));
     Exec(db_, "ROLLBACK;");
@@ -233,27 +324,25 @@ bool Prefs::Flush() {
   Statement upsert(db_, "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value=?2;");
   Statement remove(db_, "DELETE FROM prefs WHERE key=?1;");
   if (!upsert.ok() || !remove.ok()) return fail("cannot prepare");
-  for (const std::string& key : dirty_) {
-    auto it = values_.find(key);
-    sqlite3_stmt* stmt = it == values_.end() ? remove.get() : upsert.get();
+  for (const auto& [key, value] : batch) {
+    sqlite3_stmt* stmt = value ? upsert.get() : remove.get();
     sqlite3_reset(stmt);
     sqlite3_bind_text(stmt, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    if (it != values_.end()) {
-      const Value& v = it->second;
+    if (value) {
+      const Value& v = *value;
       if (auto* i = std::get_if<std::int64_t>(&v)) {
         sqlite3_bind_int64(stmt, 2, *i);
       } else if (auto* d = std::get_if<double>(&v)) {
         sqlite3_bind_double(stmt, 2, *d);
       } else {
-        const auto& s = std::get<std::string>(v);
-        sqlite3_bind_text(stmt, 2, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+        const auto& str = std::get<std::string>(v);
+        sqlite3_bind_text(stmt, 2, str.c_str(), static_cast<int>(str.size()), SQLITE_TRANSIENT);
       }
     }
     if (sqlite3_step(stmt) != SQLITE_DONE) return fail("cannot write");
   }
   if (!Exec(db_, "COMMIT;")) return fail("cannot commit");
   flushFailure_.Succeeded();
-  dirty_.clear();
   return true;
 }
 

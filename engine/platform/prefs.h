@@ -11,6 +11,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -54,6 +55,13 @@ class Prefs {
   // line) if the write failed; the changes then stay pending for the next flush.
   bool Flush();
 
+  // From now on Flush hands the changes to a writer thread and returns at once, so a frame never
+  // waits for the disk. The writer commits the flushes in order, each in one transaction as
+  // above; a write that fails is logged and its keys are pending again for the next flush.
+  void WriteInBackground();
+  // Waits until the writer has finished every flush handed to it. The destructor does too.
+  void Drain();
+
   bool persistent() const { return db_ != nullptr; }
   const std::string& path() const { return path_; }
   std::size_t pendingChanges() const { return dirty_.size(); }
@@ -65,12 +73,19 @@ class Prefs {
   bool LoadAll();
   void CloseDatabase();
   void Set(const std::string& key, Value value);
+  // Each changed key with its value, or without one when it was deleted.
+  using Batch = std::vector<std::pair<std::string, std::optional<Value>>>;
+  Batch TakeDirty();
+  // One transaction; false after a log line.
+  bool Write(const Batch& batch);
+  struct Writer;
 
   std::string path_;
   sqlite3* db_ = nullptr;
   std::unordered_map<std::string, Value> values_;
   std::unordered_set<std::string> dirty_;
   RepeatedFailure flushFailure_{"Prefs.Flush"};
+  std::unique_ptr<Writer> writer_;
 };
 
 }  // namespace engine::platform

@@ -10,6 +10,7 @@ namespace engine::render {
 void Canvas::Clear() {
   vertices_.clear();
   batches_.clear();
+  covers_.clear();
   keepAlive_.clear();
   opacity_.clear();
   clips_.clear();
@@ -36,7 +37,7 @@ void Canvas::PopClip() {
   if (!clips_.empty()) clips_.pop_back();
 }
 
-void Canvas::Begin(const Texture* texture) {
+void Canvas::Begin(const Texture* texture, bool opaque) {
   const bool clipped = !clips_.empty();
   if (!batches_.empty()) {
     Batch2D& last = batches_.back();
@@ -44,14 +45,26 @@ void Canvas::Begin(const Texture* texture) {
         last.clipped == clipped &&
         (!clipped || (last.clip.x == clips_.back().x && last.clip.y == clips_.back().y &&
                       last.clip.width == clips_.back().width && last.clip.height == clips_.back().height));
-    if (last.texture == texture && sameClip) return;
+    if (last.texture == texture && sameClip) {
+      last.opaque = last.opaque && opaque;  // one blended shape and the batch blends
+      return;
+    }
   }
   Batch2D b;
   b.texture = texture;
+  b.opaque = opaque;
   b.clipped = clipped;
   if (clipped) b.clip = clips_.back();
   b.first = static_cast<std::uint32_t>(vertices_.size());
   batches_.push_back(b);
+}
+
+std::uint32_t Canvas::FirstVisibleVertex(const glm::vec2& size) const {
+  for (auto it = covers_.rbegin(); it != covers_.rend(); ++it) {
+    const Rect& r = it->second;
+    if (r.x <= 0.0f && r.y <= 0.0f && r.x + r.width >= size.x && r.y + r.height >= size.y) return it->first;
+  }
+  return 0;
 }
 
 void Canvas::PushQuad(const glm::vec2& a, const glm::vec2& b, const glm::vec2& uvA, const glm::vec2& uvB,
@@ -95,8 +108,13 @@ void Canvas::DrawImage(const Rect& rect, const TexturePtr& texture, const ImageS
   color.a *= opacity();
   if (color.a <= 0.0f) return;
   if (texture) keepAlive_.push_back(texture);
-  Begin(texture.get());
   const float radius = std::clamp(style.cornerRadius, 0.0f, 0.5f * std::min(rect.width, rect.height));
+  // A plain opaque rectangle needs no blending, and one that fills the screen hides all before it.
+  const bool opaque = !texture && color.a >= 1.0f && radius <= 0.0f;
+  Begin(texture.get(), opaque);
+  if (opaque && style.fill.amount >= 1.0f && transforms_.empty() && clips_.empty()) {
+    covers_.emplace_back(static_cast<std::uint32_t>(vertices_.size()), rect);
+  }
   Vertex2D proto{};
   proto.color = color;
   proto.shape = {rect.center().x, rect.center().y, 0.5f * rect.width - radius, 0.5f * rect.height - radius};

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/render/fill_geometry.h"
@@ -65,6 +66,7 @@ struct Vertex2D {
 
 struct Batch2D {
   const Texture* texture = nullptr;  // null: plain colour
+  bool opaque = false;               // only plain colour at full opacity with square corners: no blending
   bool clipped = false;
   Rect clip;
   std::uint32_t first = 0;
@@ -105,6 +107,9 @@ class Canvas {
 
   const std::vector<Vertex2D>& vertices() const { return vertices_; }
   const std::vector<Batch2D>& batches() const { return batches_; }
+  // Where the last opaque rectangle that covers all of `size` (from the origin) starts among the
+  // vertices: nothing drawn before it can show. 0 when there is none.
+  std::uint32_t FirstVisibleVertex(const glm::vec2& size) const;
   void Clear();
 
  private:
@@ -113,7 +118,7 @@ class Canvas {
     float width = 0.0f;                              // base pixels
   };
   std::vector<Line> Layout(std::string_view utf8, const TextStyle& style, float maxWidth, bool raster);
-  void Begin(const Texture* texture);
+  void Begin(const Texture* texture, bool opaque = false);
   void PushQuad(const glm::vec2& a, const glm::vec2& b, const glm::vec2& uvA, const glm::vec2& uvB,
                 const Vertex2D& proto);
   float opacity() const { return opacity_.empty() ? 1.0f : opacity_.back(); }
@@ -125,6 +130,8 @@ class Canvas {
   bool collecting_ = true;
   std::vector<Vertex2D> vertices_;
   std::vector<Batch2D> batches_;
+  // Opaque, untransformed, unclipped rectangles: their first vertex and their box.
+  std::vector<std::pair<std::uint32_t, Rect>> covers_;
   std::vector<TexturePtr> keepAlive_;
   std::vector<float> opacity_;
   std::vector<glm::mat3> transforms_;

@@ -2,17 +2,26 @@
 
 #include <stb/stb_truetype.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "engine/platform/log.h"
 
 namespace engine::render {
 
+// A font file is mapped rather than read: the large CJK files are touched only where a glyph
+// is looked up.
 struct Fonts::Face {
-  std::vector<unsigned char> data;
+  ~Face() {
+    if (data != nullptr) ::munmap(data, size);
+  }
+  unsigned char* data = nullptr;
+  std::size_t size = 0;
   stbtt_fontinfo info{};
   float scale = 1.0f;  // font units to base-size pixels
 };
@@ -24,19 +33,34 @@ Fonts::Fonts() : atlas_(std::make_shared<Texture>(kAtlasSize, kAtlasSize, glm::v
 
 Fonts::~Fonts() = default;
 
-bool Fonts::Add(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+std::unique_ptr<Fonts::Face> Fonts::Open(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
     platform::log::Failure("LoadFont", path + ": cannot open");
-    return false;
+    return nullptr;
   }
   auto face = std::make_unique<Face>();
-  face->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  const int offset = stbtt_GetFontOffsetForIndex(face->data.data(), 0);
-  if (face->data.size() < 12 || offset < 0 || !stbtt_InitFont(&face->info, face->data.data(), offset)) {
-    platform::log::Failure("LoadFont", path + ": not a TrueType font");
-    return false;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && st.st_size >= 12) {
+    void* mapped = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (mapped != MAP_FAILED) {
+      face->data = static_cast<unsigned char*>(mapped);
+      face->size = static_cast<std::size_t>(st.st_size);
+    }
   }
+  ::close(fd);
+  const int offset = face->data != nullptr ? stbtt_GetFontOffsetForIndex(face->data, 0) : -1;
+  if (offset < 0 || static_cast<std::size_t>(offset) >= face->size ||
+      !stbtt_InitFont(&face->info, face->data, offset)) {
+    platform::log::Failure("LoadFont", path + ": not a TrueType font");
+    return nullptr;
+  }
+  return face;
+}
+
+bool Fonts::Add(const std::string& path) {
+  std::unique_ptr<Face> face = Open(path);
+  if (!face) return false;
   face->scale = stbtt_ScaleForMappingEmToPixels(&face->info, kBaseSize);
   if (faces_.empty()) {
     int asc = 0;
@@ -73,15 +97,30 @@ bool Fonts::AddDefaults() {
     platform::log::Failure("LoadFont", "no main font found (install fonts-dejavu-core)");
     return false;
   }
+  // The fallback is opened when a glyph first needs it: most screens never do.
   for (const char* p : fallbacks) {
-    if (std::filesystem::exists(p) && Add(p)) return true;
+    if (std::filesystem::exists(p)) {
+      fallbackPaths_.emplace_back(p);
+      return true;
+    }
   }
   platform::log::Warning("no CJK fallback font found (install fonts-wqy-microhei); CJK text shows as boxes");
   return true;
 }
 
-int Fonts::FaceFor(char32_t cp, int& glyphIndex) const {
-  for (std::size_t i = 0; i < faces_.size(); ++i) {
+int Fonts::FaceFor(char32_t cp, int& glyphIndex) {
+  for (std::size_t i = 0;; ++i) {
+    if (i == faces_.size()) {
+      // Not in any open font: open the next waiting fallback, without clearing the atlas (every
+      // glyph found so far stays where it is).
+      if (fallbackPaths_.empty()) break;
+      const std::string path = fallbackPaths_.front();
+      fallbackPaths_.erase(fallbackPaths_.begin());
+      std::unique_ptr<Face> face = Open(path);
+      if (!face) continue;
+      face->scale = stbtt_ScaleForMappingEmToPixels(&face->info, kBaseSize);
+      faces_.push_back(std::move(face));
+    }
     glyphIndex = stbtt_FindGlyphIndex(&faces_[i]->info, static_cast<int>(cp));
     if (glyphIndex != 0) return static_cast<int>(i);
   }

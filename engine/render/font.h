@@ -60,11 +60,13 @@ class Fonts {
 
  private:
   struct Face;
-  int FaceFor(char32_t codepoint, int& glyphIndex) const;
+  static std::unique_ptr<Face> Open(const std::string& path);
+  int FaceFor(char32_t codepoint, int& glyphIndex);
   bool Rasterize(Glyph& glyph);
   void ResetAtlas();
 
   std::vector<std::unique_ptr<Face>> faces_;
+  std::vector<std::string> fallbackPaths_;  // fallbacks not opened yet, in order
   std::unordered_map<char32_t, Glyph> glyphs_;
   std::shared_ptr<Texture> atlas_;
   int shelfX_ = 0;

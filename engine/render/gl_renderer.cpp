@@ -133,6 +133,7 @@ GlRenderer::~GlRenderer() {
     glDeleteProgram(mesh_.id);
     glDeleteProgram(colored_.id);
     glDeleteProgram(canvas_.id);
+    glDeleteProgram(canvasFlat_.id);
     glDeleteBuffers(1, &coloredVbo_);
     glDeleteBuffers(1, &canvasVbo_);
     glDeleteVertexArrays(1, &coloredVao_);
@@ -150,6 +151,8 @@ bool GlRenderer::Init(std::string& error) {
   if (colored_.id == 0) return false;
   canvas_.id = Link(shaders::kCanvasVertex, shaders::kCanvasFragment, error);
   if (canvas_.id == 0) return false;
+  canvasFlat_.id = Link(shaders::kCanvasVertex, shaders::kCanvasFlatFragment, error);
+  if (canvasFlat_.id == 0) return false;
 
   auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
   mesh_.model = u(mesh_.id, "u_model");
@@ -174,6 +177,7 @@ bool GlRenderer::Init(std::string& error) {
   colored_.fogColor = u(colored_.id, "u_fogColor");
   canvas_.screen = u(canvas_.id, "u_screen");
   canvas_.texture = u(canvas_.id, "u_texture");
+  canvasFlat_.screen = u(canvasFlat_.id, "u_screen");
 
   glGenVertexArrays(1, &coloredVao_);
   glGenBuffers(1, &coloredVbo_);
@@ -510,16 +514,42 @@ void GlRenderer::Draw(const FrameInput& in, RenderStats& stats) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   if (in.canvas != nullptr && !in.canvas->vertices().empty()) {
+    glUseProgram(canvasFlat_.id);
+    glUniform2f(canvasFlat_.screen, static_cast<float>(in.width), static_cast<float>(in.height));
     glUseProgram(canvas_.id);
     glUniform2f(canvas_.screen, static_cast<float>(in.width), static_cast<float>(in.height));
     glUniform1i(canvas_.texture, 0);
+    GLuint program = canvas_.id;
+    bool blending = true;
     glBindVertexArray(canvasVao_);
     glBindBuffer(GL_ARRAY_BUFFER, canvasVbo_);
     const auto& verts = in.canvas->vertices();
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex2D)), verts.data(),
                  GL_STREAM_DRAW);
-    for (const Batch2D& b : in.canvas->batches()) {
-      if (b.count == 0) continue;
+    // Pixels are what a software rasteriser (or a phone's GPU) pays for: nothing under an
+    // opaque full-screen layer, plain shapes without the texture, opaque ones without blending.
+    const std::uint32_t firstVisible =
+        in.canvas->FirstVisibleVertex({static_cast<float>(in.width), static_cast<float>(in.height)});
+    for (const Batch2D& batch : in.canvas->batches()) {
+      if (batch.count == 0 || batch.first + batch.count <= firstVisible) continue;
+      Batch2D b = batch;
+      if (b.first < firstVisible) {
+        b.count -= firstVisible - b.first;
+        b.first = firstVisible;
+      }
+      const GLuint want = b.texture == nullptr ? canvasFlat_.id : canvas_.id;
+      if (want != program) {
+        glUseProgram(want);
+        program = want;
+      }
+      if (b.opaque == blending) {
+        blending = !b.opaque;
+        if (blending) {
+          glEnable(GL_BLEND);
+        } else {
+          glDisable(GL_BLEND);
+        }
+      }
       if (b.clipped) {
         glEnable(GL_SCISSOR_TEST);
         glScissor(static_cast<GLint>(b.clip.x), static_cast<GLint>(b.clip.y),
@@ -527,11 +557,12 @@ void GlRenderer::Draw(const FrameInput& in, RenderStats& stats) {
       } else {
         glDisable(GL_SCISSOR_TEST);
       }
-      BindTexture(b.texture);
+      if (b.texture != nullptr) BindTexture(b.texture);
       glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
       ++stats.drawCalls;
     }
     glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_BLEND);
   }
   glBindVertexArray(0);
   stats.submitSeconds = Seconds() - t1;

@@ -89,7 +89,7 @@ class GlRenderer {
   struct CanvasProgram {
     GLuint id = 0;
     GLint screen, texture;
-  } canvas_;
+  } canvas_, canvasFlat_;
 
   GLuint coloredVao_ = 0;
   GLuint coloredVbo_ = 0;

@@ -153,4 +153,22 @@ void main() {
 }
 )";
 
+const char* const kCanvasFlatFragment = R"(
+in vec2 v_uv;
+in vec4 v_color;
+in vec4 v_shape;
+in vec4 v_params;
+in vec4 v_outline;
+out vec4 o_color;
+void main() {
+  vec4 c = v_color;
+  if (v_params.x > 0.0) {
+    vec2 q = abs(v_shape.xy) - v_shape.zw;
+    float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - v_params.x;
+    c.a *= clamp(0.5 - dist, 0.0, 1.0);
+  }
+  o_color = c;
+}
+)";
+
 }  // namespace engine::render::shaders

@@ -16,5 +16,7 @@ extern const char* const kColoredFragment;
 // The 2D pass: pixel-space quads with rounded corners and distance-field text.
 extern const char* const kCanvasVertex;
 extern const char* const kCanvasFragment;
+// The same for untextured shapes: no texture fetch, no text branch.
+extern const char* const kCanvasFlatFragment;
 
 }  // namespace engine::render::shaders

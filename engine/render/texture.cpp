@@ -16,12 +16,9 @@ std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::lround(std:
 Texture::Texture(int width, int height, const glm::vec4& fill)
     : width_(std::max(width, 0)), height_(std::max(height, 0)) {
   pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
-  for (std::size_t i = 0; i < pixels_.size(); i += 4) {
-    pixels_[i] = ToByte(fill.r);
-    pixels_[i + 1] = ToByte(fill.g);
-    pixels_[i + 2] = ToByte(fill.b);
-    pixels_[i + 3] = ToByte(fill.a);
-  }
+  // The fill is converted once (the font atlas alone is a million pixels).
+  const std::uint8_t texel[4] = {ToByte(fill.r), ToByte(fill.g), ToByte(fill.b), ToByte(fill.a)};
+  for (std::size_t i = 0; i < pixels_.size(); i += 4) std::copy(texel, texel + 4, &pixels_[i]);
 }
 
 void Texture::SetPixel(int x, int y, const glm::vec4& c) {

@@ -90,15 +90,13 @@ void UiSystem::SortCanvases() {
   canvasesDirty_ = false;
 }
 
-void UiSystem::LayoutAndCollect(bool draw) {
+void UiSystem::LayoutAndCollect(Pass pass) {
   SortCanvases();
   const glm::vec2 screen = screenSize();
+  const bool draw = pass == Pass::Draw, hits = pass == Pass::Hits;
   // A drawing pass leaves the hit list of the last layout alone: hit tests lay out for themselves.
-  if (draw) {
-    list_.Clear();
-  } else {
-    hits_.clear();
-  }
+  if (draw) list_.Clear();
+  if (hits) hits_.clear();
 
   // Depth first with an explicit stack, drawing order: a node, then its children first to last.
   std::vector<Visit>& stack = stack_;
@@ -135,7 +133,7 @@ void UiSystem::LayoutAndCollect(bool draw) {
           }
           if (visible) gr->Emit(list_, ctx);
         }
-        if (!draw && gr->raycastTarget && f.blocks) hits_.push_back({gr, f.clipped, f.clipMin, f.clipMax});
+        if (hits && gr->raycastTarget && f.blocks) hits_.push_back({gr, f.clipped, f.clipMin, f.clipMax});
       }
       if (const RectMask* m = r->mask(); m != nullptr && m->enabled()) {
         const Rect b = r->ScreenBounds();
@@ -164,10 +162,10 @@ void UiSystem::LayoutAndCollect(bool draw) {
   }
 }
 
-void UiSystem::Layout() { LayoutAndCollect(false); }
+void UiSystem::Layout() { LayoutAndCollect(Pass::Hits); }
 
 const DrawList& UiSystem::BuildDrawList() {
-  LayoutAndCollect(true);
+  LayoutAndCollect(Pass::Draw);
   return list_;
 }
 
@@ -337,11 +335,14 @@ void UiSystem::TypeText(runtime::Engine& engine) {
 }
 
 void UiSystem::LateFrame(runtime::Engine& engine) {
-  BuildDrawList();
   if (submit_) {
-    submit_(list_);
+    submit_(BuildDrawList());
   } else if (auto* canvas = engine.world().Service<render::Canvas>(); canvas != nullptr && canvas->collecting()) {
-    Submit(list_, *canvas);
+    Submit(BuildDrawList(), *canvas);
+  } else {
+    // Nothing draws this frame (a headless run): positions are still kept current for the
+    // handlers and hit tests of the next, but no draw list is made.
+    LayoutAndCollect(Pass::Place);
   }
 }
 

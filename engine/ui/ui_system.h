@@ -94,7 +94,10 @@ class UiSystem final : public runtime::System {
     glm::vec2 clipMax;
   };
   void SortCanvases();
-  void LayoutAndCollect(bool draw);
+  // Draw: lay out and fill the draw list; Hits: lay out and refill the hit list; Place: lay out
+  // only (a frame nobody draws).
+  enum class Pass { Draw, Hits, Place };
+  void LayoutAndCollect(Pass pass);
   void Press(const glm::vec2& p);
   void Move(const glm::vec2& p);
   void Release(const glm::vec2& p);

@@ -1,9 +1,15 @@
 #include "game/audio/sound_bank.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <future>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "engine/core/random.h"
 
@@ -124,15 +130,58 @@ const std::vector<std::string>& SoundBank::Names() {
   return names;
 }
 
+namespace {
+
+// Every clip once: made by whoever asks first, the worker of PrepareAll or a caller, while the
+// others wait for that one clip only.
+struct Bank {
+  std::mutex mutex;
+  std::map<std::string, std::shared_future<engine::audio::ClipPtr>> made;
+  std::thread worker;
+  std::atomic<bool> stop{false};
+  ~Bank() {
+    stop = true;
+    if (worker.joinable()) worker.join();
+  }
+};
+
+Bank& TheBank() {
+  static Bank bank;
+  return bank;
+}
+
+}  // namespace
+
 engine::audio::ClipPtr SoundBank::Get(const std::string& name) {
-  static std::mutex mutex;
-  static std::map<std::string, engine::audio::ClipPtr> made;
-  std::lock_guard<std::mutex> lock(mutex);
-  auto it = made.find(name);
-  if (it != made.end()) return it->second;
-  auto clip = Make(name);
-  if (clip) made[name] = clip;
+  Bank& bank = TheBank();
+  std::promise<engine::audio::ClipPtr> making;
+  std::shared_future<engine::audio::ClipPtr> existing;
+  {
+    std::lock_guard<std::mutex> lock(bank.mutex);
+    if (auto it = bank.made.find(name); it != bank.made.end()) {
+      existing = it->second;
+    } else {
+      bank.made.emplace(name, making.get_future().share());
+    }
+  }
+  if (existing.valid()) return existing.get();
+  engine::audio::ClipPtr clip = Make(name);
+  making.set_value(clip);
   return clip;
+}
+
+void SoundBank::PrepareAll() {
+  Bank& bank = TheBank();
+  std::lock_guard<std::mutex> lock(bank.mutex);
+  if (bank.worker.joinable()) return;
+  bank.worker = std::thread([] {
+    // Behind the main thread where both share a core: the first frames come first.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
+    for (const std::string& name : Names()) {
+      if (TheBank().stop) return;
+      Get(name);
+    }
+  });
 }
 
 Data_Sound SoundBank::Sound(const std::string& name, float volume, bool loop) {

@@ -16,6 +16,8 @@ class SoundBank {
   static engine::audio::ClipPtr Get(const std::string& name);
   static const std::vector<std::string>& Names();
   static Data_Sound Sound(const std::string& name, float volume = 1.0f, bool loop = false);
+  // Starts making every clip on a worker, so that no frame waits for one to be synthesised.
+  static void PrepareAll();
 };
 
 }  // namespace game

@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <map>
 #include <mutex>
 #include <set>
@@ -103,8 +105,16 @@ struct PlacedShape {
   SkinPartShape shape;
   glm::mat4 toComponent;  // the component's local pose
 };
+// An icon is drawn when something first asks for it (a headless run never shows one), from what
+// MakeSkinIcons wrote down: the parts of an outfit, or the colour and pattern of a body.
+struct IconRecipe {
+  std::vector<PlacedShape> shapes;
+  glm::vec4 color{0.8f, 0.8f, 0.8f, 1.0f};
+  engine::render::TexturePtr pattern;
+};
 std::mutex gShapesMutex;
 std::map<std::string, std::vector<PlacedShape>> gShapesByKey;
+std::map<std::string, IconRecipe> gIconRecipes;
 std::map<std::string, engine::render::TexturePtr> gIcons;
 
 glm::mat4 Pose(const glm::vec3& pos, const glm::vec3& rot, const glm::vec3& scale) {
@@ -112,22 +122,116 @@ glm::mat4 Pose(const glm::vec3& pos, const glm::vec3& rot, const glm::vec3& scal
          glm::scale(glm::mat4(1.0f), scale);
 }
 
+enum class Shape { Box, Sphere, Cylinder, Capsule, Cone, None };
+
+Shape ShapeKind(const std::string& shape) {
+  if (shape == "box" || shape == "roundedbox") return Shape::Box;
+  if (shape == "sphere") return Shape::Sphere;
+  if (shape == "cylinder") return Shape::Cylinder;
+  if (shape == "capsule") return Shape::Capsule;
+  if (shape == "cone") return Shape::Cone;
+  return Shape::None;
+}
+
 // Inside the renderer's unit primitive of that shape (local coordinates).
-bool InsideUnit(const std::string& shape, const glm::vec3& q) {
-  if (shape == "sphere") return glm::dot(q, q) < 0.25f;
-  if (shape == "box" || shape == "roundedbox")
-    return std::abs(q.x) < 0.5f && std::abs(q.y) < 0.5f && std::abs(q.z) < 0.5f;
-  if (shape == "cylinder") return q.x * q.x + q.z * q.z < 0.25f && std::abs(q.y) < 1.0f;
-  if (shape == "capsule") {
-    const float y = std::clamp(q.y, -0.5f, 0.5f);
-    return q.x * q.x + (q.y - y) * (q.y - y) + q.z * q.z < 0.25f;
-  }
-  if (shape == "cone") {
-    if (q.y < -0.5f || q.y > 0.5f) return false;
-    const float r = 0.5f * (0.5f - q.y);
-    return q.x * q.x + q.z * q.z < r * r;
+bool InsideUnit(Shape shape, const glm::vec3& q) {
+  switch (shape) {
+    case Shape::Sphere:
+      return glm::dot(q, q) < 0.25f;
+    case Shape::Box:
+      return std::abs(q.x) < 0.5f && std::abs(q.y) < 0.5f && std::abs(q.z) < 0.5f;
+    case Shape::Cylinder:
+      return q.x * q.x + q.z * q.z < 0.25f && std::abs(q.y) < 1.0f;
+    case Shape::Capsule: {
+      const float y = std::clamp(q.y, -0.5f, 0.5f);
+      return q.x * q.x + (q.y - y) * (q.y - y) + q.z * q.z < 0.25f;
+    }
+    case Shape::Cone: {
+      if (q.y < -0.5f || q.y > 0.5f) return false;
+      const float r = 0.5f * (0.5f - q.y);
+      return q.x * q.x + q.z * q.z < r * r;
+    }
+    case Shape::None:
+      break;
   }
   return false;
+}
+
+// Where the ray o + t d (t in [0, length]) first enters the shape, or a negative number. The
+// surfaces the ray can cross are planes and quadrics, so the ray's parameter is cut where it
+// crosses each of them and every piece is tested at its middle: exact for these convex solids
+// and one pass per solid, where stepping through the depth missed thin parts.
+float FirstEntry(Shape shape, const glm::vec3& o, const glm::vec3& d, float length) {
+  if (length <= 0.0f) return InsideUnit(shape, o) ? 0.0f : -1.0f;
+  float cuts[12];
+  int n = 0;
+  auto cut = [&](float t) {
+    if (t > 0.0f && t < length && n < 12) cuts[n++] = t;
+  };
+  auto plane = [&](int axis, float at) {
+    if (std::abs(d[axis]) > 1e-9f) cut((at - o[axis]) / d[axis]);
+  };
+  // Roots of a t^2 + b t + c.
+  auto quadric = [&](float a, float b, float c) {
+    if (std::abs(a) < 1e-12f) {
+      if (std::abs(b) > 1e-12f) cut(-c / b);
+      return;
+    }
+    const float disc = b * b - 4.0f * a * c;
+    if (disc < 0.0f) return;
+    const float r = std::sqrt(disc);
+    cut((-b - r) / (2.0f * a));
+    cut((-b + r) / (2.0f * a));
+  };
+  auto ball = [&](const glm::vec3& centre) {
+    const glm::vec3 oc = o - centre;
+    quadric(glm::dot(d, d), 2.0f * glm::dot(oc, d), glm::dot(oc, oc) - 0.25f);
+  };
+  auto tube = [&] { quadric(d.x * d.x + d.z * d.z, 2.0f * (o.x * d.x + o.z * d.z), o.x * o.x + o.z * o.z - 0.25f); };
+  switch (shape) {
+    case Shape::Sphere:
+      ball(glm::vec3(0.0f));
+      break;
+    case Shape::Box:
+      for (int axis = 0; axis < 3; ++axis) {
+        plane(axis, -0.5f);
+        plane(axis, 0.5f);
+      }
+      break;
+    case Shape::Cylinder:
+      tube();
+      plane(1, -1.0f);
+      plane(1, 1.0f);
+      break;
+    case Shape::Capsule:
+      tube();
+      plane(1, -0.5f);
+      plane(1, 0.5f);
+      ball({0.0f, -0.5f, 0.0f});
+      ball({0.0f, 0.5f, 0.0f});
+      break;
+    case Shape::Cone: {
+      // x^2 + z^2 = (0.25 - 0.5 y)^2 along the ray.
+      const float ky = 0.25f - 0.5f * o.y, dy = -0.5f * d.y;
+      quadric(d.x * d.x + d.z * d.z - dy * dy, 2.0f * (o.x * d.x + o.z * d.z - ky * dy),
+              o.x * o.x + o.z * o.z - ky * ky);
+      plane(1, -0.5f);
+      plane(1, 0.5f);
+      break;
+    }
+    case Shape::None:
+      return -1.0f;
+  }
+  for (int i = 1; i < n; ++i) {  // a handful of cuts: insertion sort
+    for (int j = i; j > 0 && cuts[j] < cuts[j - 1]; --j) std::swap(cuts[j], cuts[j - 1]);
+  }
+  float from = 0.0f;
+  for (int i = 0; i <= n; ++i) {
+    const float to = i < n ? cuts[i] : length;
+    if (InsideUnit(shape, o + d * (0.5f * (from + to)))) return from;
+    from = to;
+  }
+  return -1.0f;
 }
 
 // Draws the shapes seen from the front (+z towards the viewer), fitted into the picture.
@@ -135,7 +239,7 @@ engine::render::TexturePtr DrawParts(const std::vector<PlacedShape>& shapes) {
   struct Solid {
     glm::mat4 inverse;
     glm::vec4 color;
-    std::string shape;
+    Shape shape;
   };
   std::vector<Solid> solids;
   glm::vec3 lo(1e9f), hi(-1e9f);
@@ -143,10 +247,11 @@ engine::render::TexturePtr DrawParts(const std::vector<PlacedShape>& shapes) {
   // forwards still show their length.
   const glm::mat4 view = glm::mat4_cast(engine::core::EulerToQuat({-15.0f, -40.0f, 0.0f}));
   for (const PlacedShape& p : shapes) {
+    const Shape kind = ShapeKind(p.shape.shape);
     const glm::mat4 m = view * p.toComponent * Pose(p.shape.pos, p.shape.rot, p.shape.scale);
-    solids.push_back({glm::inverse(m), p.shape.color, p.shape.shape});
+    solids.push_back({glm::inverse(m), p.shape.color, kind});
     for (int c = 0; c < 8; ++c) {
-      const float halfY = p.shape.shape == "cylinder" || p.shape.shape == "capsule" ? 1.0f : 0.5f;
+      const float halfY = kind == Shape::Cylinder || kind == Shape::Capsule ? 1.0f : 0.5f;
       const glm::vec3 corner((c & 1) ? 0.5f : -0.5f, (c & 2) ? halfY : -halfY, (c & 4) ? 0.5f : -0.5f);
       const glm::vec3 w = glm::vec3(m * glm::vec4(corner, 1.0f));
       lo = glm::min(lo, w);
@@ -157,28 +262,28 @@ engine::render::TexturePtr DrawParts(const std::vector<PlacedShape>& shapes) {
   auto tex = std::make_shared<engine::render::Texture>(n, n, glm::vec4(0.0f));
   const glm::vec2 centre = (glm::vec2(lo) + glm::vec2(hi)) * 0.5f;
   const float span = std::max({hi.x - lo.x, hi.y - lo.y, 1e-3f}) * 1.08f;
-  constexpr int kDepthSteps = 48;
+  const float length = hi.z - lo.z;
   for (int py = 0; py < n; ++py) {
     for (int px = 0; px < n; ++px) {
       const glm::vec2 uv = centre + (glm::vec2((px + 0.5f) / n, 1.0f - (py + 0.5f) / n) - 0.5f) * span;
-      // From the front backwards: the first solid met gives the colour, shaded by its depth.
-      for (int k = 0; k < kDepthSteps; ++k) {
-        const float z = hi.z - (hi.z - lo.z) * static_cast<float>(k) / (kDepthSteps - 1);
-        const glm::vec4 point(uv, z, 1.0f);
-        const Solid* hit = nullptr;
-        for (const Solid& s : solids) {
-          if (InsideUnit(s.shape, glm::vec3(s.inverse * point))) {
-            hit = &s;
-            break;
-          }
+      // From the front backwards: the nearest solid gives the colour, shaded by its depth; where
+      // two are met at the same depth the first listed wins.
+      const Solid* hit = nullptr;
+      float nearest = 0.0f;
+      for (const Solid& s : solids) {
+        const glm::vec3 o(s.inverse * glm::vec4(uv, hi.z, 1.0f));
+        const glm::vec3 d(s.inverse * glm::vec4(0.0f, 0.0f, -1.0f, 0.0f));
+        const float t = FirstEntry(s.shape, o, d, length);
+        if (t >= 0.0f && (hit == nullptr || t < nearest)) {
+          hit = &s;
+          nearest = t;
         }
-        if (hit == nullptr) continue;
-        const float depth = hi.z > lo.z ? (hi.z - z) / (hi.z - lo.z) : 0.0f;
-        glm::vec4 c = hit->color;
-        c = glm::vec4(glm::vec3(c) * (1.0f - 0.45f * depth), std::max(c.a, 0.6f));
-        tex->SetPixel(px, py, c);
-        break;
       }
+      if (hit == nullptr) continue;
+      const float depth = length > 0.0f ? nearest / length : 0.0f;
+      glm::vec4 c = hit->color;
+      c = glm::vec4(glm::vec3(c) * (1.0f - 0.45f * depth), std::max(c.a, 0.6f));
+      tex->SetPixel(px, py, c);
     }
   }
   tex->Changed();
@@ -212,17 +317,16 @@ void MakeSkinIcons(std::vector<Data_Skin>& skins, const std::vector<glm::vec4>& 
   std::lock_guard<std::mutex> lock(gShapesMutex);
   for (Data_Skin& skin : skins) {
     const std::string name = "icon/" + skin.keyID;
-    engine::render::TexturePtr icon;
+    IconRecipe recipe;
     if (auto it = gShapesByKey.find(skin.keyID); it != gShapesByKey.end() && !it->second.empty()) {
-      icon = DrawParts(it->second);
+      recipe.shapes = it->second;
     } else {
       const bool inPalette = skin.idColor >= 0 && static_cast<std::size_t>(skin.idColor) < palette.size();
-      const glm::vec4 color = inPalette ? palette[skin.idColor] : glm::vec4(0.8f, 0.8f, 0.8f, 1.0f);
-      engine::render::TexturePtr pattern;
-      if (!skin.texure_Skin.empty()) pattern = SkinTexture(skin.texure_Skin);
-      icon = DrawBody(color, pattern);
+      if (inPalette) recipe.color = palette[skin.idColor];
+      if (!skin.texure_Skin.empty()) recipe.pattern = SkinTexture(skin.texure_Skin);
     }
-    gIcons[name] = icon;
+    gIconRecipes[name] = std::move(recipe);
+    gIcons.erase(name);
     if (skin.icon.empty()) skin.icon = name;
   }
 }
@@ -242,8 +346,18 @@ int LoadSkinContent(Catalog& catalog, const std::string& dir) {
 
 engine::render::TexturePtr SkinIcon(const std::string& name) {
   std::lock_guard<std::mutex> lock(gShapesMutex);
-  auto it = gIcons.find(name);
-  return it == gIcons.end() ? nullptr : it->second;
+  if (auto it = gIcons.find(name); it != gIcons.end()) return it->second;
+  auto recipe = gIconRecipes.find(name);
+  if (recipe == gIconRecipes.end()) return nullptr;
+  const IconRecipe& r = recipe->second;
+  engine::render::TexturePtr icon;
+  if (!r.shapes.empty()) {
+    icon = DrawParts(r.shapes);
+  } else {
+    icon = DrawBody(r.color, r.pattern);
+  }
+  gIcons[name] = icon;
+  return icon;
 }
 
 bool ReadSkinComponents(const Json& list, const std::string& skinKey, std::vector<CharSkin_Component>& out,

@@ -4,6 +4,7 @@
 
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
+#include "engine/runtime/engine.h"
 #include "engine/time/timer.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
@@ -158,6 +159,8 @@ void LocationIndicator::OnPhysicsStep() {
   if (!targetTransform) return;
   // The crown follows the placing even while nothing is drawn.
   if (indicator && indicator->data) indicator->UpdateTop1(indicator->data->top == 0);
+  // Where the tag or the arrow sits matters only to a frame that is drawn.
+  if (auto* engine = engine::runtime::EngineOf(*this); engine != nullptr && engine->backend().headless()) return;
   const engine::render::Camera* cam = engine::render::Camera::Main(world());
   if (cam == nullptr) return;
   auto* screen = world().Service<engine::render::Screen>();

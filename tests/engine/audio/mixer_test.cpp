@@ -134,6 +134,45 @@ TEST(MixerTest, PitchChangesSpeedAndLoopWrapsAround) {
   EXPECT_FALSE(m.IsActive(loop));
 }
 
+// A device nobody hears advances the mixer instead of mixing: every voice must be exactly where
+// mixing would have left it, through delays, pitch, loops, pauses and ends.
+TEST(MixerTest, AdvancingKeepsVoicesWhereMixingWould) {
+  struct Case {
+    const char* what;
+    PlayParams params;
+    int clipFrames;
+  };
+  const Case cases[] = {
+      {"plain", {}, 300},
+      {"delayed", {.delay = 0.13f}, 300},
+      {"odd pitch", {.pitch = 1.37f}, 257},
+      {"looping", {.pitch = 0.77f, .loop = true}, 91},
+      {"ends inside a block", {.pitch = 2.0f}, 150},
+  };
+  for (const Case& c : cases) {
+    Mixer mixed(kRate), advanced(kRate);
+    const VoiceId a = mixed.Play(Constant(0.1f, c.clipFrames), c.params);
+    const VoiceId b = advanced.Play(Constant(0.1f, c.clipFrames), c.params);
+    ASSERT_EQ(a, b);
+    const int blocks[] = {17, 1, 64, 33, 100, 7, 250};
+    for (int i = 0; i < static_cast<int>(std::size(blocks)); ++i) {
+      if (i == 3) {
+        mixed.SetPaused(a, true);
+        advanced.SetPaused(b, true);
+      }
+      if (i == 4) {
+        mixed.SetPaused(a, false);
+        advanced.SetPaused(b, false);
+      }
+      MixFrames(mixed, blocks[i]);
+      advanced.Advance(blocks[i]);
+      EXPECT_EQ(mixed.IsActive(a), advanced.IsActive(b)) << c.what << " block " << i;
+      EXPECT_EQ(mixed.Position(a), advanced.Position(b)) << c.what << " block " << i;
+      EXPECT_EQ(mixed.time(), advanced.time()) << c.what;
+    }
+  }
+}
+
 TEST(MixerTest, StereoKeepsChannelsAndMonoGoesToBoth) {
   Mixer m(kRate);
   auto stereo = std::make_shared<AudioClip>();

@@ -176,3 +176,84 @@ TEST(Lifecycle, DestroyingNowDuringAStageSkipsTheDestroyedComponent) {
 }
 
 }  // namespace
+
+namespace {
+
+// A component with only some of the per-step and per-frame hooks: the frame walks only the
+// components that have each hook, but every one of them still gets its hooks, in creation order.
+class FrameOnly : public Component {
+ public:
+  FrameOnly(Journal& journal, std::string label) : journal_(journal), label_(std::move(label)) {}
+
+ protected:
+  void OnFrame() override { journal_.push_back(label_ + ":frame"); }
+
+ private:
+  Journal& journal_;
+  std::string label_;
+};
+class LateOnly : public Component {
+ public:
+  LateOnly(Journal& journal, std::string label) : journal_(journal), label_(std::move(label)) {}
+
+ protected:
+  void OnLateFrame() override { journal_.push_back(label_ + ":late"); }
+
+ private:
+  Journal& journal_;
+  std::string label_;
+};
+class NoHooks : public Component {};
+
+// The journal's entries of one hook ("frame"), in order.
+Journal Only(const Journal& j, const std::string& hook) {
+  Journal out;
+  for (const std::string& s : j) {
+    if (s.ends_with(":" + hook)) out.push_back(s);
+  }
+  return out;
+}
+Journal Repeat(const Journal& once, std::size_t times) {
+  Journal out;
+  for (std::size_t i = 0; i < times; ++i) out.insert(out.end(), once.begin(), once.end());
+  return out;
+}
+
+TEST(Lifecycle, ComponentsGetOnlyTheHooksTheyHaveInCreationOrderFrameAfterFrame) {
+  Harness h;
+  Journal j;
+  Object* frameOnly = nullptr;
+  Object* first = nullptr;
+  h.LoadScene("s", [&](World& w) {
+    first = &w.CreateObject("a");
+    first->AddComponent<Recorder>(j, "a");
+    for (int i = 0; i < 3; ++i) w.CreateObject("quiet").AddComponent<NoHooks>();
+    frameOnly = &w.CreateObject("b");
+    frameOnly->AddComponent<FrameOnly>(j, "b");
+    w.CreateObject("c").AddComponent<Recorder>(j, "c");
+    w.CreateObject("d").AddComponent<LateOnly>(j, "d");
+  });
+  h.Step();
+  j.clear();
+  for (int frame = 0; frame < 6; ++frame) h.Step();  // 6 frames at 60 a second: 5 physics steps
+  EXPECT_EQ(Only(j, "step"), Repeat({"a:step", "c:step"}, 5));
+  EXPECT_EQ(Only(j, "frame"), Repeat({"a:frame", "b:frame", "c:frame"}, 6));
+  EXPECT_EQ(Only(j, "late"), Repeat({"a:late", "c:late", "d:late"}, 6));
+
+  // Switched off and on again, a component is back in its place; one added later comes last; a
+  // destroyed one runs out its frame, then never again.
+  frameOnly->SetActive(false);
+  h.Step();
+  frameOnly->SetActive(true);
+  h.world().CreateObject("e").AddComponent<FrameOnly>(j, "e");
+  h.Step();
+  h.world().Destroy(*first);
+  h.Step();
+  j.clear();
+  h.Step();
+  h.Step();
+  EXPECT_EQ(Only(j, "frame"), Repeat({"b:frame", "c:frame", "e:frame"}, 2));
+  EXPECT_EQ(Only(j, "late"), Repeat({"c:late", "d:late"}, 2));
+}
+
+}  // namespace

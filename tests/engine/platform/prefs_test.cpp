@@ -61,6 +61,58 @@ TEST_F(PrefsTest, ValuesByKindSurviveAReopenOnlyAfterAFlush) {
   EXPECT_FALSE(again.HasKey("volume"));
 }
 
+// With a writer thread, flushes return at once and are committed in the order they were made:
+// a key written many times ends with its last value, a delete stays deleted, and a process
+// killed after the writer drained keeps everything up to its last flush.
+TEST_F(PrefsTest, BackgroundFlushesCommitInOrderAndSurviveAKill) {
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Prefs p(path);
+    p.WriteInBackground();
+    for (int i = 0; i < 40; ++i) {
+      p.SetInt("counter", i);
+      p.SetString("k" + std::to_string(i % 7), std::string(static_cast<std::size_t>(100 + i), 'x'));
+      if (i == 20) p.SetInt("gone", 1);
+      if (i == 30) p.Delete("gone");
+      p.Flush();
+    }
+    p.Drain();
+    p.SetInt("after", 1);  // never flushed
+    const char byte = '1';
+    (void)!write(ready[1], &byte, 1);
+    pause();  // killed here, the writer idle and the store still open
+    _exit(0);
+  }
+  close(ready[1]);
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+
+  Prefs p(path);
+  EXPECT_EQ(p.GetInt("counter", -1), 39);
+  for (int k = 0; k < 7; ++k) {
+    const int last = 39 - ((39 - k) % 7);
+    EXPECT_EQ(p.GetString("k" + std::to_string(k)).size(), static_cast<std::size_t>(100 + last)) << k;
+  }
+  EXPECT_FALSE(p.HasKey("gone"));
+  EXPECT_FALSE(p.HasKey("after"));
+
+  // The destructor waits for the writer: a store closed right after its flush has written it.
+  {
+    Prefs q(path);
+    q.WriteInBackground();
+    q.SetInt("counter", 100);
+    q.Flush();
+  }
+  EXPECT_EQ(Prefs(path).GetInt("counter"), 100);
+}
+
 TEST_F(PrefsTest, AFlushSurvivesAProcessKilledRightAfterIt) {
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);

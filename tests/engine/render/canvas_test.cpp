@@ -36,6 +36,39 @@ TEST_F(CanvasTest, DrawsInSubmissionOrderBatchingOnlyNeighbours) {
   EXPECT_TRUE(canvas_.vertices().empty());
 }
 
+// Only a plain opaque rectangle over the whole screen hides what was drawn before it; only
+// batches of plain opaque rectangles are drawn without blending.
+TEST_F(CanvasTest, AnOpaqueFullScreenRectangleHidesWhatCameBefore) {
+  const glm::vec2 screen{540, 960};
+  struct Case {
+    const char* what;
+    Rect rect;
+    glm::vec4 color;
+    float radius;
+    bool clipped;
+    bool hides;
+  };
+  const Case cases[] = {
+      {"opaque, the whole screen", {0, 0, 540, 960}, {0, 0, 0, 1}, 0, false, true},
+      {"larger than the screen", {-10, -10, 600, 1000}, {1, 1, 1, 1}, 0, false, true},
+      {"see-through", {0, 0, 540, 960}, {0, 0, 0, 0.35f}, 0, false, false},
+      {"short of the top", {0, 0, 540, 950}, {0, 0, 0, 1}, 0, false, false},
+      {"rounded", {0, 0, 540, 960}, {0, 0, 0, 1}, 8, false, false},
+      {"clipped", {0, 0, 540, 960}, {0, 0, 0, 1}, 0, true, false},
+  };
+  for (const Case& c : cases) {
+    canvas_.Clear();
+    canvas_.DrawImage({10, 10, 50, 50}, Texture::Solid({1, 0, 0, 1}));
+    const auto before = static_cast<std::uint32_t>(canvas_.vertices().size());
+    if (c.clipped) canvas_.PushClip({0, 0, 540, 960});
+    canvas_.DrawRoundedRect(c.rect, c.radius, c.color);
+    if (c.clipped) canvas_.PopClip();
+    canvas_.DrawRect({0, 0, 20, 20}, {0, 1, 0, 1});
+    EXPECT_EQ(canvas_.FirstVisibleVertex(screen), c.hides ? before : 0u) << c.what;
+    EXPECT_EQ(canvas_.batches().back().opaque, c.color.a >= 1.0f && c.radius == 0.0f) << c.what;
+  }
+}
+
 TEST_F(CanvasTest, OpacityMultipliesAndClipsNest) {
   canvas_.PushOpacity(0.5f);
   canvas_.PushOpacity(0.5f);

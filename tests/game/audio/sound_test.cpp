@@ -129,6 +129,8 @@ TEST_F(SoundTest, TheScreenManagersSoundPauseHoldsEveryVoice) {
 }
 
 TEST(SoundBank, EverySoundIsMadeAudibleAndWithinRange) {
+  // The worker that makes them all runs while the test asks for them: each is still made once.
+  game::SoundBank::PrepareAll();
   for (const std::string& name : game::SoundBank::Names()) {
     engine::audio::ClipPtr clip = game::SoundBank::Get(name);
     ASSERT_NE(clip, nullptr) << name;
