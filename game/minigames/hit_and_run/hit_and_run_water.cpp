@@ -61,7 +61,7 @@ HitAndRun_Water& BuildHitAndRunWater(Object& root, const glm::vec4& color, const
   body.SetLocalScale({size.x, 1.0f, size.y});
   body.AddComponent<render::MeshRenderer>(render::primitives::SharedPlane(), render::Material::Lit(color));
 
-  struct Spec {
+  struct RippleLayer {
     float tile;
     glm::vec2 drift;
     float height;
@@ -71,9 +71,9 @@ HitAndRun_Water& BuildHitAndRunWater(Object& root, const glm::vec4& color, const
     float swayPeriod;
   };
   // A broad slow swell and a finer chop crossing it.
-  const Spec specs[] = {{6.0f, {0.35f, 0.9f}, 0.0f, 0.55f, 0.0f, 0.02f, 2.6f},
+  const RippleLayer layers[] = {{6.0f, {0.35f, 0.9f}, 0.0f, 0.55f, 0.0f, 0.02f, 2.6f},
                         {3.5f, {-0.6f, 0.45f}, 0.02f, 0.4f, 0.37f, 0.015f, 1.7f}};
-  for (const Spec& s : specs) {
+  for (const RippleLayer& s : layers) {
     Object& plane = root.world().CreateObject("Ripples", &water);
     // One tile larger than the water, so the drift never shows an edge.
     const glm::vec3 scale{size.x + s.tile * 2.0f, 1.0f, size.y + s.tile * 2.0f};

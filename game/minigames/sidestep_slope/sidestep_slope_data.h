@@ -5,8 +5,8 @@
 //
 // The slope climbs towards +z from the start line at z = kSidestepStartZ, rising by tan(angle)
 // per unit of z; the start line stands at height 0. Distances are at the scale of the
-// characters (about 1.1 tall, running at 6 units per second): a tenth of the rules' own units,
-// so the thrower's speeds and the rules' distances (revive lift, waypoint reach) are scaled by
+// characters (about 1.1 tall, running at 6 units per second): a tenth of the game's design units,
+// so the thrower's speeds and the design distances (revive lift, waypoint reach) are scaled by
 // kSidestepScale where they are used.
 #include <glm/glm.hpp>
 #include <optional>

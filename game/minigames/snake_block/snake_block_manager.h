@@ -33,7 +33,7 @@ class SnakeBlock_Manager : public Minigame_Manager, public MinigameInstance<Snak
 
   // The fields of the course (their snakes and blockers), for the autoplay's eyes and for tests.
   std::vector<engine::core::Handle<ArraySnakesBlock>> listFields;
-  // World units of one cell: the revive's spread and height are the rules' own for cells 49 wide.
+  // World units of one cell: the revive's spread and height are designed for cells 49 wide.
   float cellSize = 1.5f;
   glm::vec3 localPositionPlayGame{0.0f, 10.0f, -8.5f}, anglePlayGame{48.0f, 0.0f, 0.0f};
   glm::vec3 localPositionInGame_0{0.0f, 7.5f, -7.5f}, angleInGame_0{38.0f, 0.0f, 0.0f};
