@@ -174,10 +174,12 @@ void SoundBank::PrepareAll() {
   Bank& bank = TheBank();
   std::lock_guard<std::mutex> lock(bank.mutex);
   if (bank.worker.joinable()) return;
-  bank.worker = std::thread([] {
+  // The worker keeps its own copy of the names: at exit the list's static may go before the
+  // bank's destructor has stopped the worker.
+  bank.worker = std::thread([names = Names()] {
     // Behind the main thread where both share a core: the first frames come first.
     ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
-    for (const std::string& name : Names()) {
+    for (const std::string& name : names) {
       if (TheBank().stop) return;
       Get(name);
     }
