@@ -5,6 +5,7 @@
 
 #include "engine/platform/json.h"
 #include "engine/platform/log.h"
+#include "game/match/map_folder.h"
 #include "game/core/catalog.h"
 #include "game/minigames/hit_and_run/hit_and_run_course.h"
 
@@ -107,26 +108,8 @@ std::optional<HitAndRun_CourseData> LoadHitAndRunCourse(const std::string& path)
 }
 
 std::vector<HitAndRun_CourseData> LoadHitAndRunCourses(const std::string& dir) {
-  namespace fs = std::filesystem;
-  std::vector<std::string> files;
-  std::error_code ec;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->path().extension() == ".json") files.push_back(it->path().string());
-  }
-  if (ec) log::Failure("LoadHitAndRunCourse", dir + ": " + ec.message());
-  std::sort(files.begin(), files.end());
-  std::vector<HitAndRun_CourseData> out;
-  std::set<std::string> names;
-  for (const std::string& path : files) {
-    std::optional<HitAndRun_CourseData> c = LoadHitAndRunCourse(path);
-    if (!c) continue;
-    if (!names.insert(c->name).second) {
-      log::Failure("LoadHitAndRunCourse", path + ": the name '" + c->name + "' is taken; the course is left out");
-      continue;
-    }
-    out.push_back(std::move(*c));
-  }
-  return out;
+  return LoadMapFolder<HitAndRun_CourseData>(dir, "LoadHitAndRunCourse", "course",
+                                [](const std::string& path) { return LoadHitAndRunCourse(path); });
 }
 
 std::vector<glm::vec3> HitAndRunStartPoints(const HitAndRun_CourseData& course, int count) {

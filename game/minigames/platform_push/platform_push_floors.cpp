@@ -12,6 +12,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/platform/json.h"
 #include "engine/platform/log.h"
+#include "game/match/map_folder.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
@@ -139,26 +140,8 @@ std::optional<FloorData> LoadFloor(const std::string& path) {
 }
 
 std::vector<FloorData> LoadFloors(const std::string& dir) {
-  namespace fs = std::filesystem;
-  std::vector<std::string> files;
-  std::error_code ec;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->path().extension() == ".json") files.push_back(it->path().string());
-  }
-  if (ec) log::Failure("LoadFloor", dir + ": " + ec.message());
-  std::sort(files.begin(), files.end());
-  std::vector<FloorData> out;
-  std::set<std::string> names;
-  for (const std::string& path : files) {
-    std::optional<FloorData> f = LoadFloor(path);
-    if (!f) continue;
-    if (!names.insert(f->name).second) {
-      log::Failure("LoadFloor", path + ": the name '" + f->name + "' is taken; the floor is left out");
-      continue;
-    }
-    out.push_back(std::move(*f));
-  }
-  return out;
+  return LoadMapFolder<FloorData>(dir, "LoadFloor", "floor",
+                                [](const std::string& path) { return LoadFloor(path); });
 }
 
 std::vector<glm::vec3> BlockPositions(const FloorData& floor) {

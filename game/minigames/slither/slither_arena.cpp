@@ -13,6 +13,7 @@
 #include "engine/physics/sphere_collider.h"
 #include "engine/platform/json.h"
 #include "engine/platform/log.h"
+#include "game/match/map_folder.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
@@ -160,26 +161,8 @@ r.Number("speedChar", a.speedChar, 0.1f, 1000.0f) &&
 }
 
 std::vector<ArenaData> LoadArenas(const std::string& dir) {
-  namespace fs = std::filesystem;
-  std::vector<std::string> files;
-  std::error_code ec;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->path().extension() == ".json") files.push_back(it->path().string());
-  }
-  if (ec) log::Failure("LoadArena", dir + ": " + ec.message());
-  std::sort(files.begin(), files.end());
-  std::vector<ArenaData> out;
-  std::set<std::string> names;
-  for (const std::string& path : files) {
-    std::optional<ArenaData> a = LoadArena(path);
-    if (!a) continue;
-    if (!names.insert(a->name).second) {
-      log::Failure("LoadArena", path + ": the name '" + a->name + "' is taken; the arena is left out");
-      continue;
-    }
-    out.push_back(std::move(*a));
-  }
-  return out;
+  return LoadMapFolder<ArenaData>(dir, "LoadArena", "arena",
+                                [](const std::string& path) { return LoadArena(path); });
 }
 
 namespace {
