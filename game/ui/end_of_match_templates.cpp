@@ -101,6 +101,134 @@ std::vector<Data_Skin> ScriptedOffers() {
   return out;
 }
 
+// The skin being earned over the win: its silhouette filling from the bottom and the percent.
+void BuildSkinProgress(Object& win, Popup_EndGame& p) {
+  ui::RectTransform& bg = At(widgets::CreateRect(win, "BGOfferSkin", {640, 360}), {540, 1080});
+  ui::Image& bgImage = widgets::CreateImage(bg.object(), "Fill", look::kSoftBackground, {0, 0}, 36);
+  bgImage.object().GetComponent<ui::RectTransform>()->Stretch();
+  bgImage.raycastTarget = false;
+  p.rect_BGOfferSkin = &bg;
+  Object& icon = At(widgets::CreateRect(win, "IconSkin", {240, 240}), {540, 1110}).object();
+  p.twn_IconSkin = &icon;
+  Popup_EndGame_SkinOffer& offer = win.AddComponent<Popup_EndGame_SkinOffer>();
+  offer.endGame = &p;
+  p.skinOffer_No = &offer;
+  offer.datasSkin = ScriptedOffers();
+  ui::Image& under = widgets::CreateImage(icon, "ParentMain", glm::vec4(0.0f, 0.0f, 0.0f, 0.35f), {220, 220}, 24);
+  under.raycastTarget = false;
+  offer.parentMain = &under;
+  ui::Image& fill = widgets::CreateImage(icon, "Main", look::kWhite, {220, 220}, 24);
+  fill.raycastTarget = false;
+  fill.fillMethod = ui::FillMethod::Vertical;
+  fill.fillOrigin = ui::FillOrigin::Bottom;
+  fill.SetFillAmount(0.0f);
+  offer.main = &fill;
+  p.txt_progress = &Label(win, "TxtProgress", "0%", 56, {540, 940});
+}
+
+// The two ways a win pays out: tripled gold or the plain hundred, or, with a skin on offer,
+// everything at once or no thanks. Both start hidden; the popup shows one.
+void BuildWinChoices(Object& win, Popup_EndGame& p) {
+  Popup_EndGame* self = &p;
+  Object& case1 = Group(win, "Case1_NoOffer", kMid).object();
+  p.obj_Case1_NoOffer = &case1;
+  ui::Button& multi = Btn(case1, "BtnMultiMoney", "      x3", look::kOrange, {600, 160}, {540, 620});
+  PlayMark(multi, 600);
+  multi.onClick.AddListener([self] { self->Btn_MultiReward(); });
+  p.obj_BtnMultiMoney = &multi.object();
+  p.btn_MultiReward = &multi;
+  p.txt_MultiMoney = multi.object().FindChild("Label")->GetComponent<ui::Text>();
+  ui::Button& enough = TextBtn(case1, "Btn100IsEnough", "100 is enough", {540, 450});
+  enough.onClick.AddListener([self] { self->Btn_Next(); });
+  p.obj_Btn100IsEnough = &enough.object();
+  p.btn_100IsEnough = &enough;
+
+  Object& case2 = Group(win, "Case2_OfferSkin", kMid).object();
+  p.obj_Case2_OfferSkin = &case2;
+  ui::Button& claim = Btn(case2, "BtnClaimAll", "   CLAIM ALL", look::kOrange, {700, 160}, {540, 620});
+  PlayMark(claim, 700);
+  claim.onClick.AddListener([self] { self->Btn_ClaimAll(); });
+  p.obj_BtnClaimAll = &claim.object();
+  p.btn_ClaimAll = &claim;
+  // The tripled gold, on the right of the label with its coin.
+  ui::Image& claimCoin =
+      At(widgets::CreateImage(claim.object(), "Coin", look::kYellow, {44, 44}, 22), {758, 626}, {540, 620});
+  claimCoin.raycastTarget = false;
+  p.txt_MultiMoneyClaimAll = &Label(claim.object(), "TxtAmount", "300", 44, {822, 626}, {540, 620}, look::kWhite, 100);
+  ui::Button& enoughSkin = TextBtn(case2, "Btn100IsEnough_skin", "No thanks", {540, 450});
+  enoughSkin.onClick.AddListener([self] { self->Btn_Next(); });
+  p.obj_Btn100IsEnough_skin = &enoughSkin.object();
+  p.btn_100IsEnough_skin = &enoughSkin;
+}
+
+void BuildWinPanel(Object& panel, Popup_EndGame& p) {
+  Popup_EndGame* self = &p;
+  Object& win = Group(panel, "WinPanel", kMid).object();
+  p.WinPanel = &win;
+  Ribbon(win, "VICTORY!", look::kOrange, {540, 1600});
+  BuildSkinProgress(win, p);
+  // The plain reward of the win, always paid unless an advertisement triples it.
+  ui::Image& coin = At(widgets::CreateImage(win, "Coin", look::kYellow, {70, 70}, 35), {470, 820});
+  coin.bottomEdge = 6.0f;
+  coin.raycastTarget = false;
+  Label(win, "TxtGold", "+100", 72, {580, 820}, kMid, look::kInk, 240);
+  BuildWinChoices(win, p);
+  // The coins of the plain reward leave from the decline button; the panel's home button
+  // takes the same reward home.
+  ui::Button& winHome = Btn(win, "BtnHome", "HOME", look::kBlue, {240, 110}, kHomeAt);
+  winHome.onClick.AddListener([self] { self->Btn_Home(); });
+  p.btn_Home = &winHome;
+  p.btn_Next = p.btn_100IsEnough;
+  p.obj_Case1_NoOffer->SetActive(false);
+  p.obj_Case2_OfferSkin->SetActive(false);
+}
+
+void BuildLosePanel(Object& panel, Popup_EndGame& p) {
+  Popup_EndGame* self = &p;
+  Object& lose = Group(panel, "LosePanel", kMid).object();
+  p.LosePanel = &lose;
+  Ribbon(lose, "YOU LOST", look::kRed, {540, 1600});
+  Label(lose, "TxtLost", "The ladder starts over", 44, {540, 1200});
+  ui::Button& replay = Btn(lose, "BtnReplay", "      REPLAY", look::kOrange, {600, 150}, {540, 1000});
+  PlayMark(replay, 600);
+  replay.onClick.AddListener([self] { self->Btn_Replay(); });
+  p.btn_Replay = &replay;
+  ui::Button& skip = Btn(lose, "BtnSkip", "      SKIP", look::kOrange, {600, 150}, {540, 820});
+  PlayMark(skip, 600);
+  skip.onClick.AddListener([self] { self->Btn_Skip(); });
+  p.btn_Skip = &skip;
+  ui::Button& again = Btn(lose, "BtnStartOver", "START OVER", look::kGreen, {600, 150}, {540, 620});
+  again.onClick.AddListener([self] { self->Btn_StartOver(); });
+  p.btn_StartOver = &again;
+  ui::Button& homeMid = TextBtn(lose, "Fail_BtnHomeOnMid", "Home", {540, 450});
+  homeMid.onClick.AddListener([self] { self->Btn_Home(); });
+  p.obj_Fail_BtnHomeOnMid = &homeMid.object();
+  p.btn_FailHomeMid = &homeMid;
+  ui::Button& homeTop = Btn(lose, "Fail_BtnHomeOnTop", "HOME", look::kBlue, {240, 110}, kHomeAt);
+  homeTop.onClick.AddListener([self] { self->Btn_Home(); });
+  p.obj_Fail_BtnHomeOnTop = &homeTop.object();
+  p.btn_FailHomeTop = &homeTop;
+  homeTop.object().SetActive(false);
+}
+
+// The win and loss jingles, and the coins that fly to the gold counter (last, so they fly over
+// the panel).
+void BuildEndGameEffects(Object& root, Popup_EndGame& p) {
+  auto sound = [&root](const char* name) -> SoundObject& {
+    Object& o = root.world().CreateObject(std::string("Sound_") + name, &root);
+    SoundObject& s = o.AddComponent<SoundObject>();
+    s.listDataSound.push_back(SoundBank::Sound(name));
+    return s;
+  };
+  p.soundWin = &sound("win");
+  p.soundLose = &sound("lose");
+
+  Object& gems = widgets::CreateRect(root, "EffectGem", {10, 10}).object();
+  EffectGem& effect = gems.AddComponent<EffectGem>();
+  effect.gemBase = layout::GemTemplate();
+  p.effectGem = &effect;
+}
+
 }  // namespace
 
 engine::core::Template PopupEndGameTemplate() {
@@ -113,124 +241,14 @@ engine::core::Template PopupEndGameTemplate() {
     ui::CanvasGroup& group = widgets::CreatePopup(root, "Popup", {960, 1380});
     p.canvasGroup = &group;
     Object& panel = *group.object().FindChild("Panel");
-    Popup_EndGame* self = &p;
-
-    // --- the win panel ---
-    Object& win = Group(panel, "WinPanel", kMid).object();
-    p.WinPanel = &win;
-    Ribbon(win, "VICTORY!", look::kOrange, {540, 1600});
-    ui::RectTransform& bg = At(widgets::CreateRect(win, "BGOfferSkin", {640, 360}), {540, 1080});
-    ui::Image& bgImage = widgets::CreateImage(bg.object(), "Fill", look::kSoftBackground, {0, 0}, 36);
-    bgImage.object().GetComponent<ui::RectTransform>()->Stretch();
-    bgImage.raycastTarget = false;
-    p.rect_BGOfferSkin = &bg;
-    Object& icon = At(widgets::CreateRect(win, "IconSkin", {240, 240}), {540, 1110}).object();
-    p.twn_IconSkin = &icon;
-    Popup_EndGame_SkinOffer& offer = win.AddComponent<Popup_EndGame_SkinOffer>();
-    offer.endGame = &p;
-    p.skinOffer_No = &offer;
-    offer.datasSkin = ScriptedOffers();
-    ui::Image& under = widgets::CreateImage(icon, "ParentMain", glm::vec4(0.0f, 0.0f, 0.0f, 0.35f), {220, 220}, 24);
-    under.raycastTarget = false;
-    offer.parentMain = &under;
-    ui::Image& fill = widgets::CreateImage(icon, "Main", look::kWhite, {220, 220}, 24);
-    fill.raycastTarget = false;
-    fill.fillMethod = ui::FillMethod::Vertical;
-    fill.fillOrigin = ui::FillOrigin::Bottom;
-    fill.SetFillAmount(0.0f);
-    offer.main = &fill;
-    p.txt_progress = &Label(win, "TxtProgress", "0%", 56, {540, 940});
-    // The plain reward of the win, always paid unless an advertisement triples it.
-    ui::Image& coin = At(widgets::CreateImage(win, "Coin", look::kYellow, {70, 70}, 35), {470, 820});
-    coin.bottomEdge = 6.0f;
-    coin.raycastTarget = false;
-    Label(win, "TxtGold", "+100", 72, {580, 820}, kMid, look::kInk, 240);
-
-    Object& case1 = Group(win, "Case1_NoOffer", kMid).object();
-    p.obj_Case1_NoOffer = &case1;
-    ui::Button& multi = Btn(case1, "BtnMultiMoney", "      x3", look::kOrange, {600, 160}, {540, 620});
-    PlayMark(multi, 600);
-    multi.onClick.AddListener([self] { self->Btn_MultiReward(); });
-    p.obj_BtnMultiMoney = &multi.object();
-    p.btn_MultiReward = &multi;
-    p.txt_MultiMoney = multi.object().FindChild("Label")->GetComponent<ui::Text>();
-    ui::Button& enough = TextBtn(case1, "Btn100IsEnough", "100 is enough", {540, 450});
-    enough.onClick.AddListener([self] { self->Btn_Next(); });
-    p.obj_Btn100IsEnough = &enough.object();
-    p.btn_100IsEnough = &enough;
-
-    Object& case2 = Group(win, "Case2_OfferSkin", kMid).object();
-    p.obj_Case2_OfferSkin = &case2;
-    ui::Button& claim = Btn(case2, "BtnClaimAll", "   CLAIM ALL", look::kOrange, {700, 160}, {540, 620});
-    PlayMark(claim, 700);
-    claim.onClick.AddListener([self] { self->Btn_ClaimAll(); });
-    p.obj_BtnClaimAll = &claim.object();
-    p.btn_ClaimAll = &claim;
-    // The tripled gold, on the right of the label with its coin.
-    ui::Image& claimCoin =
-        At(widgets::CreateImage(claim.object(), "Coin", look::kYellow, {44, 44}, 22), {758, 626}, {540, 620});
-    claimCoin.raycastTarget = false;
-    p.txt_MultiMoneyClaimAll =
-        &Label(claim.object(), "TxtAmount", "300", 44, {822, 626}, {540, 620}, look::kWhite, 100);
-    ui::Button& enoughSkin = TextBtn(case2, "Btn100IsEnough_skin", "No thanks", {540, 450});
-    enoughSkin.onClick.AddListener([self] { self->Btn_Next(); });
-    p.obj_Btn100IsEnough_skin = &enoughSkin.object();
-    p.btn_100IsEnough_skin = &enoughSkin;
-    // The coins of the plain reward leave from the decline button; the panel's home button
-    // takes the same reward home.
-    ui::Button& winHome = Btn(win, "BtnHome", "HOME", look::kBlue, {240, 110}, kHomeAt);
-    winHome.onClick.AddListener([self] { self->Btn_Home(); });
-    p.btn_Home = &winHome;
-    p.btn_Next = &enough;
-    case1.SetActive(false);
-    case2.SetActive(false);
-
-    // --- the loss panel ---
-    Object& lose = Group(panel, "LosePanel", kMid).object();
-    p.LosePanel = &lose;
-    Ribbon(lose, "YOU LOST", look::kRed, {540, 1600});
-    Label(lose, "TxtLost", "The ladder starts over", 44, {540, 1200});
-    ui::Button& replay = Btn(lose, "BtnReplay", "      REPLAY", look::kOrange, {600, 150}, {540, 1000});
-    PlayMark(replay, 600);
-    replay.onClick.AddListener([self] { self->Btn_Replay(); });
-    p.btn_Replay = &replay;
-    ui::Button& skip = Btn(lose, "BtnSkip", "      SKIP", look::kOrange, {600, 150}, {540, 820});
-    PlayMark(skip, 600);
-    skip.onClick.AddListener([self] { self->Btn_Skip(); });
-    p.btn_Skip = &skip;
-    ui::Button& again = Btn(lose, "BtnStartOver", "START OVER", look::kGreen, {600, 150}, {540, 620});
-    again.onClick.AddListener([self] { self->Btn_StartOver(); });
-    p.btn_StartOver = &again;
-    ui::Button& homeMid = TextBtn(lose, "Fail_BtnHomeOnMid", "Home", {540, 450});
-    homeMid.onClick.AddListener([self] { self->Btn_Home(); });
-    p.obj_Fail_BtnHomeOnMid = &homeMid.object();
-    p.btn_FailHomeMid = &homeMid;
-    ui::Button& homeTop = Btn(lose, "Fail_BtnHomeOnTop", "HOME", look::kBlue, {240, 110}, kHomeAt);
-    homeTop.onClick.AddListener([self] { self->Btn_Home(); });
-    p.obj_Fail_BtnHomeOnTop = &homeTop.object();
-    p.btn_FailHomeTop = &homeTop;
-    homeTop.object().SetActive(false);
-
+    BuildWinPanel(panel, p);
+    BuildLosePanel(panel, p);
     // Over both panels (and the offer's stretched background): after a win its step turns
     // green, after a loss red.
     LevelProgressBar& bar = BuildLevelProgressBar(panel, 840.0f);
     At(*bar.object().GetComponent<ui::RectTransform>(), {540, 1420});
     p.progressBar = &bar;
-
-    auto sound = [&root](const char* name) -> SoundObject& {
-      Object& o = root.world().CreateObject(std::string("Sound_") + name, &root);
-      SoundObject& s = o.AddComponent<SoundObject>();
-      s.listDataSound.push_back(SoundBank::Sound(name));
-      return s;
-    };
-    p.soundWin = &sound("win");
-    p.soundLose = &sound("lose");
-
-    // Last, so the coins fly over the panel.
-    Object& gems = widgets::CreateRect(root, "EffectGem", {10, 10}).object();
-    EffectGem& effect = gems.AddComponent<EffectGem>();
-    effect.gemBase = layout::GemTemplate();
-    p.effectGem = &effect;
+    BuildEndGameEffects(root, p);
   };
   return t;
 }

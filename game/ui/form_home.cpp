@@ -90,12 +90,34 @@ void Form_Home::OnCreate() {
   }
 }
 
+// Step by step, as the home screen opens: the view reset, the two offer outfits, the player's
+// own outfit and the unlock labels, the replay's minigame or the logo, the no-ads countdown, at
+// most one greeting, and the autoplay's press of play.
 void Form_Home::Show() {
   FormBase::Show();
   GameSave* save = LoadedSave();
   GameManager* gm = GameManager::existing();
-  SceneManager* sm = SceneManager::ins();
-  // 1. The overlay covers the first frames while the characters dress.
+  ResetView(save);
+  ShowSkinOffers(gm, save);
+  if (ModelChar* m = modelChar.get()) m->WearSkinByGameSave(true);
+  const std::string unlockLabel = TryFreeOn() ? "Try Free" : "解锁";
+  if (engine::ui::Text* t = txt_UnlockChar2.get()) t->SetText(unlockLabel);
+  if (engine::ui::Text* t = txt_UnlockChar3.get()) t->SetText(unlockLabel);
+  ShowReplayOrLogo(gm, save);
+  if (save != nullptr && save->dayNoAds == static_cast<int>(engine::time::DayNumber(LocalNow(world())))) {
+    CountdownNoAds();
+  }
+  ShowGreeting(gm, save);
+
+  GameOptions* options = world().Service<GameOptions>();
+  // Only a run asked to play on presses play here: a bare headless run rests on the home screen.
+  if (options != nullptr && options->autoplay) {
+    engine::time::StartRoutine(*this, I_Autoplay(), "Form_Home.I_Autoplay");
+  }
+}
+
+void Form_Home::ResetView(const GameSave* save) {
+  // The overlay covers the first frames while the characters dress.
   SetShown(obj_FakeLoading, true);
   engine::core::Handle<engine::core::Object> fake = obj_FakeLoading;
   engine::time::Timer::Schedule(*this, 0.3, [fake] { SetShown(fake, false); });
@@ -108,8 +130,10 @@ void Form_Home::Show() {
   if (LevelProgressBar* bar = progressBar.get()) bar->RefreshLevelProgressBar(-1);
   if (engine::ui::Text* t = txt_OfferGold.get()) t->SetText("+ " + std::to_string(GoldOffer()));
   SetShown(obj_BtnOfferGold, false);
+}
 
-  // 2-3. Two offer characters in outfits the player does not own yet.
+void Form_Home::ShowSkinOffers(const GameManager* gm, const GameSave* save) {
+  // Two offer characters in outfits the player does not own yet, or none.
   idOfferSkin2 = idOfferSkin3 = -1;
   std::vector<int> candidates;
   if (gm != nullptr && save != nullptr) {
@@ -140,14 +164,9 @@ void Form_Home::Show() {
     SetShown(c.obj_BtnUnlockSkin, offers);
   }
   for (int i = 0; i < 3; ++i) SetShown(listChars[static_cast<std::size_t>(i)].obj_CharSelected, i == 0);
+}
 
-  // 4-5.
-  if (ModelChar* m = modelChar.get()) m->WearSkinByGameSave(true);
-  const std::string unlockLabel = TryFreeOn() ? "Try Free" : "解锁";
-  if (engine::ui::Text* t = txt_UnlockChar2.get()) t->SetText(unlockLabel);
-  if (engine::ui::Text* t = txt_UnlockChar3.get()) t->SetText(unlockLabel);
-
-  // 6. The minigame a pending replay plays again, or the logo.
+void Form_Home::ShowReplayOrLogo(const GameManager* gm, const GameSave* save) {
   const Data_Minigame* replay = nullptr;
   if (save != nullptr && gm != nullptr && !save->isRandomMinigameNext && save->idRandomMinigame >= 0 &&
       save->idRandomMinigame < static_cast<int>(gm->catalog.listMinigamesRandom.size())) {
@@ -164,53 +183,43 @@ void Form_Home::Show() {
     }
     if (engine::ui::Text* t = txt_NameMinigameCur.get()) t->SetText(replay->nameDisplay);
   }
+}
 
-  // 7.
-  if (save != nullptr && save->dayNoAds == static_cast<int>(engine::time::DayNumber(LocalNow(world())))) {
-    CountdownNoAds();
-  }
-
-  // 8. At most one greeting.
+void Form_Home::ShowGreeting(const GameManager* gm, const GameSave* save) {
   PluginManager* pm = PluginManager::ins();
   opening = ChooseHomeOpening(gm != nullptr && gm->isShowOfflineEarning, pm != nullptr ? pm->timeOffer : 180,
                               gm != nullptr ? gm->timeOffer : 0, save != nullptr ? save->levelEnded : 0,
                               pm != nullptr ? pm->Level_PopupTurnOnInternet : 2, HasConnection());
-  if (sm != nullptr) {
-    switch (opening) {
-      case HomeOpening::OfflineEarning:
-        sm->ShowPopup_Earning();
-        break;
-      case HomeOpening::OfferFreeSkin: {
-        SetShown(sm->obj_Gold, false);
-        SetShown(sm->obj_Cup, false);
-        // The counters come back with the offer's close, also when it closes as it opens.
-        engine::core::Handle<SceneManager> smh(sm);
-        auto restore = [smh] {
-          if (SceneManager* s = smh.get()) {
-            SetShown(s->obj_Gold, true);
-            SetShown(s->obj_Cup, true);
-          }
-        };
-        PopupBase* offer = sm->ShowPopup_OfferFreeSkin();
-        if (offer != nullptr && offer->isOpened) {
-          offer->OnClosed = restore;
-        } else {
-          restore();  // closed while opening (nothing left to offer) or not there at all
+  SceneManager* sm = SceneManager::ins();
+  if (sm == nullptr) return;
+  switch (opening) {
+    case HomeOpening::OfflineEarning:
+      sm->ShowPopup_Earning();
+      break;
+    case HomeOpening::OfferFreeSkin: {
+      SetShown(sm->obj_Gold, false);
+      SetShown(sm->obj_Cup, false);
+      // The counters come back with the offer's close, also when it closes as it opens.
+      engine::core::Handle<SceneManager> smh(sm);
+      auto restore = [smh] {
+        if (SceneManager* s = smh.get()) {
+          SetShown(s->obj_Gold, true);
+          SetShown(s->obj_Cup, true);
         }
-        break;
+      };
+      PopupBase* offer = sm->ShowPopup_OfferFreeSkin();
+      if (offer != nullptr && offer->isOpened) {
+        offer->OnClosed = restore;
+      } else {
+        restore();  // closed while opening (nothing left to offer) or not there at all
       }
-      case HomeOpening::TurnOnInternet:
-        sm->ShowPopupTurnOnInternet();
-        break;
-      case HomeOpening::None:
-        break;
+      break;
     }
-  }
-
-  GameOptions* options = world().Service<GameOptions>();
-  // Only a run asked to play on presses play here: a bare headless run rests on the home screen.
-  if (options != nullptr && options->autoplay) {
-    engine::time::StartRoutine(*this, I_Autoplay(), "Form_Home.I_Autoplay");
+    case HomeOpening::TurnOnInternet:
+      sm->ShowPopupTurnOnInternet();
+      break;
+    case HomeOpening::None:
+      break;
   }
 }
 

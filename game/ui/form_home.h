@@ -22,6 +22,7 @@
 
 namespace game {
 
+class GameManager;
 class LevelProgressBar;
 class MinigameThumbnailImage;
 struct GameSave;
@@ -118,6 +119,11 @@ class Form_Home : public FormBase {
   void OnFrame() override;
 
  private:
+  // The parts of Show, in its order.
+  void ResetView(const GameSave* save);
+  void ShowSkinOffers(const GameManager* gm, const GameSave* save);
+  void ShowReplayOrLogo(const GameManager* gm, const GameSave* save);
+  void ShowGreeting(const GameManager* gm, const GameSave* save);
   void DressOffer(int idChar, int idSkinFull);
   void Turn(float degrees);
   void SetYaw(float degrees);

@@ -52,6 +52,18 @@ ui::Button& ButtonAt(Object& parent, const char* name, const std::string& text, 
   return b;
 }
 
+// A line of text that is itself the button, for the quiet way out of a popup ("No thanks", "Later").
+template <class F>
+ui::Button& TextButton(Object& parent, const char* name, const std::string& text, float size, glm::vec2 at,
+                       glm::vec2 parentAt, glm::vec4 color, float width, F onClick) {
+  ui::Text& label = Label(parent, name, text, size, at, parentAt, color, width);
+  label.raycastTarget = true;
+  ui::Button& b = label.object().AddComponent<ui::Button>();
+  b.targetGraphic = &label;
+  b.onClick.AddListener(std::move(onClick));
+  return b;
+}
+
 ui::Text* LabelOf(ui::Button& b) {
   Object* label = b.object().FindChild("Label");
   return label != nullptr ? label->GetComponent<ui::Text>() : nullptr;
@@ -301,12 +313,8 @@ engine::core::Template PopupOfferFreeSkinTemplate() {
                                [pp] { pp->BtnBtnGetit(); });
     AdMark(get, {560, 150});
     p.btn_GetIt = &get;
-    ui::Text& no = Label(pn, "NoThanks", "No thanks", 42, {540, 320}, {540, 470}, look::kInk, 400);
-    no.raycastTarget = true;
-    ui::Button& noButton = no.object().AddComponent<ui::Button>();
-    noButton.targetGraphic = &no;
-    noButton.onClick.AddListener([pp] { pp->OnBtnNoThanks(); });
-    p.btn_NoThanks = &noButton;
+    p.btn_NoThanks = &TextButton(pn, "NoThanks", "No thanks", 42, {540, 320}, {540, 470}, look::kInk, 400,
+                                 [pp] { pp->OnBtnNoThanks(); });
     root.SetActive(false);
   };
   return t;
@@ -413,16 +421,13 @@ engine::core::Template PopupRateTemplate() {
     p.listStar.resize(5);
     for (int k = 0; k < 5; ++k) {
       const glm::vec2 at{300.0f + 120.0f * k, 990};
-      ui::Text& off = Label(pn, ("Star" + std::to_string(k)).c_str(), "★", 120, at, kMid, look::kTrack, 120);
-      off.raycastTarget = true;
-      ui::Button& b = off.object().AddComponent<ui::Button>();
-      b.targetGraphic = &off;
-      ui::Text& on = Label(off.object(), "On", "★", 120, at, at, look::kYellow, 120);
+      ui::Button& b = TextButton(pn, ("Star" + std::to_string(k)).c_str(), "★", 120, at, kMid, look::kTrack, 120,
+                                 [pp, k] { pp->BtnStar(pp->listStar[static_cast<std::size_t>(k)]); });
+      ui::Text& on = Label(b.object(), "On", "★", 120, at, at, look::kYellow, 120);
       Card_Star& star = p.listStar[static_cast<std::size_t>(k)];
       star.idCard = k;
       star.obj_StarOn = &on.object();
       star.button = &b;
-      b.onClick.AddListener([pp, k] { pp->BtnStar(pp->listStar[static_cast<std::size_t>(k)]); });
     }
     ui::Button& sure =
         ButtonAt(pn, "BtnSureOn", "RATE", look::kGreen, {440, 140}, {540, 780}, kMid, [pp] { pp->BtnOk(); });
@@ -430,12 +435,7 @@ engine::core::Template PopupRateTemplate() {
     ui::Button& sureOff = ButtonAt(pn, "BtnSureOff", "RATE", look::kTrack, {440, 140}, {540, 780}, kMid, [] {});
     sureOff.SetInteractable(false);
     p.obj_BtnSureOff = &sureOff.object();
-    ui::Text& later = Label(pn, "Later", "Later", 42, {540, 640}, kMid, look::kInk, 300);
-    later.raycastTarget = true;
-    ui::Button& close = later.object().AddComponent<ui::Button>();
-    close.targetGraphic = &later;
-    close.onClick.AddListener([pp] { pp->BtnClose(); });
-    p.btn_Close = &close;
+    p.btn_Close = &TextButton(pn, "Later", "Later", 42, {540, 640}, kMid, look::kInk, 300, [pp] { pp->BtnClose(); });
     root.SetActive(false);
   };
   return t;
@@ -458,12 +458,8 @@ engine::core::Template PopupNoAdsTemplate() {
         ButtonAt(pn, "BtnNoAds", "   WATCH", look::kOrange, {520, 150}, {540, 860}, kMid, [pp] { pp->BtnNoAds(); });
     AdMark(watch, {520, 150});
     p.btn_NoAds = &watch;
-    ui::Text& later = Label(pn, "Later", "No thanks", 42, {540, 700}, kMid, look::kInk, 300);
-    later.raycastTarget = true;
-    ui::Button& close = later.object().AddComponent<ui::Button>();
-    close.targetGraphic = &later;
-    close.onClick.AddListener([pp] { pp->BtnClose(); });
-    p.btn_Close = &close;
+    p.btn_Close =
+        &TextButton(pn, "Later", "No thanks", 42, {540, 700}, kMid, look::kInk, 300, [pp] { pp->BtnClose(); });
     root.SetActive(false);
   };
   return t;
@@ -503,7 +499,10 @@ void AddHomeTemplates(GameManager& gm) {
 // ---------------------------------------------------------------------------------------------
 // The home screen
 
-void BuildFormHome(World& w, SceneManager& sm) {
+namespace {
+
+// The camera and the round stage the turntable stands on; returns the turntable.
+Object& BuildHomeStage(World& w) {
   if (auto* settings = w.Service<engine::render::RenderSettings>()) {
     settings->skyColor = glm::vec3(kSky);
     settings->SetFog(false, settings->skyColor);
@@ -514,7 +513,6 @@ void BuildFormHome(World& w, SceneManager& sm) {
   cam.LookAt({0.0f, 0.62f, 0.0f});
   cam.AddComponent<engine::render::Camera>().fieldOfView = 40.0f;
 
-  // The stage: a round floor the turntable stands on.
   Object& floor = w.CreateObject("Stage");
   floor.SetLocalPosition({0.0f, -0.06f, 0.2f});
   floor.SetLocalScale({3.9f, 0.12f, 3.9f});
@@ -527,19 +525,12 @@ void BuildFormHome(World& w, SceneManager& sm) {
                                                  engine::render::Material::Lit({1.0f, 0.6f, 0.25f, 1.0f}));
   Object& turntable = w.CreateObject("RotateChars");
   turntable.SetLocalPosition({0.0f, 0.0f, 0.2f});
+  return turntable;
+}
 
-  ui::Image& background = FullScreen(*sm.formCanvas, "Form_Home", glm::vec4(glm::vec3(kSky), 0.0f));
-  Object& formObj = background.object();
-  background.raycastTarget = false;
-  Form_Home& form = formObj.AddComponent<Form_Home>();
-  Form_Home* f = &form;
-  form.tran_RotateChars = &turntable;
-  // The outfits the turntable may offer, as authored: the eight of the shipped catalogue (the
-  // form leaves out any the catalogue does not have and any the player owns).
-  for (int k = 0; k < 8; ++k) form.listDataSkinOffer.push_back({k});
-
-  // The three characters, 120 degrees apart; character k comes to the front when the turntable
-  // stands at k x 120 degrees.
+// The three characters, 120 degrees apart; character k comes to the front when the turntable
+// stands at k x 120 degrees.
+void BuildHomeChars(World& w, Object& turntable, Form_Home& form) {
   constexpr float kRadius = 1.25f;
   for (int k = 0; k < 3; ++k) {
     const glm::quat at = engine::core::EulerToQuat({0.0f, -120.0f * k, 0.0f});
@@ -559,14 +550,11 @@ void BuildFormHome(World& w, SceneManager& sm) {
     c.effect_ChangeSkin = &fx.AddComponent<engine::render::ParticleSystem>(ps);
   }
   form.modelChar = form.listChars[0].modelChar;
+}
 
-  // Everything the form shows, in one group the shop and the offer hide.
-  ui::RectTransform& all = widgets::CreateRect(formObj, "AllButton");
-  all.Stretch();
-  Object& a = all.object();
-  form.obj_AllButton = &a;
-
-  // Top: the logo or the minigame a replay plays again, the player's name, the ladder.
+// Top: the logo or the minigame a replay plays again, the player's name, the ladder.
+void BuildHomeTop(Object& a, Form_Home& form) {
+  Form_Home* f = &form;
   ui::Image& logo = At(widgets::CreateImage(a, "Logo", look::kOrange, {720, 170}, look::kPanelRadius), {540, 1620});
   logo.bottomEdge = 16;
   logo.raycastTarget = false;
@@ -591,8 +579,12 @@ void BuildFormHome(World& w, SceneManager& sm) {
   form.name_InputField = &name;
   ui::RectTransform& barHolder = At(widgets::CreateRect(a, "LevelProgressBar", {960, 120}), {540, 1355});
   form.progressBar = &BuildLevelProgressBar(barHolder.object(), 960.0f);
+}
 
-  // Sides: trophy hall and settings at the top, the turntable arrows at the characters' height.
+// Sides: trophy hall and settings at the top, the turntable arrows, unlock buttons and front
+// marks at the characters' height.
+void BuildHomeSides(Object& a, Form_Home& form) {
+  Form_Home* f = &form;
   form.btn_Trophy =
       &ButtonAt(a, "BtnTrophy", "", look::kYellow, {130, 130}, {95, 1620}, kMid, [f] { f->Btn_OpenSceneNangCup(); });
   ui::Image& cupBowl =
@@ -622,8 +614,11 @@ void BuildFormHome(World& w, SceneManager& sm) {
     mark.raycastTarget = false;
     form.listChars[static_cast<std::size_t>(k)].obj_CharSelected = &mark.object();
   }
+}
 
-  // Bottom: play, the shop and no-ads, above the banner strip.
+// Bottom: play, the shop and no-ads, above the banner strip.
+void BuildHomeBottom(Object& a, Form_Home& form) {
+  Form_Home* f = &form;
   form.btn_play = &ButtonAt(a, "BtnPlay", "PLAY", look::kGreen, {600, 180}, {540, 480}, kMid, [f] { f->Btn_Play(); });
   form.obj_BtnSkin =
       &ButtonAt(a, "BtnSkin", "SKINS", look::kBlue, {420, 140}, {300, 270}, kMid, [f] { f->Btn_Skin_Outfit(); });
@@ -632,15 +627,44 @@ void BuildFormHome(World& w, SceneManager& sm) {
   AdMark(noAds, {420, 140});
   form.btn_NoAds = &noAds;
   form.txt_NoAds = LabelOf(noAds);
+}
 
-  // The free-gold offer shows while the shop is open, under the gold counter (on the form layer,
-  // outside the group the shop hides).
+// The free-gold offer shows while the shop is open, under the gold counter (on the form layer,
+// outside the group the shop hides).
+void BuildHomeGoldOffer(Object& formObj, Form_Home& form) {
+  Form_Home* f = &form;
   ui::Button& offerGold =
       ButtonAt(formObj, "BtnOfferGold", "", look::kOrange, {300, 110}, {880, 1700}, kMid, [f] { f->BtnClaimGold(); });
   AdMark(offerGold, {300, 110});
   form.txt_OfferGold = &Label(offerGold.object(), "Text", "+ 500", 46, {905, 1706}, {880, 1700}, look::kWhite, 220);
   form.obj_BtnOfferGold = &offerGold;
   offerGold.object().SetActive(false);
+}
+
+}  // namespace
+
+void BuildFormHome(World& w, SceneManager& sm) {
+  Object& turntable = BuildHomeStage(w);
+
+  ui::Image& background = FullScreen(*sm.formCanvas, "Form_Home", glm::vec4(glm::vec3(kSky), 0.0f));
+  Object& formObj = background.object();
+  background.raycastTarget = false;
+  Form_Home& form = formObj.AddComponent<Form_Home>();
+  form.tran_RotateChars = &turntable;
+  // The outfits the turntable may offer, as authored: the eight of the shipped catalogue (the
+  // form leaves out any the catalogue does not have and any the player owns).
+  for (int k = 0; k < 8; ++k) form.listDataSkinOffer.push_back({k});
+  BuildHomeChars(w, turntable, form);
+
+  // Everything the form shows, in one group the shop and the offer hide.
+  ui::RectTransform& all = widgets::CreateRect(formObj, "AllButton");
+  all.Stretch();
+  Object& a = all.object();
+  form.obj_AllButton = &a;
+  BuildHomeTop(a, form);
+  BuildHomeSides(a, form);
+  BuildHomeBottom(a, form);
+  BuildHomeGoldOffer(formObj, form);
 
   ui::Image& fake = FullScreen(formObj, "FakeLoading", glm::vec4(glm::vec3(kSky), 1.0f));
   fake.raycastTarget = false;

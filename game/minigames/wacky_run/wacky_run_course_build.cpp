@@ -367,6 +367,152 @@ render::ParticleSystem& Confetti(Object& parent, const glm::vec3& at, const glm:
   return o.AddComponent<render::ParticleSystem>(s);
 }
 
+// The ground: floor stretches around the water gaps, low side walls outside every lane, the
+// grass beyond and the start line.
+void BuildGround(Object& level, const WackyRun_CourseData& c, float zMin, float zMax) {
+  std::vector<std::pair<float, float>> gaps;
+  for (const auto& h : c.hazards) {
+    if (h.type == WackyRun_HazardType::Tiles) gaps.emplace_back(h.z, h.z + h.length);
+  }
+  std::sort(gaps.begin(), gaps.end());
+  float from = zMin;
+  for (const auto& [g0, g1] : gaps) {
+    FloorStretch(level, c, from, g0);
+    from = std::max(from, g1);
+  }
+  FloorStretch(level, c, from, zMax);
+
+  for (float side : {-1.0f, 1.0f}) {
+    Object& wall = Shape(level, "Wall", render::primitives::SharedRoundedBox(), render::Material::Lit(Rgb(c.wallColor)),
+                         {side * (kW + 0.35f), 0.4f, (zMin + zMax) * 0.5f}, {0.7f, 0.8f, zMax - zMin});
+    wall.AddComponent<physics::BoxCollider>(glm::vec3(1.0f));
+    Shape(level, "Rim", render::primitives::SharedBox(), render::Material::Lit(kWhite),
+          {side * (kW + 0.35f), 0.82f, (zMin + zMax) * 0.5f}, {0.74f, 0.06f, zMax - zMin});
+  }
+  Shape(level, "Grass", render::primitives::SharedPlane(), render::Material::Lit({0.62f, 0.86f, 0.56f, 1.0f}),
+        {0.0f, -1.0f, (zMin + zMax) * 0.5f}, {160.0f, 1.0f, zMax - zMin + 120.0f});
+  Shape(level, "StartLine", render::primitives::SharedPlane(), render::Material::Lit(kWhite), {0.0f, 0.006f, 0.7f},
+        {kW * 2.0f, 1.0f, 0.25f});
+}
+
+void BuildHazards(Object& root, Object& level, const WackyRun_CourseData& c) {
+  Object& hazards = Node(root, "Hazards");
+  for (const auto& h : c.hazards) {
+    Object& row = Node(hazards, "Row", {0.0f, 0.0f, h.z});
+    switch (h.type) {
+      case WackyRun_HazardType::Sweeper:
+        Sweepers(row, h);
+        break;
+      case WackyRun_HazardType::Blade:
+      case WackyRun_HazardType::SlidingWall:
+      case WackyRun_HazardType::Drum:
+        Sliders(row, h);
+        break;
+      case WackyRun_HazardType::Hammer:
+        Hammers(row, h);
+        break;
+      case WackyRun_HazardType::Pounder:
+        Pounders(row, h);
+        break;
+      case WackyRun_HazardType::Pusher:
+        Pushers(row, h);
+        break;
+      case WackyRun_HazardType::Mine:
+        Mines(row, h);
+        break;
+      case WackyRun_HazardType::Tiles:
+        WaterGap(row, h, level);
+        break;
+    }
+  }
+}
+
+// Checkpoints with their line and flags (the last one is the end of the course, past the
+// finish, and has neither).
+std::vector<engine::core::Handle<Collider_Checkpoint>> BuildCheckpoints(Object& volumes, Object& level,
+                                                                        const WackyRun_CourseData& c) {
+  std::vector<engine::core::Handle<Collider_Checkpoint>> checkpoints;
+  for (std::size_t i = 0; i < c.checkpoints.size(); ++i) {
+    const float z = c.checkpoints[i];
+    Object& v = FullWidthVolume(volumes, "Checkpoint", z);
+    v.SetLocalPosition({0.0f, 0.0f, z});
+    v.GetComponent<physics::BoxCollider>()->SetCenter({0.0f, 1.5f, 0.0f});
+    checkpoints.emplace_back(&v.AddComponent<Collider_Checkpoint>());
+    if (i + 1 == c.checkpoints.size()) continue;
+    Shape(level, "CheckpointLine", render::primitives::SharedPlane(), render::Material::Lit({0.35f, 0.8f, 1.0f, 1.0f}),
+          {0.0f, 0.007f, z}, {kW * 2.0f, 1.0f, 0.35f});
+    for (float side : {-1.0f, 1.0f}) {
+      Shape(level, "FlagPole", render::primitives::SharedCylinder(), render::Material::Lit(kWhite),
+            {side * (kW + 0.35f), 1.3f, z}, {0.08f, 0.9f, 0.08f});
+      Shape(level, "Flag", render::primitives::SharedBox(), render::Material::Lit({0.35f, 0.8f, 1.0f, 1.0f}),
+            {side * (kW + 0.35f) - side * 0.32f, 1.95f, z}, {0.6f, 0.4f, 0.04f});
+    }
+  }
+  return checkpoints;
+}
+
+std::vector<engine::core::Handle<Collider_ChangeCamera>> BuildCameraVolumes(Object& volumes,
+                                                                            const WackyRun_CourseData& c) {
+  std::vector<engine::core::Handle<Collider_ChangeCamera>> cameras;
+  for (const auto& cam : c.cameras) {
+    Object& v = FullWidthVolume(volumes, "ChangeCamera", cam.z);
+    auto& cc = v.AddComponent<Collider_ChangeCamera>();
+    cc.idStateCamera = cam.idStateCamera;
+    cameras.emplace_back(&cc);
+  }
+  return cameras;
+}
+
+// The finish: a chequered band under an arch, and confetti from both posts and the middle.
+std::vector<engine::core::Handle<render::ParticleSystem>> BuildFinish(Object& volumes, Object& level,
+                                                                      const WackyRun_CourseData& c) {
+  FullWidthVolume(volumes, "FinishLine", c.finishZ).AddComponent<Collider_FinishChar>();
+  render::Material chequer = render::Material::Lit(kWhite, Chequer());
+  chequer.tiling = {4.0f, 0.5f};
+  Shape(level, "FinishBand", render::primitives::SharedPlane(), chequer, {0.0f, 0.008f, c.finishZ},
+        {kW * 2.0f, 1.0f, 1.6f});
+  for (float side : {-1.0f, 1.0f}) {
+    Shape(level, "ArchPost", render::primitives::SharedRoundedBox(), render::Material::Lit(kRed),
+          {side * (kW + 0.35f), 1.8f, c.finishZ}, {0.5f, 3.6f, 0.5f});
+  }
+  render::Material banner = render::Material::Lit(kWhite, Chequer());
+  banner.tiling = {4.0f, 0.25f};
+  Shape(level, "ArchBanner", render::primitives::SharedBox(), banner, {0.0f, 3.6f, c.finishZ},
+        {kW * 2.0f + 1.2f, 0.5f, 0.25f});
+  std::vector<engine::core::Handle<render::ParticleSystem>> confetti;
+  confetti.emplace_back(
+      &Confetti(level, {-kW - 0.35f, 3.7f, c.finishZ}, {1.0f, 0.3f, 0.45f, 1.0f}, {1.0f, 0.85f, 0.2f, 1.0f}, -25.0f));
+  confetti.emplace_back(
+      &Confetti(level, {kW + 0.35f, 3.7f, c.finishZ}, {0.3f, 0.65f, 1.0f, 1.0f}, {0.4f, 0.95f, 0.5f, 1.0f}, 25.0f));
+  confetti.emplace_back(
+      &Confetti(level, {0.0f, 3.7f, c.finishZ}, {0.75f, 0.45f, 1.0f, 1.0f}, {1.0f, 0.6f, 0.2f, 1.0f}, 0.0f));
+  return confetti;
+}
+
+// The race controller with the course's tuning, camera poses and templates, and one start point
+// per contestant in its lane.
+WackyRun_Manager& AddRaceManager(Object& root, const WackyRun_CourseData& c) {
+  WackyRun_Manager& m = root.AddComponent<WackyRun_Manager>();
+  m.minigame = Minigame::WackyRun;
+  m.speedChar = c.speedChar;
+  m.amountAIReviveFree = c.amountAIReviveFree;
+  m.isPlayerReviveFree = c.isPlayerReviveFree;
+  m.colorFog = c.colorFog;
+  m.skyColor = c.skyColor;
+  m.pos_CameraIntro = c.pos_CameraIntro;
+  m.localPositionPlayGame = c.localPositionPlayGame;
+  m.anglePlayGame = c.anglePlayGame;
+  m.localPositionInGame_0 = c.localPositionInGame_0;
+  m.angleInGame_0 = c.angleInGame_0;
+  m.localPositionWinGame = c.localPositionWinGame;
+  m.angleWinGame = c.angleWinGame;
+  m.prefab_AIBot = BotTemplate();
+  m.prefab_Indicator = IndicatorTemplate();
+  m.prefab_EffectDamaged = EffectDamagedTemplate();
+  for (int k = 0; k < m.maxCharacter; ++k) m.nodes_Start.push_back({WackyRunLaneX(WackyRunLaneOfChar(k)), 0.05f, 0.0f});
+  return m;
+}
+
 }  // namespace
 
 engine::core::Template WackyRunTemplate(const WackyRun_CourseData& c) {
@@ -377,136 +523,16 @@ engine::core::Template WackyRunTemplate(const WackyRun_CourseData& c) {
     Object& level = Node(root, "Level");
     const float zMin = -10.0f;
     const float zMax = c.endZ() + 14.0f;
-
-    // Floor stretches around the water gaps.
-    std::vector<std::pair<float, float>> gaps;
-    for (const auto& h : c.hazards) {
-      if (h.type == WackyRun_HazardType::Tiles) gaps.emplace_back(h.z, h.z + h.length);
-    }
-    std::sort(gaps.begin(), gaps.end());
-    float from = zMin;
-    for (const auto& [g0, g1] : gaps) {
-      FloorStretch(level, c, from, g0);
-      from = std::max(from, g1);
-    }
-    FloorStretch(level, c, from, zMax);
-
-    // Low side walls along the whole course, outside every lane; the grass beyond.
-    for (float side : {-1.0f, 1.0f}) {
-      Object& wall =
-          Shape(level, "Wall", render::primitives::SharedRoundedBox(), render::Material::Lit(Rgb(c.wallColor)),
-                {side * (kW + 0.35f), 0.4f, (zMin + zMax) * 0.5f}, {0.7f, 0.8f, zMax - zMin});
-      wall.AddComponent<physics::BoxCollider>(glm::vec3(1.0f));
-      Shape(level, "Rim", render::primitives::SharedBox(), render::Material::Lit(kWhite),
-            {side * (kW + 0.35f), 0.82f, (zMin + zMax) * 0.5f}, {0.74f, 0.06f, zMax - zMin});
-    }
-    Shape(level, "Grass", render::primitives::SharedPlane(), render::Material::Lit({0.62f, 0.86f, 0.56f, 1.0f}),
-          {0.0f, -1.0f, (zMin + zMax) * 0.5f}, {160.0f, 1.0f, zMax - zMin + 120.0f});
-    Shape(level, "StartLine", render::primitives::SharedPlane(), render::Material::Lit(kWhite), {0.0f, 0.006f, 0.7f},
-          {kW * 2.0f, 1.0f, 0.25f});
-
-    // Hazards.
-    Object& hazards = Node(root, "Hazards");
-    for (const auto& h : c.hazards) {
-      Object& row = Node(hazards, "Row", {0.0f, 0.0f, h.z});
-      switch (h.type) {
-        case WackyRun_HazardType::Sweeper:
-          Sweepers(row, h);
-          break;
-        case WackyRun_HazardType::Blade:
-        case WackyRun_HazardType::SlidingWall:
-        case WackyRun_HazardType::Drum:
-          Sliders(row, h);
-          break;
-        case WackyRun_HazardType::Hammer:
-          Hammers(row, h);
-          break;
-        case WackyRun_HazardType::Pounder:
-          Pounders(row, h);
-          break;
-        case WackyRun_HazardType::Pusher:
-          Pushers(row, h);
-          break;
-        case WackyRun_HazardType::Mine:
-          Mines(row, h);
-          break;
-        case WackyRun_HazardType::Tiles:
-          WaterGap(row, h, level);
-          break;
-      }
-    }
-
-    // Checkpoints (the last one is the end of the course, past the finish).
+    BuildGround(level, c, zMin, zMax);
+    BuildHazards(root, level, c);
     Object& volumes = Node(root, "Volumes");
-    std::vector<engine::core::Handle<Collider_Checkpoint>> checkpoints;
-    for (std::size_t i = 0; i < c.checkpoints.size(); ++i) {
-      const float z = c.checkpoints[i];
-      Object& v = FullWidthVolume(volumes, "Checkpoint", z);
-      v.SetLocalPosition({0.0f, 0.0f, z});
-      v.GetComponent<physics::BoxCollider>()->SetCenter({0.0f, 1.5f, 0.0f});
-      checkpoints.emplace_back(&v.AddComponent<Collider_Checkpoint>());
-      if (i + 1 == c.checkpoints.size()) continue;
-      Shape(level, "CheckpointLine", render::primitives::SharedPlane(),
-            render::Material::Lit({0.35f, 0.8f, 1.0f, 1.0f}), {0.0f, 0.007f, z}, {kW * 2.0f, 1.0f, 0.35f});
-      for (float side : {-1.0f, 1.0f}) {
-        Shape(level, "FlagPole", render::primitives::SharedCylinder(), render::Material::Lit(kWhite),
-              {side * (kW + 0.35f), 1.3f, z}, {0.08f, 0.9f, 0.08f});
-        Shape(level, "Flag", render::primitives::SharedBox(), render::Material::Lit({0.35f, 0.8f, 1.0f, 1.0f}),
-              {side * (kW + 0.35f) - side * 0.32f, 1.95f, z}, {0.6f, 0.4f, 0.04f});
-      }
-    }
-    std::vector<engine::core::Handle<Collider_ChangeCamera>> cameras;
-    for (const auto& cam : c.cameras) {
-      Object& v = FullWidthVolume(volumes, "ChangeCamera", cam.z);
-      auto& cc = v.AddComponent<Collider_ChangeCamera>();
-      cc.idStateCamera = cam.idStateCamera;
-      cameras.emplace_back(&cc);
-    }
-
-    // The finish: a chequered band under an arch, and confetti from both posts.
-    FullWidthVolume(volumes, "FinishLine", c.finishZ).AddComponent<Collider_FinishChar>();
-    render::Material chequer = render::Material::Lit(kWhite, Chequer());
-    chequer.tiling = {4.0f, 0.5f};
-    Shape(level, "FinishBand", render::primitives::SharedPlane(), chequer, {0.0f, 0.008f, c.finishZ},
-          {kW * 2.0f, 1.0f, 1.6f});
-    for (float side : {-1.0f, 1.0f}) {
-      Shape(level, "ArchPost", render::primitives::SharedRoundedBox(), render::Material::Lit(kRed),
-            {side * (kW + 0.35f), 1.8f, c.finishZ}, {0.5f, 3.6f, 0.5f});
-    }
-    render::Material banner = render::Material::Lit(kWhite, Chequer());
-    banner.tiling = {4.0f, 0.25f};
-    Shape(level, "ArchBanner", render::primitives::SharedBox(), banner, {0.0f, 3.6f, c.finishZ},
-          {kW * 2.0f + 1.2f, 0.5f, 0.25f});
-    std::vector<engine::core::Handle<render::ParticleSystem>> confetti;
-    confetti.emplace_back(
-        &Confetti(level, {-kW - 0.35f, 3.7f, c.finishZ}, {1.0f, 0.3f, 0.45f, 1.0f}, {1.0f, 0.85f, 0.2f, 1.0f}, -25.0f));
-    confetti.emplace_back(
-        &Confetti(level, {kW + 0.35f, 3.7f, c.finishZ}, {0.3f, 0.65f, 1.0f, 1.0f}, {0.4f, 0.95f, 0.5f, 1.0f}, 25.0f));
-    confetti.emplace_back(
-        &Confetti(level, {0.0f, 3.7f, c.finishZ}, {0.75f, 0.45f, 1.0f, 1.0f}, {1.0f, 0.6f, 0.2f, 1.0f}, 0.0f));
-
-    WackyRun_Manager& m = root.AddComponent<WackyRun_Manager>();
-    m.minigame = Minigame::WackyRun;
-    m.speedChar = c.speedChar;
-    m.amountAIReviveFree = c.amountAIReviveFree;
-    m.isPlayerReviveFree = c.isPlayerReviveFree;
-    m.colorFog = c.colorFog;
-    m.skyColor = c.skyColor;
-    m.pos_CameraIntro = c.pos_CameraIntro;
-    m.localPositionPlayGame = c.localPositionPlayGame;
-    m.anglePlayGame = c.anglePlayGame;
-    m.localPositionInGame_0 = c.localPositionInGame_0;
-    m.angleInGame_0 = c.angleInGame_0;
-    m.localPositionWinGame = c.localPositionWinGame;
-    m.angleWinGame = c.angleWinGame;
+    auto checkpoints = BuildCheckpoints(volumes, level, c);
+    auto cameras = BuildCameraVolumes(volumes, c);
+    auto confetti = BuildFinish(volumes, level, c);
+    WackyRun_Manager& m = AddRaceManager(root, c);
     m.listCheckpoint = std::move(checkpoints);
     m.listChangeCameras = std::move(cameras);
     m.confettiFinish = std::move(confetti);
-    m.prefab_AIBot = BotTemplate();
-    m.prefab_Indicator = IndicatorTemplate();
-    m.prefab_EffectDamaged = EffectDamagedTemplate();
-    for (int k = 0; k < m.maxCharacter; ++k)
-      m.nodes_Start.push_back({WackyRunLaneX(WackyRunLaneOfChar(k)), 0.05f, 0.0f});
   };
   return t;
 }
