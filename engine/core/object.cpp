@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/world.h"
 
@@ -177,11 +179,27 @@ void Object::SetLocalScale(const glm::vec3& s) {
   MarkTransformDirty();
 }
 
+// Every matrix here is a rotation and scale with a translation (bottom row 0 0 0 1), so the local matrix is
+// written straight from its parts and the product with the parent skips the bottom row. Animated skeletons
+// dirty whole subtrees every frame; the three general 4x4 products this replaces were a third of a headless
+// frame.
 const glm::mat4& Object::localToWorld() const {
   if (transformDirty_) {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1.0f), localScale_);
-    localToWorld_ = parent_ != nullptr ? parent_->localToWorld() * local : local;
+    const glm::mat3 r = glm::mat3_cast(localRotation_);
+    const glm::vec3 c0 = r[0] * localScale_.x;
+    const glm::vec3 c1 = r[1] * localScale_.y;
+    const glm::vec3 c2 = r[2] * localScale_.z;
+    if (parent_ == nullptr) {
+      localToWorld_ = glm::mat4(glm::vec4(c0, 0.0f), glm::vec4(c1, 0.0f), glm::vec4(c2, 0.0f),
+                                glm::vec4(localPosition_, 1.0f));
+    } else {
+      const glm::mat4& p = parent_->localToWorld();
+      const auto apply = [&p](const glm::vec3& v) { return p[0] * v.x + p[1] * v.y + p[2] * v.z; };
+      localToWorld_[0] = apply(c0);
+      localToWorld_[1] = apply(c1);
+      localToWorld_[2] = apply(c2);
+      localToWorld_[3] = apply(localPosition_) + p[3];
+    }
     transformDirty_ = false;
   }
   return localToWorld_;
@@ -193,7 +211,7 @@ void Object::SetPosition(const glm::vec3& p) {
   if (parent_ == nullptr) {
     SetLocalPosition(p);
   } else {
-    SetLocalPosition(glm::vec3(glm::inverse(parent_->localToWorld()) * glm::vec4(p, 1.0f)));
+    SetLocalPosition(glm::vec3(glm::affineInverse(parent_->localToWorld()) * glm::vec4(p, 1.0f)));
   }
 }
 
@@ -227,7 +245,7 @@ glm::vec3 Object::TransformPoint(const glm::vec3& local) const {
 }
 
 glm::vec3 Object::InverseTransformPoint(const glm::vec3& world) const {
-  return glm::vec3(glm::inverse(localToWorld()) * glm::vec4(world, 1.0f));
+  return glm::vec3(glm::affineInverse(localToWorld()) * glm::vec4(world, 1.0f));
 }
 
 void Object::Translate(const glm::vec3& delta, Space space) {
