@@ -39,7 +39,7 @@ namespace {
 
 namespace ui = engine::ui;
 namespace w = engine::ui::widgets;
-namespace look = engine::ui::look;
+namespace style = engine::ui::style;
 using Clock = std::chrono::steady_clock;
 
 double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
@@ -57,19 +57,19 @@ Counts BuildBusyUi(engine::core::World& world) {
   Counts n;
   ui::Canvas& canvas = w::CreateCanvas(world, "Bench", 0);
   for (int p = 0; p < 10; ++p) {
-    ui::Image& panel = w::CreateImage(canvas.object(), fmt::format("Panel {}", p), look::kPanel, {520, 360}, 40.0f);
+    ui::Image& panel = w::CreateImage(canvas.object(), fmt::format("Panel {}", p), style::kPanel, {520, 360}, 40.0f);
     auto* pr = panel.object().GetComponent<ui::RectTransform>();
     pr->SetAnchoredPosition(
         {-270.0f + 540.0f * static_cast<float>(p % 2), -760.0f + 380.0f * static_cast<float>(p / 2)});
     for (int i = 0; i < 10; ++i) {
-      ui::Button& b = w::CreateButton(panel.object(), fmt::format("Button {}", i), "Go", look::kGreen, {90, 60});
+      ui::Button& b = w::CreateButton(panel.object(), fmt::format("Button {}", i), "Go", style::kGreen, {90, 60});
       b.object().GetComponent<ui::RectTransform>()->SetAnchoredPosition({-225.0f + 50.0f * i, 130.0f});
       engine::tween::Scale(b.object(), 0.92f, 0.3).SetLoops(-1, engine::tween::LoopType::Yoyo).SetRealTime();
       n.widgets += 2;
       ++n.tweens;
     }
     for (int i = 0; i < 15; ++i) {
-      ui::Image& img = w::CreateImage(panel.object(), fmt::format("Image {}", i), look::kBlue, {30, 30}, 8.0f);
+      ui::Image& img = w::CreateImage(panel.object(), fmt::format("Image {}", i), style::kBlue, {30, 30}, 8.0f);
       auto* r = img.object().GetComponent<ui::RectTransform>();
       r->SetAnchoredPosition({-230.0f + 32.0f * i, 40.0f});
       if (i % 3 == 0) {
@@ -84,7 +84,7 @@ Counts BuildBusyUi(engine::core::World& world) {
     }
     for (int i = 0; i < 15; ++i) {
       ui::Text& t = w::CreateText(panel.object(), fmt::format("Text {}", i), fmt::format("{}", 100 * i), 24.0f,
-                                  look::kInk, {32, 30});
+                                  style::kInk, {32, 30});
       t.object().GetComponent<ui::RectTransform>()->SetAnchoredPosition({-230.0f + 32.0f * i, -60.0f});
       if (i % 3 == 0) t.outlineWidth = 2.0f;
       if (i < 5) {

@@ -6,8 +6,8 @@
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
-#include "engine/ui/look.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/style.h"
 #include "engine/ui/widgets.h"
 
 namespace engine::sdk {
@@ -15,7 +15,7 @@ namespace engine::sdk {
 namespace {
 
 namespace widgets = ui::widgets;
-namespace look = ui::look;
+namespace style = ui::style;
 
 constexpr glm::vec2 kMid{540.0f, 960.0f};
 constexpr float kBannerHeight = 170.0f;
@@ -27,11 +27,11 @@ T& At(T& c, glm::vec2 at, glm::vec2 parentAt = kMid) {
 }
 
 ui::Text& Label(core::Object& parent, const char* name, const std::string& text, float size, glm::vec2 at,
-                glm::vec2 parentAt, glm::vec4 color = look::kWhite) {
+                glm::vec2 parentAt, glm::vec4 color = style::kWhite) {
   ui::Text& t = widgets::CreateText(parent, name, text, size, color, {1000.0f, size * 1.5f});
   t.raycastTarget = false;
   t.outlineWidth = size * 0.07f;
-  t.outlineColor = look::kOutline;
+  t.outlineColor = style::kOutline;
   return At(t, at, parentAt);
 }
 
@@ -64,7 +64,7 @@ void AdScreen::Build() {
 
   // The poster: tapping it counts as a click on the ad.
   const glm::vec2 posterAt{540.0f, 1060.0f};
-  ui::Button& poster = widgets::CreateButton(full, "Poster", "", look::kBlue, {920.0f, 1180.0f});
+  ui::Button& poster = widgets::CreateButton(full, "Poster", "", style::kBlue, {920.0f, 1180.0f});
   At(poster, posterAt);
   poster.pressScale.pressedScale = 1.0f;
   std::weak_ptr<bool> alive = alive_;
@@ -74,30 +74,30 @@ void AdScreen::Build() {
     if (handlers_.clicked) handlers_.clicked();
   });
   core::Object& p = poster.object();
-  ui::Image& sky = widgets::CreateImage(p, "Sky", look::kSoftBackground, {860.0f, 700.0f}, 36.0f);
+  ui::Image& sky = widgets::CreateImage(p, "Sky", style::kSoftBackground, {860.0f, 700.0f}, 36.0f);
   sky.raycastTarget = false;
   At(sky, {540.0f, 1210.0f}, posterAt);
-  ui::Image& ground = widgets::CreateImage(p, "Ground", look::kGreen, {860.0f, 180.0f}, 36.0f);
+  ui::Image& ground = widgets::CreateImage(p, "Ground", style::kGreen, {860.0f, 180.0f}, 36.0f);
   ground.raycastTarget = false;
   At(ground, {540.0f, 950.0f}, posterAt);
   // Ten little racers on the meadow, the player in front.
-  const glm::vec4 colours[] = {look::kRed, look::kYellow, look::kOrange, look::kGreen, look::kBlue};
+  const glm::vec4 colours[] = {style::kRed, style::kYellow, style::kOrange, style::kGreen, style::kBlue};
   for (int i = 0; i < 9; ++i) {
     const float x = 200.0f + 85.0f * static_cast<float>(i);
     const float y = 1040.0f + 30.0f * std::sin(static_cast<float>(i) * 1.7f);
     Dot(p, "Racer", colours[i % 5] * glm::vec4(0.85f, 0.85f, 0.85f, 1.0f), 70.0f, {x, y}, posterAt);
   }
-  Dot(p, "Hero", look::kYellow, 150.0f, {540.0f, 1150.0f}, posterAt);
-  Dot(p, "Sun", look::kYellow, 120.0f, {800.0f, 1450.0f}, posterAt);
-  Label(p, "Title", "POCKET PARTY", 92.0f, {540.0f, 1340.0f}, posterAt, look::kYellow);
+  Dot(p, "Hero", style::kYellow, 150.0f, {540.0f, 1150.0f}, posterAt);
+  Dot(p, "Sun", style::kYellow, 120.0f, {800.0f, 1450.0f}, posterAt);
+  Label(p, "Title", "POCKET PARTY", 92.0f, {540.0f, 1340.0f}, posterAt, style::kYellow);
   Label(p, "Tagline", "Ten players. One finger. Go!", 52.0f, {540.0f, 760.0f}, posterAt);
-  ui::Text& play = Label(p, "Cta", "PLAY FREE", 64.0f, {540.0f, 600.0f}, posterAt, look::kGreen);
+  ui::Text& play = Label(p, "Cta", "PLAY FREE", 64.0f, {540.0f, 600.0f}, posterAt, style::kGreen);
   play.outlineWidth = 6.0f;
 
-  ui::Image& badgeBack = widgets::CreateImage(full, "Badge", look::kYellow, {110.0f, 64.0f}, 16.0f);
+  ui::Image& badgeBack = widgets::CreateImage(full, "Badge", style::kYellow, {110.0f, 64.0f}, 16.0f);
   badgeBack.raycastTarget = false;
   At(badgeBack, {90.0f, 1850.0f});
-  ui::Text& badge = widgets::CreateText(badgeBack.object(), "Text", "AD", 44.0f, look::kInk, {110.0f, 64.0f});
+  ui::Text& badge = widgets::CreateText(badgeBack.object(), "Text", "AD", 44.0f, style::kInk, {110.0f, 64.0f});
   badge.raycastTarget = false;
   badge_ = &badge;
 
@@ -105,7 +105,7 @@ void AdScreen::Build() {
   ui::Image& track = widgets::CreateImage(full, "RingTrack", {1, 1, 1, 0.2f}, {200.0f, 200.0f}, 100.0f);
   track.raycastTarget = false;
   At(track, {540.0f, 280.0f});
-  ui::Image& ring = widgets::CreateImage(track.object(), "Ring", look::kOrange, {200.0f, 200.0f}, 100.0f);
+  ui::Image& ring = widgets::CreateImage(track.object(), "Ring", style::kOrange, {200.0f, 200.0f}, 100.0f);
   ring.raycastTarget = false;
   ring.fillMethod = ui::FillMethod::Radial;
   ring.fillOrigin = ui::FillOrigin::Top;
@@ -134,12 +134,12 @@ void AdScreen::Build() {
   br->SetAnchoredPosition({0.0f, 0.0f});
   bannerBackground_ = &banner;
   const glm::vec2 bannerAt{540.0f, kBannerHeight * 0.5f};
-  ui::Image& card = widgets::CreateImage(banner.object(), "Card", look::kBlue, {1040.0f, 140.0f}, 24.0f);
+  ui::Image& card = widgets::CreateImage(banner.object(), "Card", style::kBlue, {1040.0f, 140.0f}, 24.0f);
   card.raycastTarget = false;
   At(card, bannerAt, bannerAt);
-  Dot(card.object(), "Icon", look::kYellow, 100.0f, {100.0f, bannerAt.y}, bannerAt);
+  Dot(card.object(), "Icon", style::kYellow, 100.0f, {100.0f, bannerAt.y}, bannerAt);
   Label(card.object(), "Text", "Pocket Party: new skins every day!", 40.0f, {590.0f, bannerAt.y}, bannerAt);
-  ui::Image& adMark = widgets::CreateImage(card.object(), "Badge", look::kYellow, {60.0f, 36.0f}, 8.0f);
+  ui::Image& adMark = widgets::CreateImage(card.object(), "Badge", style::kYellow, {60.0f, 36.0f}, 8.0f);
   adMark.raycastTarget = false;
   At(adMark, {1010.0f, 140.0f}, bannerAt);
   banner.object().SetActive(false);

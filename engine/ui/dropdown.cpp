@@ -83,7 +83,7 @@ void Dropdown::Show() {
     if (Dropdown* d = self.get()) d->Hide();
   });
 
-  Image& panel = widgets::CreateImage(list, "Options", look::kPanel, {itemSize.x, listHeight}, look::kButtonRadius);
+  Image& panel = widgets::CreateImage(list, "Options", style::kPanel, {itemSize.x, listHeight}, style::kButtonRadius);
   RectTransform* pr = panel.object().GetComponent<RectTransform>();
   pr->SetAnchor({0.0f, 0.0f});
   const bool below = box.min.y / s - listHeight >= 0.0f;
@@ -92,14 +92,14 @@ void Dropdown::Show() {
   for (std::size_t i = 0; i < options_.size(); ++i) {
     const bool chosen = static_cast<int>(i) == value_;
     Button& item = widgets::CreateButton(panel.object(), "Option " + std::to_string(i), options_[i],
-                                         chosen ? look::kBlue : look::kPanel, itemSize - glm::vec2(2 * kListGap, 0));
+                                         chosen ? style::kBlue : style::kPanel, itemSize - glm::vec2(2 * kListGap, 0));
     item.pressScale.enabled = false;
     if (auto* img = item.object().GetComponent<Image>()) img->bottomEdge = 0.0f;
     if (core::Object* label = item.object().FindChild("Label")) {
       auto* t = label->GetComponent<Text>();
-      t->SetColor(chosen ? look::kWhite : look::kInk);
+      t->SetColor(chosen ? style::kWhite : style::kInk);
       t->outlineWidth = 0.0f;
-      t->fontSize = look::kBodySize;
+      t->fontSize = style::kBodySize;
     }
     RectTransform* ir = item.object().GetComponent<RectTransform>();
     ir->SetAnchor({0.5f, 1.0f});

@@ -28,7 +28,7 @@ T& At(T& widget, float x, float y) {
 }
 
 Text& Caption(core::Object& parent, const std::string& text, float x, float y) {
-  Text& t = w::CreateText(parent, "Caption " + text, text, 34.0f, look::kInk * glm::vec4(1, 1, 1, 0.7f), {480, 50});
+  Text& t = w::CreateText(parent, "Caption " + text, text, 34.0f, style::kInk * glm::vec4(1, 1, 1, 0.7f), {480, 50});
   t.raycastTarget = false;
   return At(t, x, y);
 }
@@ -38,12 +38,12 @@ void OpenPopup(core::World& world) {
   if (layer == nullptr || layer->FindChild("Popup") != nullptr) return;
   CanvasGroup& popup = w::CreatePopup(*layer, "Popup", {860, 700});
   core::Object& panel = *popup.object().FindChild("Panel");
-  Text& title = w::CreateText(panel, "Popup title", "Nice!", look::kTitleSize, look::kInk, {760, 140});
+  Text& title = w::CreateText(panel, "Popup title", "Nice!", style::kTitleSize, style::kInk, {760, 140});
   RectOf(title).SetAnchoredPosition({0, 200});
-  Text& body = w::CreateText(panel, "Popup body", "A popup shields what lies under it.", look::kBodySize, look::kInk,
+  Text& body = w::CreateText(panel, "Popup body", "A popup shields what lies under it.", style::kBodySize, style::kInk,
                              {760, 200});
   body.wrap = true;
-  Button& close = w::CreateButton(panel, "Popup close", "OK", look::kGreen);
+  Button& close = w::CreateButton(panel, "Popup close", "OK", style::kGreen);
   RectOf(close).SetAnchoredPosition({0, -200});
   core::Handle<core::Object> handle(popup.object());
   close.onClick.AddListener([handle, &world] {
@@ -59,21 +59,21 @@ void BuildGallery(core::World& world) {
   core::Object& root = canvas.object();
   w::CreateCanvas(world, "Popups", 10);
 
-  Image& bg = w::CreateImage(root, "Background", look::kSoftBackground, {0, 0});
+  Image& bg = w::CreateImage(root, "Background", style::kSoftBackground, {0, 0});
   RectOf(bg).Stretch();
 
   // Header with the title and an animated gold counter.
-  Image& header = w::CreateImage(root, "Header", look::kBlue, {0, 220});
+  Image& header = w::CreateImage(root, "Header", style::kBlue, {0, 220});
   RectOf(header).SetAnchors({0, 1}, {1, 1});
   RectOf(header).SetPivot({0.5f, 1.0f});
-  Text& title = w::CreateText(header.object(), "Title", "Widgets", look::kTitleSize, look::kWhite, {600, 160});
+  Text& title = w::CreateText(header.object(), "Title", "Widgets", style::kTitleSize, style::kWhite, {600, 160});
   title.outlineWidth = 6.0f;
-  title.outlineColor = look::kOutline;
+  title.outlineColor = style::kOutline;
   RectOf(title).SetAnchoredPosition({-160, 0});
-  Image& gold = w::CreateImage(header.object(), "Gold", look::kYellow, {300, 100}, 50.0f);
+  Image& gold = w::CreateImage(header.object(), "Gold", style::kYellow, {300, 100}, 50.0f);
   gold.bottomEdge = 10.0f;
   RectOf(gold).SetAnchoredPosition({330, 0});
-  Text& goldText = w::CreateText(gold.object(), "Gold amount", "0", 56.0f, look::kWhite, {280, 90});
+  Text& goldText = w::CreateText(gold.object(), "Gold amount", "0", 56.0f, style::kWhite, {280, 90});
   goldText.outlineWidth = 4.0f;
   goldText.outlineColor = glm::vec4(0.6f, 0.4f, 0.0f, 1.0f);
   tween::Float(goldText, 0.0f, 1250.0f, 2.0,
@@ -83,13 +83,13 @@ void BuildGallery(core::World& world) {
 
   // Buttons.
   Caption(root, "Buttons", 0, -270);
-  Button& play = At(w::CreateButton(root, "Play", "Play", look::kGreen), -255, -380);
-  Button& ad = At(w::CreateButton(root, "Watch ad", "\u25B6 x3", look::kOrange), 255, -380);
-  Button& unlock = At(w::CreateButton(root, "Unlock", "解锁", look::kBlue, {300, 130}), -340, -550);
-  At(w::CreateButton(root, "Equip", "装备", look::kGreen, {300, 130}), 0, -550);
-  Button& unequip = At(w::CreateButton(root, "Unequip", "卸下装备", look::kRed, {300, 130}), 340, -550);
+  Button& play = At(w::CreateButton(root, "Play", "Play", style::kGreen), -255, -380);
+  Button& ad = At(w::CreateButton(root, "Watch ad", "\u25B6 x3", style::kOrange), 255, -380);
+  Button& unlock = At(w::CreateButton(root, "Unlock", "解锁", style::kBlue, {300, 130}), -340, -550);
+  At(w::CreateButton(root, "Equip", "装备", style::kGreen, {300, 130}), 0, -550);
+  Button& unequip = At(w::CreateButton(root, "Unequip", "卸下装备", style::kRed, {300, 130}), 340, -550);
   unequip.SetInteractable(false);
-  Text& noThanks = At(w::CreateText(root, "No thanks", "No thanks", look::kBodySize, look::kInk, {300, 80}), 0, -660);
+  Text& noThanks = At(w::CreateText(root, "No thanks", "No thanks", style::kBodySize, style::kInk, {300, 80}), 0, -660);
   noThanks.object().AddComponent<Button>();
   play.object().GetComponent<Button>()->onClick.AddListener([&world] { OpenPopup(world); });
   (void)ad;
@@ -110,38 +110,38 @@ void BuildGallery(core::World& world) {
 
   // Filled images: a bar, a column and a radial timer.
   Caption(root, "Fill amounts", 0, -1040);
-  Image& barTrack = At(w::CreateImage(root, "Bar track", look::kTrack, {600, 60}, 30.0f), -140, -1120);
-  Image& bar = w::CreateImage(barTrack.object(), "Bar fill", look::kGreen, {0, 0}, 30.0f);
+  Image& barTrack = At(w::CreateImage(root, "Bar track", style::kTrack, {600, 60}, 30.0f), -140, -1120);
+  Image& bar = w::CreateImage(barTrack.object(), "Bar fill", style::kGreen, {0, 0}, 30.0f);
   RectOf(bar).Stretch();
   bar.fillMethod = FillMethod::Horizontal;
   bar.SetFillAmount(0.7f);
-  Text& percent = w::CreateText(barTrack.object(), "Bar text", "70%", 40.0f, look::kWhite, {600, 60});
+  Text& percent = w::CreateText(barTrack.object(), "Bar text", "70%", 40.0f, style::kWhite, {600, 60});
   percent.outlineWidth = 3.0f;
-  percent.outlineColor = look::kOutline;
-  Image& columnTrack = At(w::CreateImage(root, "Column track", look::kTrack, {60, 200}, 12.0f), 250, -1160);
-  Image& column = w::CreateImage(columnTrack.object(), "Column fill", look::kBlue, {0, 0}, 12.0f);
+  percent.outlineColor = style::kOutline;
+  Image& columnTrack = At(w::CreateImage(root, "Column track", style::kTrack, {60, 200}, 12.0f), 250, -1160);
+  Image& column = w::CreateImage(columnTrack.object(), "Column fill", style::kBlue, {0, 0}, 12.0f);
   RectOf(column).Stretch();
   column.fillMethod = FillMethod::Vertical;
   column.fillOrigin = FillOrigin::Bottom;
   column.SetFillAmount(0.5f);
-  Image& dial = At(w::CreateImage(root, "Timer back", look::kTrack, {200, 200}, 100.0f), 400, -1160);
-  Image& timer = w::CreateImage(dial.object(), "Timer fill", look::kRed, {0, 0}, 100.0f);
+  Image& dial = At(w::CreateImage(root, "Timer back", style::kTrack, {200, 200}, 100.0f), 400, -1160);
+  Image& timer = w::CreateImage(dial.object(), "Timer fill", style::kRed, {0, 0}, 100.0f);
   RectOf(timer).Stretch();
   timer.fillMethod = FillMethod::Radial;
   timer.fillOrigin = FillOrigin::Top;
   timer.SetFillAmount(0.65f);
-  Text& seconds = w::CreateText(dial.object(), "Timer text", "7", 72.0f, look::kWhite, {200, 200});
+  Text& seconds = w::CreateText(dial.object(), "Timer text", "7", 72.0f, style::kWhite, {200, 200});
   seconds.outlineWidth = 5.0f;
-  seconds.outlineColor = look::kOutline;
+  seconds.outlineColor = style::kOutline;
 
   // A horizontal scroll view of cards.
   Caption(root, "Scroll view", 0, -1290);
   ScrollView& shop = At(w::CreateScrollView(root, "Cards", {960, 300}, {7 * 260 + 20, 276}, true, false), 0, -1450);
-  const glm::vec4 colours[] = {look::kRed,
-                               look::kOrange,
-                               look::kYellow,
-                               look::kGreen,
-                               look::kBlue,
+  const glm::vec4 colours[] = {style::kRed,
+                               style::kOrange,
+                               style::kYellow,
+                               style::kGreen,
+                               style::kBlue,
                                {0.62f, 0.40f, 0.90f, 1.0f},
                                {0.95f, 0.45f, 0.70f, 1.0f}};
   for (int i = 0; i < 7; ++i) {
@@ -159,7 +159,7 @@ void BuildGallery(core::World& world) {
   (void)name;
   RectTransform& faded = At(w::CreateRect(root, "Faded group", {320, 140}), 300, -1730);
   faded.object().AddComponent<CanvasGroup>().SetAlpha(0.45f);
-  w::CreateButton(faded.object(), "Faded button", "50%", look::kBlue, {300, 120});
+  w::CreateButton(faded.object(), "Faded button", "50%", style::kBlue, {300, 120});
   At(w::CreateDropdown(root, "Minigame", {"WackyRun", "SnakeBlock", "PlatformPush", "HitAndRun"}, {560, 100}), -190,
      -1850);
 }

@@ -68,13 +68,13 @@ Text& CreateText(core::Object& parent, const std::string& name, const std::strin
 Button& CreateButton(core::Object& parent, const std::string& name, const std::string& label, const glm::vec4& color,
                      const glm::vec2& size) {
   Batch batch(parent.world());
-  Image& face = CreateImage(parent, name, color, size, look::kButtonRadius);
-  face.bottomEdge = look::kButtonEdge;
+  Image& face = CreateImage(parent, name, color, size, style::kButtonRadius);
+  face.bottomEdge = style::kButtonEdge;
   core::Object& o = face.object();
   auto& b = o.AddComponent<Button>();
   b.targetGraphic = &face;
-  Text& t = CreateText(o, "Label", label, look::kButtonTextSize, look::kWhite, size);
-  t.object().GetComponent<RectTransform>()->Stretch({16.0f, look::kButtonEdge, 16.0f, 0.0f});
+  Text& t = CreateText(o, "Label", label, style::kButtonTextSize, style::kWhite, size);
+  t.object().GetComponent<RectTransform>()->Stretch({16.0f, style::kButtonEdge, 16.0f, 0.0f});
   t.outlineWidth = 4.0f;
   t.outlineColor = glm::vec4(glm::vec3(color) * 0.55f, 1.0f);
   t.raycastTarget = false;
@@ -85,15 +85,15 @@ Toggle& CreateToggle(core::Object& parent, const std::string& name, const std::s
   Batch batch(parent.world());
   RectTransform& root = CreateRect(parent, name, {520.0f, 110.0f});
   core::Object& o = root.object();
-  Image& box = CreateImage(o, "Box", look::kWhite, {96.0f, 96.0f}, 24.0f);
+  Image& box = CreateImage(o, "Box", style::kWhite, {96.0f, 96.0f}, 24.0f);
   box.bottomEdge = 8.0f;
-  box.edgeColor = look::kTrack;
+  box.edgeColor = style::kTrack;
   RectTransform* br = box.rect() != nullptr ? box.rect() : box.object().GetComponent<RectTransform>();
   br->SetAnchor({0.0f, 0.5f});
   br->SetPivot({0.0f, 0.5f});
-  Image& mark = CreateImage(box.object(), "Checkmark", look::kGreen, {60.0f, 60.0f}, 14.0f);
+  Image& mark = CreateImage(box.object(), "Checkmark", style::kGreen, {60.0f, 60.0f}, 14.0f);
   mark.raycastTarget = false;
-  Text& t = CreateText(o, "Label", label, look::kBodySize, look::kInk, {400.0f, 100.0f});
+  Text& t = CreateText(o, "Label", label, style::kBodySize, style::kInk, {400.0f, 100.0f});
   t.hAlign = HAlign::Left;
   RectTransform* tr = t.object().GetComponent<RectTransform>();
   tr->SetAnchor({0.0f, 0.5f});
@@ -114,15 +114,15 @@ Slider& CreateSlider(core::Object& parent, const std::string& name, const glm::v
   core::Object& o = root.object();
   auto& hit = o.AddComponent<Image>();
   hit.SetColor(glm::vec4(0.0f));
-  Image& track = CreateImage(o, "Track", look::kTrack, size, size.y / 2.0f);
-  Image& fill = CreateImage(track.object(), "Fill", look::kBlue, {0.0f, 0.0f}, size.y / 2.0f);
+  Image& track = CreateImage(o, "Track", style::kTrack, size, size.y / 2.0f);
+  Image& fill = CreateImage(track.object(), "Fill", style::kBlue, {0.0f, 0.0f}, size.y / 2.0f);
   RectTransform* fr = fill.object().GetComponent<RectTransform>();
   fr->Stretch();
   fill.raycastTarget = false;
   Image& handle =
-      CreateImage(track.object(), "Handle", look::kWhite, {size.y + 36.0f, size.y + 36.0f}, (size.y + 36.0f) / 2.0f);
+      CreateImage(track.object(), "Handle", style::kWhite, {size.y + 36.0f, size.y + 36.0f}, (size.y + 36.0f) / 2.0f);
   handle.bottomEdge = 8.0f;
-  handle.edgeColor = look::kTrack * glm::vec4(0.8f, 0.8f, 0.8f, 1.0f);
+  handle.edgeColor = style::kTrack * glm::vec4(0.8f, 0.8f, 0.8f, 1.0f);
   handle.raycastTarget = false;
   auto& s = o.AddComponent<Slider>();
   s.fillRect = fr;
@@ -134,7 +134,7 @@ Slider& CreateSlider(core::Object& parent, const std::string& name, const glm::v
 ScrollView& CreateScrollView(core::Object& parent, const std::string& name, const glm::vec2& size,
                              const glm::vec2& contentSize, bool horizontal, bool vertical) {
   Batch batch(parent.world());
-  Image& bg = CreateImage(parent, name, look::kSoftBackground, size, 24.0f);
+  Image& bg = CreateImage(parent, name, style::kSoftBackground, size, 24.0f);
   core::Object& o = bg.object();
   RectTransform& viewport = CreateRect(o, "Viewport", size);
   viewport.Stretch({12.0f, 12.0f, 12.0f, 12.0f});
@@ -153,19 +153,20 @@ ScrollView& CreateScrollView(core::Object& parent, const std::string& name, cons
 InputField& CreateInputField(core::Object& parent, const std::string& name, const std::string& placeholder,
                              std::size_t characterLimit, const glm::vec2& size) {
   Batch batch(parent.world());
-  Image& bg = CreateImage(parent, name, look::kWhite, size, 28.0f);
+  Image& bg = CreateImage(parent, name, style::kWhite, size, 28.0f);
   bg.bottomEdge = 8.0f;
-  bg.edgeColor = look::kTrack;
+  bg.edgeColor = style::kTrack;
   core::Object& o = bg.object();
-  Text& text = CreateText(o, "Text", "", look::kBodySize, look::kInk, size);
+  Text& text = CreateText(o, "Text", "", style::kBodySize, style::kInk, size);
   text.hAlign = HAlign::Left;
   text.raycastTarget = false;
   text.object().GetComponent<RectTransform>()->Stretch({32.0f, 8.0f, 32.0f, 0.0f});
-  Text& hint = CreateText(o, "Placeholder", placeholder, look::kBodySize, look::kInk * glm::vec4(1, 1, 1, 0.45f), size);
+  Text& hint =
+      CreateText(o, "Placeholder", placeholder, style::kBodySize, style::kInk * glm::vec4(1, 1, 1, 0.45f), size);
   hint.hAlign = HAlign::Left;
   hint.raycastTarget = false;
   hint.object().GetComponent<RectTransform>()->Stretch({32.0f, 8.0f, 32.0f, 0.0f});
-  Image& caret = CreateImage(o, "Caret", look::kInk, {6.0f, look::kBodySize * 1.2f});
+  Image& caret = CreateImage(o, "Caret", style::kInk, {6.0f, style::kBodySize * 1.2f});
   caret.raycastTarget = false;
   RectTransform* cr = caret.object().GetComponent<RectTransform>();
   cr->SetPivot({0.0f, 0.5f});
@@ -181,15 +182,15 @@ InputField& CreateInputField(core::Object& parent, const std::string& name, cons
 Dropdown& CreateDropdown(core::Object& parent, const std::string& name, std::vector<std::string> options,
                          const glm::vec2& size) {
   Batch batch(parent.world());
-  Image& bg = CreateImage(parent, name, look::kWhite, size, 28.0f);
+  Image& bg = CreateImage(parent, name, style::kWhite, size, 28.0f);
   bg.bottomEdge = 8.0f;
-  bg.edgeColor = look::kTrack;
+  bg.edgeColor = style::kTrack;
   core::Object& o = bg.object();
-  Text& caption = CreateText(o, "Label", "", look::kBodySize, look::kInk, size);
+  Text& caption = CreateText(o, "Label", "", style::kBodySize, style::kInk, size);
   caption.hAlign = HAlign::Left;
   caption.raycastTarget = false;
   caption.object().GetComponent<RectTransform>()->Stretch({32.0f, 8.0f, 90.0f, 0.0f});
-  Text& arrow = CreateText(o, "Arrow", "\u25BC", look::kBodySize, look::kBlue, {60.0f, 60.0f});
+  Text& arrow = CreateText(o, "Arrow", "\u25BC", style::kBodySize, style::kBlue, {60.0f, 60.0f});
   arrow.raycastTarget = false;
   RectTransform* ar = arrow.object().GetComponent<RectTransform>();
   ar->SetAnchor({1.0f, 0.5f});
@@ -212,9 +213,9 @@ CanvasGroup& CreatePopup(core::Object& parent, const std::string& name, const gl
   core::Object& o = NewUiObject(parent, name, glm::vec2(0.0f));
   o.GetComponent<RectTransform>()->Stretch();
   auto& group = o.AddComponent<CanvasGroup>();
-  Image& backdrop = CreateImage(o, "Backdrop", look::kBackdrop, glm::vec2(0.0f));
+  Image& backdrop = CreateImage(o, "Backdrop", style::kBackdrop, glm::vec2(0.0f));
   backdrop.object().GetComponent<RectTransform>()->Stretch();
-  Image& panel = CreateImage(o, "Panel", look::kPanel, panelSize, look::kPanelRadius);
+  Image& panel = CreateImage(o, "Panel", style::kPanel, panelSize, style::kPanelRadius);
   panel.bottomEdge = 18.0f;
   panel.edgeColor = glm::vec4(0.80f, 0.76f, 0.70f, 1.0f);
   return group;
@@ -222,10 +223,10 @@ CanvasGroup& CreatePopup(core::Object& parent, const std::string& name, const gl
 
 void PlayPopupEntrance(CanvasGroup& popup) {
   popup.SetAlpha(0.0f);
-  FadeGroup(popup, 1.0f, look::kPopupFadeTime).SetRealTime();
+  FadeGroup(popup, 1.0f, style::kPopupFadeTime).SetRealTime();
   if (core::Object* panel = popup.object().FindChild("Panel")) {
-    panel->SetLocalScale(glm::vec3(look::kPopupStartScale, look::kPopupStartScale, 1.0f));
-    tween::Scale(*panel, glm::vec3(1.0f), look::kPopupScaleTime).SetEase(tween::Ease::OutBack).SetRealTime();
+    panel->SetLocalScale(glm::vec3(style::kPopupStartScale, style::kPopupStartScale, 1.0f));
+    tween::Scale(*panel, glm::vec3(1.0f), style::kPopupScaleTime).SetEase(tween::Ease::OutBack).SetRealTime();
   }
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Builders for the widgets in the game's look (look.h): each makes a small object tree under
+// Builders for the widgets in the engine's default style (style.h): each makes a small object tree under
 // `parent` with the RectTransform first, wires the parts together and returns the main component.
 // Sizes and positions are reference units; every widget starts centred on its parent.
 #include <glm/glm.hpp>
@@ -10,9 +10,9 @@
 #include "engine/ui/dropdown.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
-#include "engine/ui/look.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/style.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 

@@ -12,6 +12,7 @@
 #include "engine/sdk/services_settings.h"
 #include "engine/time/timer.h"
 #include "engine/ui/autoplay.h"
+#include "engine/ui/style.h"
 #include "engine/ui/widgets.h"
 #include "game/audio/sound_manager.h"
 #include "game/core/game_options.h"
@@ -136,30 +137,30 @@ void CDPR_CCPA::BuildPanels() {
   };
   auto build = [&](const char* name, const char* title, const char* text) {
     engine::core::Object& root = widgets::CreateRect(*panel, name, kPanelSize).object();
-    engine::ui::Text& heading = widgets::CreateText(root, "Title", title, engine::ui::look::kTitleSize * 0.8f,
-                                                    engine::ui::look::kInk, {900.0f, 120.0f});
+    engine::ui::Text& heading = widgets::CreateText(root, "Title", title, engine::ui::style::kTitleSize * 0.8f,
+                                                    engine::ui::style::kInk, {900.0f, 120.0f});
     Place(heading, {0.0f, 700.0f});
     engine::ui::ScrollView& scroll = widgets::CreateScrollView(root, "Content", kTextBox, kTextContent, false, true);
     Place(scroll, {0.0f, 160.0f});
     engine::ui::RectTransform* content = scroll.content.get();
     engine::ui::Text& body = widgets::CreateText(content != nullptr ? content->object() : scroll.object(), "Text", text,
-                                                 engine::ui::look::kBodySize, engine::ui::look::kInk, kTextSize);
+                                                 engine::ui::style::kBodySize, engine::ui::style::kInk, kTextSize);
     body.wrap = true;
     body.hAlign = engine::ui::HAlign::Left;
     body.vAlign = engine::ui::VAlign::Top;
     engine::ui::Toggle& age = widgets::CreateToggle(root, "ToggleAge", "I am 16 or older", true);
     Place(age, {-120.0f, -360.0f});
     engine::ui::Button& agree =
-        widgets::CreateButton(root, "Btn_Agree", "Accept", engine::ui::look::kGreen, {600.0f, 140.0f});
+        widgets::CreateButton(root, "Btn_Agree", "Accept", engine::ui::style::kGreen, {600.0f, 140.0f});
     Place(agree, {0.0f, -500.0f});
     agree.onClick.AddListener([this] { Btn_Agree(); });
     engine::ui::Button& no =
-        widgets::CreateButton(root, "BtnNoThanks", "No Thanks", engine::ui::look::kTrack, kSmallButton);
+        widgets::CreateButton(root, "BtnNoThanks", "No Thanks", engine::ui::style::kTrack, kSmallButton);
     SmallLabel(no);
     Place(no, {-230.0f, -670.0f});
     no.onClick.AddListener([this] { BtnNoThanks(); });
     engine::ui::Button& policy =
-        widgets::CreateButton(root, "Btn_Ruler2", "Privacy Policy", engine::ui::look::kBlue, kSmallButton);
+        widgets::CreateButton(root, "Btn_Ruler2", "Privacy Policy", engine::ui::style::kBlue, kSmallButton);
     SmallLabel(policy);
     Place(policy, {230.0f, -670.0f});
     policy.onClick.AddListener([this] { Btn_Ruler2(); });

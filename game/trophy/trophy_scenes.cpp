@@ -23,6 +23,7 @@
 #include "game/trophy/scene_nang_cup_manager.h"
 #include "game/trophy/trophy_scene.h"
 #include "game/ui/layout.h"
+#include "game/ui/look.h"
 #include "game/ui/scene_manager.h"
 #include "game/ui/screen_builders.h"
 
@@ -33,7 +34,6 @@ using engine::core::World;
 namespace render = engine::render;
 namespace ui = engine::ui;
 namespace widgets = engine::ui::widgets;
-namespace look = engine::ui::look;
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
-#include "engine/ui/look.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets.h"
@@ -16,6 +15,7 @@
 #include "game/match/effects.h"
 #include "game/ui/layout.h"
 #include "game/ui/level_progress_bar.h"
+#include "game/ui/look.h"
 #include "game/ui/popup_end_game.h"
 #include "game/ui/popup_end_game_skin_offer.h"
 #include "game/ui/popup_revive.h"
@@ -25,7 +25,6 @@ namespace game {
 
 namespace ui = engine::ui;
 namespace widgets = engine::ui::widgets;
-namespace look = engine::ui::look;
 using engine::core::Object;
 
 namespace {

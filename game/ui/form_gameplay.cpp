@@ -10,7 +10,6 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
-#include "engine/ui/look.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_tweens.h"
@@ -37,6 +36,7 @@
 #include "game/services/max_manager.h"
 #include "game/services/plugin_manager.h"
 #include "game/ui/layout.h"
+#include "game/ui/look.h"
 #include "game/ui/popup_base.h"
 #include "game/ui/popup_turn_on_internet.h"
 #include "game/ui/scene_manager.h"
@@ -118,7 +118,8 @@ void Form_Gameplay::Show() {
   }
   if (FirebaseManager* fb = FirebaseManager::ins()) {
     fb->SetUserProperty("start_minigame", std::to_string(save.levelStart));
-    fb->level_start(std::string(MinigameName(minigameCur)), rankCur, mapCur, SaturatedAdd(save.levelEnded, 1), save.gold);
+    fb->level_start(std::string(MinigameName(minigameCur)), rankCur, mapCur, SaturatedAdd(save.levelEnded, 1),
+                    save.gold);
   }
 
   if (!minigameManager) {
@@ -375,13 +376,13 @@ Form_Gameplay& BuildFormGameplay(engine::core::World& w, SceneManager& sm, Minig
   form.btn_StartGame = &start;
 
   ui::Button& settings =
-      At(ui::widgets::CreateButton(formObj, "obj_BtnSettings", "II", ui::look::kBlue, {120, 120}), {110, 1700});
+      At(ui::widgets::CreateButton(formObj, "obj_BtnSettings", "II", look::kBlue, {120, 120}), {110, 1700});
   settings.onClick.AddListener([&form] { form.Btn_Setting(); });
   form.obj_BtnSettings = &settings.object();
   form.btn_Settings = &settings;
 
   ui::Button& booster =
-      At(ui::widgets::CreateButton(formObj, "tran_BtnBooster", "BOOST", ui::look::kOrange, {260, 120}), {900, 1500});
+      At(ui::widgets::CreateButton(formObj, "tran_BtnBooster", "BOOST", look::kOrange, {260, 120}), {900, 1500});
   booster.onClick.AddListener([&form] { form.Btn_Booster(); });
   form.tran_BtnBooster = &booster.object();
   form.btn_Booster = &booster;

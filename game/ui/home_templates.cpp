@@ -15,6 +15,7 @@
 #include "game/ui/form_home.h"
 #include "game/ui/layout.h"
 #include "game/ui/level_progress_bar.h"
+#include "game/ui/look.h"
 #include "game/ui/minigame_thumbnail.h"
 #include "game/ui/popup_earning.h"
 #include "game/ui/popup_no_ads.h"
@@ -33,7 +34,6 @@ using engine::core::Object;
 using engine::core::World;
 namespace ui = engine::ui;
 namespace widgets = engine::ui::widgets;
-namespace look = engine::ui::look;
 
 namespace {
 

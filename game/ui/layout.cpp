@@ -14,9 +14,9 @@ engine::ui::Text& Label(engine::core::Object& parent, const std::string& name, c
                         glm::vec2 at, glm::vec2 parentAt, glm::vec4 color, float width) {
   engine::ui::Text& t = engine::ui::widgets::CreateText(parent, name, text, size, color, {width, size * 1.5f});
   t.raycastTarget = false;
-  if (color == engine::ui::look::kWhite) {
+  if (color == look::kWhite) {
     t.outlineWidth = size * 0.08f;
-    t.outlineColor = engine::ui::look::kOutline;
+    t.outlineColor = look::kOutline;
   }
   return At(t, at, parentAt);
 }
@@ -28,7 +28,7 @@ engine::core::Template GemTemplate() {
     root.SetName("Gem");
     root.AddComponent<engine::ui::RectTransform>().SetSize({54, 54});
     engine::ui::Image& img = root.AddComponent<engine::ui::Image>();
-    img.SetColor(engine::ui::look::kYellow);
+    img.SetColor(look::kYellow);
     img.cornerRadius = 27.0f;
     img.bottomEdge = 6.0f;
     img.raycastTarget = false;

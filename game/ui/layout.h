@@ -8,9 +8,9 @@
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/ui/image.h"
-#include "engine/ui/look.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/ui/look.h"
 
 namespace game::layout {
 
@@ -29,8 +29,7 @@ engine::ui::Image& FullScreen(engine::core::Object& parent, const std::string& n
 // A text that takes no touches. White text gets a dark outline so it reads over the 3D world
 // and over light panels alike.
 engine::ui::Text& Label(engine::core::Object& parent, const std::string& name, const std::string& text, float size,
-                        glm::vec2 at, glm::vec2 parentAt = kMid, glm::vec4 color = engine::ui::look::kWhite,
-                        float width = 1000.0f);
+                        glm::vec2 at, glm::vec2 parentAt = kMid, glm::vec4 color = look::kWhite, float width = 1000.0f);
 
 // The gold gem that flies to the gold counter when gold is paid out.
 engine::core::Template GemTemplate();

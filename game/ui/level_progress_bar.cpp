@@ -4,17 +4,16 @@
 #include <string>
 
 #include "engine/ui/image.h"
-#include "engine/ui/look.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets.h"
 #include "game/core/data_manager.h"
 #include "game/services/plugin_manager.h"
+#include "game/ui/look.h"
 
 namespace game {
 
 namespace ui = engine::ui;
-namespace look = engine::ui::look;
 using engine::core::Object;
 
 namespace {

@@ -5,7 +5,7 @@
 #include "engine/core/object.h"
 #include "engine/runtime/engine.h"
 #include "engine/tween/tweens.h"
-#include "engine/ui/look.h"
+#include "game/ui/look.h"
 #include "game/ui/scene_manager.h"
 
 namespace game {
@@ -20,8 +20,8 @@ void PopupBase::Show() {
     fade_ = engine::time::StartRoutine(*this, I_Fade(), "PopupBase.I_Fade");
     // The look's entrance: the panel grows from 0.8 with a slight overshoot, on real time too.
     if (engine::core::Object* panel = group->object().FindChild("Panel")) {
-      panel->SetLocalScale(glm::vec3(engine::ui::look::kPopupStartScale, engine::ui::look::kPopupStartScale, 1.0f));
-      engine::tween::Scale(*panel, glm::vec3(1.0f), engine::ui::look::kPopupScaleTime)
+      panel->SetLocalScale(glm::vec3(look::kPopupStartScale, look::kPopupStartScale, 1.0f));
+      engine::tween::Scale(*panel, glm::vec3(1.0f), look::kPopupScaleTime)
           .SetEase(engine::tween::Ease::OutBack)
           .SetRealTime();
     }

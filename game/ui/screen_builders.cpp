@@ -12,9 +12,10 @@
 #include "game/core/model_char_rig.h"
 #include "game/ui/form_gameplay_standin.h"
 #include "game/ui/form_loading.h"
+#include "game/ui/layout.h"
+#include "game/ui/look.h"
 #include "game/ui/minigame_thumbnail.h"
 #include "game/ui/popup_select_minigame.h"
-#include "game/ui/layout.h"
 #include "game/ui/scene_manager.h"
 
 namespace game {
@@ -23,7 +24,6 @@ using engine::core::Object;
 using engine::core::World;
 namespace ui = engine::ui;
 namespace widgets = engine::ui::widgets;
-namespace look = engine::ui::look;
 
 namespace {
 
@@ -211,7 +211,8 @@ void BuildFormLoading(World& w, SceneManager& sm, const FormLoadingContent& cont
   form.btn_Play = &play;
   if (!content.twn_SelectCharacter.is_null()) {
     auto& tween = choice.object().AddComponent<ui::TweenAnimation>();
-    if (tween.Load(content.twn_SelectCharacter, "form_loading.json twn_SelectCharacter")) form.twn_SelectCharacter = &tween;
+    if (tween.Load(content.twn_SelectCharacter, "form_loading.json twn_SelectCharacter"))
+      form.twn_SelectCharacter = &tween;
   }
   play.object().SetActive(false);
   auto& follow = formObj.AddComponent<FollowActive>();

@@ -78,49 +78,51 @@ TEST_F(GalleryRender, ProbePixelsShowEveryKindOfWidget) {
     const auto file = std::filesystem::temp_directory_path() / "pocket_ui_gallery.png";
     render::ScreenshotWriter::WritePng(file.string(), pic.width, pic.height, pic.rgba);
   }
-  const glm::vec3 soft(look::kSoftBackground);
+  const glm::vec3 soft(style::kSoftBackground);
 
   ExpectColor(pic.At({3, kHeight * 0.5f}), soft, "background");
-  ExpectColor(pic.At({3, kHeight - 3}), glm::vec3(look::kBlue), "header");
+  ExpectColor(pic.At({3, kHeight - 3}), glm::vec3(style::kBlue), "header");
 
   // A button: its face, and the darker strip along its bottom.
   const Rect play = Box("Play");
-  ExpectColor(pic.At({play.min.x + 14, play.center().y + 12}), glm::vec3(look::kGreen), "button face");
-  ExpectColor(pic.At({play.center().x - 80, play.min.y + 2}), glm::vec3(look::kGreen) * 0.72f, "button edge");
+  ExpectColor(pic.At({play.min.x + 14, play.center().y + 12}), glm::vec3(style::kGreen), "button face");
+  ExpectColor(pic.At({play.center().x - 80, play.min.y + 2}), glm::vec3(style::kGreen) * 0.72f, "button edge");
   const Rect unequip = Box("Unequip");
-  ExpectColor(pic.At({unequip.min.x + 14, unequip.center().y + 12}), glm::vec3(look::kRed * Button::kDisabledTint),
+  ExpectColor(pic.At({unequip.min.x + 14, unequip.center().y + 12}), glm::vec3(style::kRed * Button::kDisabledTint),
               "greyed button");
 
   // Fills: 70 % of the bar, half the column, 65 % of the dial clockwise from the top.
   const Rect bar = Box("Bar track");
   const float barY = bar.center().y + 0.3f * (bar.max.y - bar.center().y);
-  ExpectColor(pic.At({bar.min.x + 0.35f * (bar.max.x - bar.min.x), barY}), glm::vec3(look::kGreen), "bar filled");
-  ExpectColor(pic.At({bar.min.x + 0.85f * (bar.max.x - bar.min.x), barY}), glm::vec3(look::kTrack), "bar empty");
+  ExpectColor(pic.At({bar.min.x + 0.35f * (bar.max.x - bar.min.x), barY}), glm::vec3(style::kGreen), "bar filled");
+  ExpectColor(pic.At({bar.min.x + 0.85f * (bar.max.x - bar.min.x), barY}), glm::vec3(style::kTrack), "bar empty");
   const Rect column = Box("Column track");
-  ExpectColor(pic.At({column.center().x, column.min.y + 0.25f * (column.max.y - column.min.y)}), glm::vec3(look::kBlue),
-              "column filled");
+  ExpectColor(pic.At({column.center().x, column.min.y + 0.25f * (column.max.y - column.min.y)}),
+              glm::vec3(style::kBlue), "column filled");
   ExpectColor(pic.At({column.center().x, column.min.y + 0.75f * (column.max.y - column.min.y)}),
-              glm::vec3(look::kTrack), "column empty");
+              glm::vec3(style::kTrack), "column empty");
   const Rect dial = Box("Timer back");
   const float r = 0.5f * (dial.max.x - dial.min.x);
-  ExpectColor(pic.At(dial.center() + glm::vec2(0.7f * r, 0.0f)), glm::vec3(look::kRed), "dial at 3 o'clock");
-  ExpectColor(pic.At(dial.center() + glm::vec2(-0.5f * r, -0.5f * r)), glm::vec3(look::kRed), "dial at 7 o'clock");
-  ExpectColor(pic.At(dial.center() + glm::vec2(-0.5f * r, 0.5f * r)), glm::vec3(look::kTrack), "dial at 11 o'clock");
+  ExpectColor(pic.At(dial.center() + glm::vec2(0.7f * r, 0.0f)), glm::vec3(style::kRed), "dial at 3 o'clock");
+  ExpectColor(pic.At(dial.center() + glm::vec2(-0.5f * r, -0.5f * r)), glm::vec3(style::kRed), "dial at 7 o'clock");
+  ExpectColor(pic.At(dial.center() + glm::vec2(-0.5f * r, 0.5f * r)), glm::vec3(style::kTrack), "dial at 11 o'clock");
 
   // The scroll view cuts its cards off at the viewport's edge.
   const Rect port = Box("Viewport");
-  ExpectColor(pic.At({port.max.x - 4, port.center().y + 20}), glm::vec3(look::kGreen), "card inside the viewport");
+  ExpectColor(pic.At({port.max.x - 4, port.center().y + 20}), glm::vec3(style::kGreen), "card inside the viewport");
   ExpectColor(pic.At({port.max.x + 3, port.center().y + 20}), soft, "card cut off");
 
   // A group at 45 % opacity over the background.
   const Rect faded = Box("Faded button");
-  ExpectColor(pic.At({faded.min.x + 14, faded.center().y + 12}), glm::mix(soft, glm::vec3(look::kBlue), 0.45f),
+  ExpectColor(pic.At({faded.min.x + 14, faded.center().y + 12}), glm::mix(soft, glm::vec3(style::kBlue), 0.45f),
               "faded group", 0.1f);
 
   // Text: white fill and a dark outline in the title, and the CJK label drawn.
   const Rect title = Box("Title");
   EXPECT_GT(pic.Count(title.min, title.max, [](glm::vec3 c) { return glm::length(c - glm::vec3(1.0f)) < 0.15f; }), 400);
-  EXPECT_GT(pic.Count(title.min, title.max, [](glm::vec3 c) { return glm::length(c - glm::vec3(look::kOutline)) < 0.2f; }), 200);
+  EXPECT_GT(
+      pic.Count(title.min, title.max, [](glm::vec3 c) { return glm::length(c - glm::vec3(style::kOutline)) < 0.2f; }),
+      200);
   const Rect unlock = Box("Unlock");
   const Rect label{{unlock.min.x, unlock.min.y + 8}, {unlock.max.x, unlock.max.y}};
   EXPECT_GT(pic.Count(label.min, label.max, [](glm::vec3 c) { return glm::length(c - glm::vec3(1.0f)) < 0.15f; }), 60)
@@ -138,10 +140,10 @@ TEST_F(GalleryRender, APopupOpensOverEverythingWithItsBackdrop) {
   Picture pic;
   ASSERT_TRUE(graphics_->renderer().ReadPixels(pic.rgba, pic.width, pic.height));
   // The backdrop darkens the page to 40 % of its colour; the panel is drawn on top of it.
-  ExpectColor(pic.At({3, kHeight * 0.5f}), glm::vec3(look::kSoftBackground) * 0.4f, "dimmed background");
-  ExpectColor(pic.At({3, kHeight - 3}), glm::vec3(look::kBlue) * 0.4f, "dimmed header");
+  ExpectColor(pic.At({3, kHeight * 0.5f}), glm::vec3(style::kSoftBackground) * 0.4f, "dimmed background");
+  ExpectColor(pic.At({3, kHeight - 3}), glm::vec3(style::kBlue) * 0.4f, "dimmed header");
   const Rect panel = Box("Panel");
-  ExpectColor(pic.At({panel.min.x + 30, panel.center().y}), glm::vec3(look::kPanel), "popup panel");
+  ExpectColor(pic.At({panel.min.x + 30, panel.center().y}), glm::vec3(style::kPanel), "popup panel");
 }
 
 TEST_F(GalleryRender, AFocusedFieldShowsItsTextAndCaretAndAnOpenDropdownItsList) {
@@ -159,11 +161,13 @@ TEST_F(GalleryRender, AFocusedFieldShowsItsTextAndCaretAndAnOpenDropdownItsList)
   engine_.RunFrame(1.0 / 60.0);
   Picture pic;
   ASSERT_TRUE(graphics_->renderer().ReadPixels(pic.rgba, pic.width, pic.height));
-  const glm::vec3 ink(look::kInk);
+  const glm::vec3 ink(style::kInk);
   const Rect caret = Box("Caret");
-  EXPECT_GT(pic.Count(caret.min, caret.max, [&](glm::vec3 c) { return glm::length(c - ink) < 0.1f; }), 10) << "no caret";
+  EXPECT_GT(pic.Count(caret.min, caret.max, [&](glm::vec3 c) { return glm::length(c - ink) < 0.1f; }), 10)
+      << "no caret";
   const Rect text = Box("Text");
-  EXPECT_GT(pic.Count(text.min, text.max, [&](glm::vec3 c) { return glm::length(c - ink) < 0.1f; }), 40) << "no typed text";
+  EXPECT_GT(pic.Count(text.min, text.max, [&](glm::vec3 c) { return glm::length(c - ink) < 0.1f; }), 40)
+      << "no typed text";
   EXPECT_LT(caret.min.x, text.min.x + 0.5f * (text.max.x - text.min.x)) << "caret not after a short text";
   // The caret stands just after the last letter typed, not where the field begins.
   int lastInk = -1;
@@ -187,8 +191,8 @@ TEST_F(GalleryRender, AFocusedFieldShowsItsTextAndCaretAndAnOpenDropdownItsList)
   // No room below: the list opens above, the chosen option highlighted.
   const Rect chosen = Box("Option 0");
   EXPECT_GT(chosen.min.y, Box("Minigame").max.y);
-  ExpectColor(pic.At({chosen.min.x + 10, chosen.center().y}), glm::vec3(look::kBlue), "chosen option");
-  ExpectColor(pic.At({Box("Option 2").min.x + 10, Box("Option 2").center().y}), glm::vec3(look::kPanel), "option");
+  ExpectColor(pic.At({chosen.min.x + 10, chosen.center().y}), glm::vec3(style::kBlue), "chosen option");
+  ExpectColor(pic.At({Box("Option 2").min.x + 10, Box("Option 2").center().y}), glm::vec3(style::kPanel), "option");
 }
 
 }  // namespace

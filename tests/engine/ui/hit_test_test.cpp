@@ -10,15 +10,15 @@ namespace {
 using ui_test::UiFixture;
 namespace ui = engine::ui;
 namespace widgets = engine::ui::widgets;
-namespace look = engine::ui::look;
+namespace style = engine::ui::style;
 
 class HitTest : public UiFixture {
  protected:
   // Two buttons overlapping at the screen's centre: "under" first, "over" second.
   void BuildTwoButtons() {
     Build([&](ui::Canvas& c) {
-      under = &widgets::CreateButton(c.object(), "under", "under", look::kGreen, {400, 200});
-      over = &widgets::CreateButton(c.object(), "over", "over", look::kOrange, {400, 200});
+      under = &widgets::CreateButton(c.object(), "under", "under", style::kGreen, {400, 200});
+      over = &widgets::CreateButton(c.object(), "over", "over", style::kOrange, {400, 200});
       over->object().GetComponent<ui::RectTransform>()->SetAnchoredPosition({200, 0});
     });
     under->onClick.AddListener([this] { journal.push_back("under"); });
@@ -53,7 +53,7 @@ TEST_F(HitTest, APopupPanelShieldsAndTheBlockerSwallowsEverything) {
   ui::Blocker& blocker = widgets::CreateBlocker(top.object());
   // Even a blocker whose rectangle was squashed still blocks everything.
   blocker.object().GetComponent<ui::RectTransform>()->SetSizeDelta({-5000, -5000});
-  ui::Button& onTop = widgets::CreateButton(top.object(), "above the blocker", "", look::kBlue, {100, 100});
+  ui::Button& onTop = widgets::CreateButton(top.object(), "above the blocker", "", style::kBlue, {100, 100});
   onTop.object().GetComponent<ui::RectTransform>()->SetAnchoredPosition({0, 700});
   onTop.onClick.AddListener([this] { journal.push_back("above the blocker"); });
   ui.Layout();
@@ -77,7 +77,7 @@ TEST_F(HitTest, ANonInteractableButtonSwallowsButDoesNotClick) {
   // Greyed while not interactable: its face is drawn darker than its colour.
   const auto& commands = ui.BuildDrawList().commands();
   const auto face = std::find_if(commands.begin(), commands.end(), [&](const ui::DrawCommand& c) {
-    return c.kind == ui::DrawCommand::Kind::Quad && c.color.r < look::kOrange.r * 0.7f && c.color.g > 0.3f;
+    return c.kind == ui::DrawCommand::Kind::Quad && c.color.r < style::kOrange.r * 0.7f && c.color.g > 0.3f;
   });
   EXPECT_NE(face, commands.end());
   over->SetInteractable(true);
@@ -112,7 +112,7 @@ TEST_F(HitTest, CanvasGroupAlphaMultipliesDownButDoesNotStopHits) {
     outer = &a.object().AddComponent<ui::CanvasGroup>();
     auto& b = widgets::CreateRect(a.object(), "inner", {800, 800});
     inner = &b.object().AddComponent<ui::CanvasGroup>();
-    button = &widgets::CreateButton(b.object(), "button", "ok", look::kGreen);
+    button = &widgets::CreateButton(b.object(), "button", "ok", style::kGreen);
   });
   button->onClick.AddListener([this] { journal.push_back("click"); });
   outer->SetAlpha(0.5f);
@@ -130,10 +130,10 @@ TEST_F(HitTest, CanvasGroupsBlockOrPassHitsAndSwitchInteractivity) {
   ui::Button* below = nullptr;
   ui::Button* inside = nullptr;
   Build([&](ui::Canvas& c) {
-    below = &widgets::CreateButton(c.object(), "below", "", look::kBlue);
+    below = &widgets::CreateButton(c.object(), "below", "", style::kBlue);
     auto& g = widgets::CreateRect(c.object(), "group", {1080, 1920});
     group = &g.object().AddComponent<ui::CanvasGroup>();
-    inside = &widgets::CreateButton(g.object(), "inside", "", look::kGreen);
+    inside = &widgets::CreateButton(g.object(), "inside", "", style::kGreen);
   });
   below->onClick.AddListener([this] { journal.push_back("below"); });
   inside->onClick.AddListener([this] { journal.push_back("inside"); });
@@ -164,7 +164,7 @@ TEST_F(HitTest, AHandlerThatHidesItsOwnPopupIsSafe) {
   ui::Button* close = nullptr;
   Build([&](ui::Canvas& c) {
     popup = &widgets::CreatePopup(c.object(), "popup", {600, 600});
-    close = &widgets::CreateButton(*popup->object().FindChild("Panel"), "close", "x", look::kRed, {120, 120});
+    close = &widgets::CreateButton(*popup->object().FindChild("Panel"), "close", "x", style::kRed, {120, 120});
   });
   close->onPress.AddListener([&] { popup->object().SetActive(false); });
   close->onClick.AddListener([this] { journal.push_back("click"); });

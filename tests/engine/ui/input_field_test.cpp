@@ -31,7 +31,7 @@ class TextFields : public ui_test::UiFixture {
     Build([&](ui::Canvas& c) {
       name = &widgets::CreateInputField(c.object(), "name", "Your name", 12);
       name->object().GetComponent<ui::RectTransform>()->SetAnchoredPosition({0, 400});
-      other = &widgets::CreateButton(c.object(), "other", "ok", ui::look::kGreen);
+      other = &widgets::CreateButton(c.object(), "other", "ok", ui::style::kGreen);
     });
     name->onEndEdit.AddListener([this](const std::string& s) { journal.push_back("end:" + s); });
     name->onSubmit.AddListener([this](const std::string& s) { journal.push_back("submit:" + s); });

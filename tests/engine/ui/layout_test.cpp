@@ -102,7 +102,7 @@ TEST_F(Layout, MovesMadeOutsideTheLayoutAreKept) {
 TEST_F(Layout, RotatedAndScaledWidgetsAreHitWhereTheyAreDrawn) {
   ui::Button* bar = nullptr;
   Build([&](ui::Canvas& c) {
-    bar = &widgets::CreateButton(c.object(), "bar", "", engine::ui::look::kGreen, {400, 40});
+    bar = &widgets::CreateButton(c.object(), "bar", "", engine::ui::style::kGreen, {400, 40});
     bar->object().SetLocalEulerAngles({0, 0, 90});  // now tall and thin
   });
   const glm::vec2 mid(270, 480);

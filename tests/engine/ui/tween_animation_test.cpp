@@ -16,7 +16,7 @@ class TweenAnimations : public ui_test::UiFixture {
  protected:
   TweenAnimations() {
     Build([&](ui::Canvas& c) {
-      logo = &widgets::CreateImage(c.object(), "logo", ui::look::kYellow, {300, 300});
+      logo = &widgets::CreateImage(c.object(), "logo", ui::style::kYellow, {300, 300});
       group = &logo->object().AddComponent<ui::CanvasGroup>();
       anim = &logo->object().AddComponent<ui::TweenAnimation>();
     });

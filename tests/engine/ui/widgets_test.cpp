@@ -11,7 +11,7 @@ namespace {
 using ui_test::UiFixture;
 namespace ui = engine::ui;
 namespace widgets = engine::ui::widgets;
-namespace look = engine::ui::look;
+namespace style = engine::ui::style;
 
 using Widgets = UiFixture;
 
@@ -125,7 +125,7 @@ class ScrollViews : public UiFixture {
   void BuildView(bool horizontal, bool vertical) {
     Build([&](ui::Canvas& c) {
       view = &widgets::CreateScrollView(c.object(), "shop", {1024, 424}, {2000, 1200}, horizontal, vertical);
-      card = &widgets::CreateButton(view->content->object(), "card", "", look::kBlue, {300, 300});
+      card = &widgets::CreateButton(view->content->object(), "card", "", style::kBlue, {300, 300});
       auto* r = card->object().GetComponent<ui::RectTransform>();
       r->SetAnchor({0, 1});
       r->SetPivot({0, 1});
