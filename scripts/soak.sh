@@ -17,10 +17,20 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/lsan-suppressions.txt:print_suppressions=0}
 
+# The shipped remote values with every remote switch that holds minigames back opened, so the
+# soak plays the whole rotation.
+remote="$data/remote_config.json"
+python3 - "$here/../assets/config/remote_config.json" "$remote" <<'PY'
+import json, sys
+values = json.load(open(sys.argv[1]))
+values["OpenMinigameTallmaWumbo"] = True
+json.dump(values, open(sys.argv[2], "w"), indent=2)
+PY
+
 seconds=$((matches * per))
 start=$(date +%s)
 "$build/bin/pocket-party" --headless --autoplay --network online --seed "${SOAK_SEED:-5}" --seconds "$seconds" \
-  --data-dir "$data" >"$log" 2>&1
+  --data-dir "$data" --remote-config "$remote" >"$log" 2>&1
 status=$?
 wall=$(( $(date +%s) - start ))
 

@@ -27,6 +27,12 @@ void AddGameOptions(engine::runtime::Options& options) {
                   RunOptions().network = v;
                   return true;
                 });
+  options.Value("remote-config", "FILE|URL", "take the remote values from FILE or URL instead of the deployment's source",
+                [](const std::string& v) {
+                  if (v.empty()) return false;
+                  RunOptions().remoteConfig = v;
+                  return true;
+                });
 }
 
 void ProvideRunOptions(engine::core::World& world) {

@@ -32,6 +32,9 @@ struct GameOptions {
   // What the game takes the device's connection to be: "online" or "offline"; empty asks the
   // device's network interfaces (a host without one would hold every match behind the notice).
   std::string network;
+  // Where the remote values come from (a JSON file or an http(s) address) instead of the
+  // deployment settings' source; empty keeps theirs. Lets a run try remote switches.
+  std::string remoteConfig;
 
   bool answersChoices() const { return autoplay || noPlayer; }
 };
@@ -42,7 +45,7 @@ GameOptions& RunOptions();
 // Gives a scene's world the run's options (unless a test provided its own).
 void ProvideRunOptions(engine::core::World& world);
 
-// Adds --autoplay, --dev-build, --cheats, --ads and --network to the command line; the values land in RunOptions().
+// Adds --autoplay, --dev-build, --cheats, --ads, --network and --remote-config to the command line; the values land in RunOptions().
 void AddGameOptions(engine::runtime::Options& options);
 
 }  // namespace game

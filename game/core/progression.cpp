@@ -7,9 +7,7 @@
 
 namespace game {
 
-namespace {
-bool IsBoss(Minigame m) { return RulesOf(m).isBoss; }
-}  // namespace
+bool OfferedByRotation(Minigame m, bool openBossMinigames) { return openBossMinigames || !RulesOf(m).isBoss; }
 
 Minigame NextMinigame(GameSave& save, const std::vector<Minigame>& rotation) {
   if (rotation.empty()) return Minigame::None;
@@ -22,11 +20,9 @@ Minigame NextMinigame(GameSave& save, const std::vector<Minigame>& rotation) {
 Minigame NextInRotation(GameSave& save, const std::vector<Minigame>& rotation, bool openBossMinigames) {
   save.isRandomMinigameNext = false;
   Minigame next = NextMinigame(save, rotation);
-  if (!openBossMinigames) {
-    if (IsBoss(next)) next = NextMinigame(save, rotation);
-    // A rotation of bosses only still yields one of them after the second skip.
-    if (IsBoss(next)) next = NextMinigame(save, rotation);
-  }
+  if (!OfferedByRotation(next, openBossMinigames)) next = NextMinigame(save, rotation);
+  // A rotation of bosses only still yields one of them after the second skip.
+  if (!OfferedByRotation(next, openBossMinigames)) next = NextMinigame(save, rotation);
   return next;
 }
 

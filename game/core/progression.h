@@ -21,8 +21,12 @@ struct ProgressionSettings {
 // empty rotation (the index is left alone).
 Minigame NextMinigame(GameSave& save, const std::vector<Minigame>& rotation);
 
-// The next minigame of the rotation, passing over the two boss minigames (at most twice) while
-// they are switched off remotely. Clears `isRandomMinigameNext`.
+// Whether the rotation may offer m: the minigames the rules table marks as bosses wait until the
+// remote switch opens them. The roulette shows only what the rotation may offer.
+bool OfferedByRotation(Minigame m, bool openBossMinigames);
+
+// The next minigame of the rotation, passing over the ones it may not offer (at most twice).
+// Clears `isRandomMinigameNext`.
 Minigame NextInRotation(GameSave& save, const std::vector<Minigame>& rotation, bool openBossMinigames);
 
 // ceil(difficulty - 0.01) clamped to 0..4, or the developer override when it is 0 or more.

@@ -10,6 +10,7 @@
 #include "engine/sdk/local_analytics.h"
 #include "engine/sdk/local_attribution.h"
 #include "game/core/catalog.h"
+#include "game/core/game_options.h"
 #include "game/services/appsflyer_event_register.h"
 
 namespace game {
@@ -29,6 +30,8 @@ const engine::sdk::ServicesSettings& ServiceHost::settings() {
       settings_ = *given;
     } else {
       settings_ = engine::sdk::LoadServicesSettings(SettingsPath());
+      const auto* options = world().Service<GameOptions>();
+      if (options != nullptr && !options->remoteConfig.empty()) settings_.analytics.remoteConfig = options->remoteConfig;
       world().Provide<engine::sdk::ServicesSettings>(&settings_);
       providedSettings_ = true;
     }

@@ -7,6 +7,8 @@
 #include "engine/time/timer.h"
 #include "game/core/data_manager.h"
 #include "game/core/game_manager.h"
+#include "game/core/progression.h"
+#include "game/services/plugin_manager.h"
 #include "game/ui/scene_manager.h"
 
 namespace game {
@@ -59,8 +61,12 @@ engine::time::Routine Popup_SelectMiniGame::I_Active(Data_Minigame next, std::fu
   // A copy: the catalogue may not change under the spin, but the list of available entries is
   // read once so that a spin always ends.
   std::vector<const Data_Minigame*> available;
+  const PluginManager* pm = PluginManager::ins();
+  const bool openBosses = pm != nullptr && pm->OpenMinigameTallmaWumbo;
   if (GameManager* gm = GameManager::existing()) {
     for (Minigame m : gm->catalog.listDatasMinigame_Available) {
+      // The spin never flashes a minigame the rotation is holding back.
+      if (!OfferedByRotation(m, openBosses)) continue;
       const auto i = static_cast<std::size_t>(m);
       if (i < gm->catalog.arrayDatasMinigame.size()) available.push_back(&gm->catalog.arrayDatasMinigame[i]);
     }

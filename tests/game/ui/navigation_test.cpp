@@ -10,12 +10,14 @@
 #include "game/scenes.h"
 #include "game/ui/form_loading.h"
 #include "game/ui/popup_select_minigame.h"
+#include "game/ui/popup_settings.h"
 #include "tests/game/spine_fixture.h"
 
 namespace {
 
 using namespace spine_test;
 using engine::platform::LogCapture;
+using M = game::Minigame;
 
 // A scene with the managers (record loaded) and a screen manager over a loading form.
 class NavigationTest : public ::testing::Test {
@@ -161,6 +163,49 @@ TEST_F(NavigationTest, AForcedMinigameAndAReplaySkipTheRouletteTheCheckpointAndT
   EXPECT_EQ(run.world().currentScene(), "2_WackyRun");
   EXPECT_EQ(run.dm->gameSave->idRandomMinigame, 0);
   EXPECT_FALSE(logs.Contains("a = false"));
+}
+
+TEST_F(NavigationTest, TheBossMinigamesWaitForTheRemoteSwitchButTheDeveloperPanelReachesThem) {
+  // A light stand-in for the boss scene, so only the choice is under test.
+  run.world().scenes().Register(game::MinigameSceneName(M::GhostChaser), [](engine::core::World& w) {
+    w.CreateObject("BossStandIn");
+  });
+  run.gm->catalog.listMinigamesRandom = {M::WackyRun, M::GhostChaser};
+  run.gm->catalog.listDatasMinigame_Available = {M::WackyRun, M::GhostChaser};
+  struct Case {
+    bool open;
+    M forced;
+    std::string scene;
+  } cases[] = {
+      {false, M::None, "2_WackyRun"},
+      {true, M::None, "8_GhostChaser"},
+      {false, M::GhostChaser, "8_GhostChaser"},  // the developer panel's choice ignores the switch
+  };
+  for (const Case& c : cases) {
+    run.world().LoadSceneNow("Nav");
+    run.harness.Step();
+    run.plugin->OpenMinigameTallmaWumbo = c.open;
+    run.gm->levelCheat = c.forced;
+    run.dm->gameSave->idRandomMinigame = 0;
+    run.dm->gameSave->isRandomMinigameNext = true;
+    game::SceneManager::ins()->ChangeForm_Gameplay(0.0f);
+    bool flashedBoss = false;
+    for (int i = 0; i < 600 && run.world().currentScene() == "Nav"; ++i) {
+      run.harness.Step();
+      game::SceneManager* screens = game::SceneManager::ins();
+      auto* roulette =
+          screens != nullptr ? dynamic_cast<game::Popup_SelectMiniGame*>(screens->popup_SelectMiniGame.get()) : nullptr;
+      if (!c.open && roulette != nullptr && roulette->isSpinning() &&
+          roulette->imgMainGame->minigame == M::GhostChaser) {
+        flashedBoss = true;
+      }
+    }
+    EXPECT_EQ(run.world().currentScene(), c.scene) << c.open << " " << static_cast<int>(c.forced);
+    EXPECT_FALSE(flashedBoss) << "the roulette shows a minigame the rotation holds back";
+  }
+  const auto options = game::CheatMinigameOptions(run.world());
+  EXPECT_NE(std::find(options.begin(), options.end(), "8"), options.end());
+  run.gm->levelCheat = M::None;
 }
 
 TEST_F(NavigationTest, PopupsAreMadeOnceReusedAndBroughtToTheFront) {
