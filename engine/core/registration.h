@@ -5,6 +5,8 @@
 //   FirstWins:  the first live instance stays; a later one destroys its own object.
 //   NewestWins: a new instance destroys the previous one's object and takes its place.
 //
+// ClassRegistration gives a class its one registration under either rule.
+//
 // An instance whose object is already being destroyed does not count as live.
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
@@ -49,6 +51,18 @@ class NewestWins {
 
  private:
   Handle<T> instance_;
+};
+
+// The one registration of class T under a rule above, shared by every instance of T. A class
+// derives from it (privately: only the class itself registers and looks up) and calls
+// Registration().Register(*this) when created and Registration().Live() to find the instance.
+template <class T, template <class> class Rule>
+class ClassRegistration {
+ protected:
+  static Rule<T>& Registration() {
+    static Rule<T> registration;
+    return registration;
+  }
 };
 
 }  // namespace engine::core

@@ -15,28 +15,26 @@
 namespace game {
 
 template <class T>
-class Singleton : public engine::core::Component {
+class Singleton : public engine::core::Component, private engine::core::ClassRegistration<T, engine::core::FirstWins> {
+  using Registered = engine::core::ClassRegistration<T, engine::core::FirstWins>;
+
  public:
   static T* ins() {
-    T* live = Registration().Live();
+    T* live = Registered::Registration().Live();
     if (live == nullptr) engine::platform::log::Error(fmt::format("Lỗi null  '{}' ", engine::core::ShortTypeName<T>()));
     return live;
   }
   // True while a live instance exists; asks without the error line.
-  static bool exists() { return Registration().Live() != nullptr; }
+  static bool exists() { return Registered::Registration().Live() != nullptr; }
   // The live instance or null, without the error line: for code that runs with or without it.
-  static T* existing() { return Registration().Live(); }
+  static T* existing() { return Registered::Registration().Live(); }
 
   bool isDuplicate() const { return isDuplicate_; }
 
  protected:
-  void OnCreate() override { isDuplicate_ = !Registration().Register(static_cast<T&>(*this)); }
+  void OnCreate() override { isDuplicate_ = !Registered::Registration().Register(static_cast<T&>(*this)); }
 
  private:
-  static engine::core::FirstWins<T>& Registration() {
-    static engine::core::FirstWins<T> registration;
-    return registration;
-  }
   bool isDuplicate_ = false;
 };
 

@@ -12,7 +12,8 @@
 
 namespace game {
 
-class camFollower : public engine::core::Component {
+class camFollower : public engine::core::Component,
+                    private engine::core::ClassRegistration<camFollower, engine::core::NewestWins> {
  public:
   static camFollower* ins() { return Registration().Live(); }
 
@@ -62,10 +63,6 @@ class camFollower : public engine::core::Component {
   bool pulledIn_ = false;
   glm::vec3 localPositionPosed_{0.0f};
   void Approach(const glm::vec3& pos, const glm::vec3& angles, float speed, std::function<void()>& action);
-  static engine::core::NewestWins<camFollower>& Registration() {
-    static engine::core::NewestWins<camFollower> r;
-    return r;
-  }
 };
 
 }  // namespace game

@@ -35,7 +35,8 @@ class AIBot;
 class Indicator;
 class EffectDamaged;
 
-class Minigame_Manager : public engine::core::Component {
+class Minigame_Manager : public engine::core::Component,
+                         private engine::core::ClassRegistration<Minigame_Manager, engine::core::NewestWins> {
  public:
   // The running controller, whatever its class: the newest one created.
   static Minigame_Manager* Current() { return Registration().Live(); }
@@ -146,28 +147,18 @@ class Minigame_Manager : public engine::core::Component {
   virtual void EndTests() {}
   void UpdatePlacing();
   virtual void ApplyEndPoses();
-
- private:
-  static engine::core::NewestWins<Minigame_Manager>& Registration() {
-    static engine::core::NewestWins<Minigame_Manager> r;
-    return r;
-  }
 };
 
 // The class-wide `ins` of a concrete controller: the newest instance destroys the previous one.
 template <class T>
-class MinigameInstance {
+class MinigameInstance : private engine::core::ClassRegistration<T, engine::core::NewestWins> {
+  using Registered = engine::core::ClassRegistration<T, engine::core::NewestWins>;
+
  public:
-  static T* ins() { return Reg().Live(); }
+  static T* ins() { return Registered::Registration().Live(); }
 
  protected:
-  static void RegisterIns(T& self) { Reg().Register(self); }
-
- private:
-  static engine::core::NewestWins<T>& Reg() {
-    static engine::core::NewestWins<T> r;
-    return r;
-  }
+  static void RegisterIns(T& self) { Registered::Registration().Register(self); }
 };
 
 }  // namespace game

@@ -18,7 +18,8 @@ class AppOpenAdNetwork;
 
 namespace game {
 
-class AppOpenAdsManager : public engine::core::Component {
+class AppOpenAdsManager : public engine::core::Component,
+                          private engine::core::ClassRegistration<AppOpenAdsManager, engine::core::FirstWins> {
  public:
   static AppOpenAdsManager* ins() { return Registration().Live(); }
 
@@ -66,11 +67,6 @@ class AppOpenAdsManager : public engine::core::Component {
   std::unique_ptr<Impl> impl_;
   std::shared_ptr<engine::sdk::AppOpenAdNetwork> network_;
   friend struct Impl;
-
-  static engine::core::FirstWins<AppOpenAdsManager>& Registration() {
-    static engine::core::FirstWins<AppOpenAdsManager> r;
-    return r;
-  }
 };
 
 }  // namespace game

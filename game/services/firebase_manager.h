@@ -21,7 +21,8 @@
 
 namespace game {
 
-class FirebaseManager : public engine::core::Component {
+class FirebaseManager : public engine::core::Component,
+                        private engine::core::ClassRegistration<FirebaseManager, engine::core::FirstWins> {
  public:
   static FirebaseManager* ins() { return Registration().Live(); }
 
@@ -93,11 +94,6 @@ class FirebaseManager : public engine::core::Component {
  private:
   engine::time::Routine I_Init();
   void CheckFireBase();
-
-  static engine::core::FirstWins<FirebaseManager>& Registration() {
-    static engine::core::FirstWins<FirebaseManager> r;
-    return r;
-  }
 };
 
 }  // namespace game

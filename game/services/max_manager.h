@@ -32,7 +32,8 @@ namespace game {
 // fill mode (--ads) applied.
 engine::sdk::AdSettings LoadRunAdSettings(const engine::core::World& world);
 
-class MaxManager : public engine::core::Component {
+class MaxManager : public engine::core::Component,
+                   private engine::core::ClassRegistration<MaxManager, engine::core::FirstWins> {
  public:
   static MaxManager* ins() { return Registration().Live(); }
 
@@ -141,11 +142,6 @@ class MaxManager : public engine::core::Component {
   std::unique_ptr<Impl> impl_;
   std::shared_ptr<engine::sdk::AdNetwork> network_;
   friend struct Impl;
-
-  static engine::core::FirstWins<MaxManager>& Registration() {
-    static engine::core::FirstWins<MaxManager> r;
-    return r;
-  }
 };
 
 }  // namespace game

@@ -14,7 +14,8 @@
 
 namespace game {
 
-class PluginManager : public engine::core::Component {
+class PluginManager : public engine::core::Component,
+                      private engine::core::ClassRegistration<PluginManager, engine::core::FirstWins> {
  public:
   static PluginManager* ins() { return Registration().Live(); }
 
@@ -68,12 +69,6 @@ class PluginManager : public engine::core::Component {
 
   engine::time::Routine I_InitAll();
   engine::time::Routine I_FirstOpen();
-
- private:
-  static engine::core::FirstWins<PluginManager>& Registration() {
-    static engine::core::FirstWins<PluginManager> r;
-    return r;
-  }
 };
 
 }  // namespace game

@@ -27,7 +27,9 @@ class TouchRotateSingle;
 class SoundObject;
 class SceneManager;
 
-class Form_Gameplay : public FormBase, public MatchView {
+class Form_Gameplay : public FormBase,
+                      public MatchView,
+                      private engine::core::ClassRegistration<Form_Gameplay, engine::core::NewestWins> {
  public:
   static Form_Gameplay* ins() { return Registration().Live(); }
   static constexpr double kTick = 0.9;
@@ -99,10 +101,6 @@ class Form_Gameplay : public FormBase, public MatchView {
   void OnDestroy() override;
 
  private:
-  static engine::core::NewestWins<Form_Gameplay>& Registration() {
-    static engine::core::NewestWins<Form_Gameplay> r;
-    return r;
-  }
   engine::time::Routine I_Clock();
   engine::time::Routine I_Autoplay();
   void Tick();

@@ -36,7 +36,8 @@ class Text;
 namespace game {
 struct Data_Minigame;
 
-class SceneManager : public engine::core::Component {
+class SceneManager : public engine::core::Component,
+                     private engine::core::ClassRegistration<SceneManager, engine::core::NewestWins> {
  public:
   static SceneManager* ins() { return Registration().Live(); }
   // Registers before the screens of its scene, which look it up when they are created.
@@ -118,10 +119,6 @@ class SceneManager : public engine::core::Component {
   void OnFrame() override;
 
  private:
-  static engine::core::NewestWins<SceneManager>& Registration() {
-    static engine::core::NewestWins<SceneManager> r;
-    return r;
-  }
   PopupBase* CreatePopup(engine::core::Handle<PopupBase>& slot, const engine::core::Template& tmpl, const char* name);
   PopupBase* ShowPopup(engine::core::Handle<PopupBase>& slot, const engine::core::Template& tmpl, const char* name);
   // Ends a change that cannot complete, so the screen can still be left.
