@@ -103,7 +103,6 @@ void Minigame_Manager::InitGameBase() {
   PrepareMinigame();
 
   // 5. The bots.
-  auto& random = engine::core::Random::Shared();
   for (int k = 1; k < maxCharacter; ++k) {
     if (characterCount() <= k) {
       if (!prefab_AIBot) {
@@ -129,29 +128,7 @@ void Minigame_Manager::InitGameBase() {
     AIBot* bot = c->aiBot;
     if (bot != nullptr) SetUpBot(*bot, k);
     const int color = static_cast<std::size_t>(k) < colorOrder.size() ? colorOrder[static_cast<std::size_t>(k)] : 0;
-    if (c->modelChar) {
-      ModelChar& model = *c->modelChar;
-      const int r = random.Range(0, 1000);
-      const int chance = std::min((save != nullptr ? save->levelEnded : 0) * 10, 30);
-      const std::vector<int>* fulls = nullptr;
-      if (DataManager::exists()) {
-        const auto& byColor = DataManager::ins()->list_IDFull_ByColor;
-        if (color >= 0 && static_cast<std::size_t>(color) < byColor.size())
-          fulls = &byColor[static_cast<std::size_t>(color)];
-      }
-      if (r < chance && fulls != nullptr && !fulls->empty()) {
-        model.idSkin_Full = (*fulls)[static_cast<std::size_t>(random.Range(0, static_cast<int>(fulls->size())))];
-        model.idSkin_Hand = model.idSkin_Hair = model.idSkin_Body = -1;
-      } else {
-        model.idSkin_Full = -1;
-        model.idSkin_Hand =
-            gm != nullptr ? random.Range(0, static_cast<int>(gm->catalog.arrayDataSkin_Hand.size())) : -1;
-        model.idSkin_Hair =
-            gm != nullptr ? random.Range(0, static_cast<int>(gm->catalog.arrayDataSkin_Hair.size())) : -1;
-        model.idSkin_Body = color;
-      }
-      model.WearSkinByIDCur(false);
-    }
+    DressBot(*c, k, color);
     GiveAttacker(*c);
     if (static_cast<std::size_t>(k - 1) < nameOrder.size()) {
       c->username = names[static_cast<std::size_t>(nameOrder[static_cast<std::size_t>(k - 1)])];
@@ -188,6 +165,33 @@ void Minigame_Manager::InitGameBase() {
       if (MatchView* view = MatchView::Current()) view->UIIntroGame();
     };
   }
+}
+
+// A bot's skins: a full outfit now and then (more often as the player gets on), otherwise a
+// random hand and hair and the body of its colour.
+void Minigame_Manager::DressBot(Character& c, int k, int color) {
+  if (!c.modelChar) return;
+  GameManager* gm = GameManager::existing();
+  GameSave* save = DataManager::exists() && DataManager::ins()->gameSave ? DataManager::ins()->gameSave.get() : nullptr;
+  auto& random = engine::core::Random::Shared();
+  ModelChar& model = *c.modelChar;
+  const int r = random.Range(0, 1000);
+  const int chance = std::min((save != nullptr ? save->levelEnded : 0) * 10, 30);
+  const std::vector<int>* fulls = nullptr;
+  if (DataManager::exists()) {
+    const auto& byColor = DataManager::ins()->list_IDFull_ByColor;
+    if (color >= 0 && static_cast<std::size_t>(color) < byColor.size()) fulls = &byColor[static_cast<std::size_t>(color)];
+  }
+  if (r < chance && fulls != nullptr && !fulls->empty()) {
+    model.idSkin_Full = (*fulls)[static_cast<std::size_t>(random.Range(0, static_cast<int>(fulls->size())))];
+    model.idSkin_Hand = model.idSkin_Hair = model.idSkin_Body = -1;
+  } else {
+    model.idSkin_Full = -1;
+    model.idSkin_Hand = gm != nullptr ? random.Range(0, static_cast<int>(gm->catalog.arrayDataSkin_Hand.size())) : -1;
+    model.idSkin_Hair = gm != nullptr ? random.Range(0, static_cast<int>(gm->catalog.arrayDataSkin_Hair.size())) : -1;
+    model.idSkin_Body = color;
+  }
+  model.WearSkinByIDCur(false);
 }
 
 void Minigame_Manager::AssignIntelligence() {

@@ -134,6 +134,8 @@ class Minigame_Manager : public engine::core::Component,
   virtual void PrepareMinigame() {}
   // First move target, speed and extras of bot k (default: speedChar, target its own start).
   virtual void SetUpBot(AIBot& bot, int k);
+  // Bot k's skins, `color` its place in the colour order (the cutting board dresses by slot).
+  virtual void DressBot(Character& c, int k, int color);
   // The intro camera's pose: by default the rig's intro pose.
   virtual void PlaceIntroCamera();
   virtual float introCameraDelay() const { return 1.5f; }

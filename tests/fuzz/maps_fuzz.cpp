@@ -1,12 +1,14 @@
 // The minigames' map files as designers edit them: the first byte picks the kind (a race course,
-// a brawl floor, a pellet arena, a snake crossing, an uphill slope or a water course), the rest is
+// a brawl floor, a pellet arena, a snake crossing, an uphill slope, a water course or a cutting
+// board), the rest is
 // the file. Whatever it holds, the loader yields a map or names the problem in the log, and never
 // crashes; and a map it yields is one a match can be played on: hazards on the course's lanes
 // between the start and the finish, checkpoints rising to past the finish, every brawler starting
 // on a block of the floor, an arena whose start points, pellets and spawn rectangle lie on its
 // floor, with room under the cap to spawn, every snake of a crossing shorter than its loop, on
 // cells inside the course, a slope whose waypoints climb past its finish, and a water course with
-// a wave pattern, a finish ahead and boats that do not touch.
+// a wave pattern, a finish ahead and boats that do not touch, and a cutting board with areas for
+// both of the cook's hands, inside the board, and every start point on it.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "game/minigames/cutting_board/cutting_board_data.h"
 #include "game/minigames/hit_and_run/hit_and_run_course.h"
 #include "game/minigames/platform_push/platform_push_floors.h"
 #include "game/minigames/sidestep_slope/sidestep_slope_data.h"
@@ -109,16 +112,32 @@ void CheckWaterCourse(const game::HitAndRun_CourseData& c) {
   }
 }
 
+void CheckBoard(const game::cutting_board::BoardData& b) {
+  const auto areas = game::cutting_board::AreaLayouts(b);
+  bool left = false, right = false;
+  for (const auto& a : areas) {
+    (a.isLeft ? left : right) = true;
+    fuzz_support::Check(a.size.x > 0.0f && a.size.y > 0.0f, "areas have a size");
+    fuzz_support::Check(std::abs(a.center.x) + a.size.x * 0.5f <= b.width * 0.5f + 1e-3f &&
+                            std::abs(a.center.z) + a.size.y * 0.5f <= b.depth * 0.5f + 1e-3f,
+                        "areas lie on the board");
+  }
+  fuzz_support::Check(left && right, "both hands have areas to strike");
+  for (const glm::vec3& p : game::cutting_board::StartPoints(b, 10)) {
+    fuzz_support::Check(std::abs(p.x) < b.width * 0.5f && std::abs(p.z) < b.depth * 0.5f, "start points lie on the board");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool quiet = (fuzz_support::QuietLogs(), true);
   (void)quiet;
   if (size == 0) return 0;
-  const int kind = data[0] % 6;
+  const int kind = data[0] % 7;
   static const char* const kFiles[] = {"WackyRun_r0_m0.json", "PlatformPush_r0_m0.json", "Slither_r0_m0.json",
                                        "SnakeBlock_r0_m0.json", "SidestepSlope_r0_m0.json",
-                                       "HitAndRun_r0_m0.json"};
+                                       "HitAndRun_r0_m0.json", "OnTheCuttingBoard_r0_m0.json"};
   const auto path = fuzz_support::ScratchDir() / kFiles[kind];
   fuzz_support::WriteFile(path, std::string(reinterpret_cast<const char*>(data + 1), size - 1));
   if (kind == 0) {
@@ -131,8 +150,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const auto f = game::LoadSnakeBlockField(path.string())) CheckField(*f);
   } else if (kind == 4) {
     if (const auto s = game::LoadSidestepSlope(path.string())) CheckSlope(*s);
-  } else {
+  } else if (kind == 5) {
     if (const auto w = game::LoadHitAndRunCourse(path.string())) CheckWaterCourse(*w);
+  } else {
+    if (const auto b = game::cutting_board::LoadBoard(path.string())) CheckBoard(*b);
   }
   return 0;
 }
