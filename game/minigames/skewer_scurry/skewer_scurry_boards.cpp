@@ -488,9 +488,17 @@ void BuildSurroundings(Object& root, const BoardData& b) {
       {{0.5f * width + 0.5f * t, 0.0f, 0.0f}, {t, 0.0f, depth}},
       {{-0.5f * width - 0.5f * t, 0.0f, 0.0f}, {t, 0.0f, depth}},
   };
+  // The walls are thick outward, and the far walls run past the corners: a push can press a
+  // body into one, never through it.
+  constexpr float kWallDepth = 3.0f;
+  const glm::vec3 outward[] = {{0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, -1.0f}, {1.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}};
   for (int i = 0; i < 4; ++i) {
-    Object& wall = Node(root, "Wall_" + std::to_string(i), sides[i].at + glm::vec3(0.0f, 0.5f * kWallHeight, 0.0f));
-    wall.AddComponent<engine::physics::BoxCollider>(glm::vec3(sides[i].size.x, kWallHeight, sides[i].size.z));
+    const bool across = i < 2;
+    const glm::vec3 size = across ? glm::vec3(width + 2.0f * (t + kWallDepth), kWallHeight, kWallDepth)
+                                  : glm::vec3(kWallDepth, kWallHeight, depth);
+    Object& wall = Node(root, "Wall_" + std::to_string(i),
+                        sides[i].at + outward[i] * (0.5f * (kWallDepth - t)) + glm::vec3(0.0f, 0.5f * kWallHeight, 0.0f));
+    wall.AddComponent<engine::physics::BoxCollider>(size);
     Shape(root, "Rail_" + std::to_string(i), sides[i].at + glm::vec3(0.0f, 0.5f * kRailHeight - 0.1f, 0.0f),
           {sides[i].size.x, kRailHeight, sides[i].size.z}, {0.98f, 0.6f, 0.3f, 1.0f}, render::primitives::SharedRoundedBox());
   }

@@ -159,3 +159,4 @@ void SkewerScurry_Manager::SkewerScurryTargetNextBlock(AIBot& bot) {
 }
 
 }  // namespace game
+
