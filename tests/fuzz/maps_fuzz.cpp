@@ -1,14 +1,14 @@
 // The minigames' map files as designers edit them: the first byte picks the kind (a race course,
-// a brawl floor, a pellet arena, a snake crossing, an uphill slope, a water course or a cutting
-// board), the rest is
-// the file. Whatever it holds, the loader yields a map or names the problem in the log, and never
+// a brawl floor, a pellet arena, a snake crossing, an uphill slope, a water course, a cutting
+// board or a skewer board), the rest is the file. Whatever it holds, the loader yields a map or names the problem in the log, and never
 // crashes; and a map it yields is one a match can be played on: hazards on the course's lanes
 // between the start and the finish, checkpoints rising to past the finish, every brawler starting
 // on a block of the floor, an arena whose start points, pellets and spawn rectangle lie on its
 // floor, with room under the cap to spawn, every snake of a crossing shorter than its loop, on
 // cells inside the course, a slope whose waypoints climb past its finish, and a water course with
 // a wave pattern, a finish ahead and boats that do not touch, and a cutting board with areas for
-// both of the cook's hands, inside the board, and every start point on it.
+// both of the cook's hands, inside the board, and every start point on it, and a skewer board
+// whose groups can all act and leave somewhere safe.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -21,6 +21,7 @@
 #include "game/minigames/hit_and_run/hit_and_run_course.h"
 #include "game/minigames/platform_push/platform_push_floors.h"
 #include "game/minigames/sidestep_slope/sidestep_slope_data.h"
+#include "game/minigames/skewer_scurry/skewer_scurry_boards.h"
 #include "game/minigames/slither/slither_arena.h"
 #include "game/minigames/snake_block/snake_block_field.h"
 #include "game/minigames/wacky_run/wacky_run_course.h"
@@ -128,16 +129,46 @@ void CheckBoard(const game::cutting_board::BoardData& b) {
   }
 }
 
+// A skewer board every group of which can act, with a block each firing leaves unswept, and
+// every contestant starting on a floor block.
+void CheckSkewerBoard(const game::skewer_scurry::BoardData& b) {
+  namespace ss = game::skewer_scurry;
+  fuzz_support::Check(ss::Problem(b).empty(), "a board that loads has nothing wrong with it");
+  fuzz_support::Check(b.groups.size() >= 2, "one group follows another");
+  for (const ss::GroupData& g : b.groups) {
+    const int needs = g.type == game::SkewerScurry_TrapManager::TrapType::All ? 4 : g.amountRandom;
+    fuzz_support::Check(static_cast<int>(g.traps.size()) >= needs, "a group has the skewers it draws");
+    for (const ss::SkewerData& k : g.traps) {
+      for (const glm::ivec2& rc : ss::SweptBlocks(b, k)) {
+        fuzz_support::Check(rc.x >= 0 && rc.y >= 0 && rc.x < b.rows && rc.y < b.cols && !b.isObstacle(rc.x, rc.y),
+                            "a skewer sweeps floor blocks of the board");
+      }
+    }
+  }
+  for (const glm::vec3& p : ss::StartPoints(b, 10)) {
+    bool onFloor = false;
+    for (int r = 0; r < b.rows; ++r) {
+      for (int c = 0; c < b.cols; ++c) {
+        const glm::vec3 q = ss::BlockPosition(b, r, c);
+        onFloor = onFloor || (!b.isObstacle(r, c) && std::abs(p.x - q.x) < 0.5f * b.widthBlock &&
+                              std::abs(p.z - q.z) < 0.5f * b.heightBlock);
+      }
+    }
+    fuzz_support::Check(onFloor, "every start point lies on a floor block");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool quiet = (fuzz_support::QuietLogs(), true);
   (void)quiet;
   if (size == 0) return 0;
-  const int kind = data[0] % 7;
+  const int kind = data[0] % 8;
   static const char* const kFiles[] = {"WackyRun_r0_m0.json", "PlatformPush_r0_m0.json", "Slither_r0_m0.json",
                                        "SnakeBlock_r0_m0.json", "SidestepSlope_r0_m0.json",
-                                       "HitAndRun_r0_m0.json", "OnTheCuttingBoard_r0_m0.json"};
+                                       "HitAndRun_r0_m0.json", "OnTheCuttingBoard_r0_m0.json",
+                                       "SkewerScurry_r0_m0.json"};
   const auto path = fuzz_support::ScratchDir() / kFiles[kind];
   fuzz_support::WriteFile(path, std::string(reinterpret_cast<const char*>(data + 1), size - 1));
   if (kind == 0) {
@@ -152,8 +183,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const auto s = game::LoadSidestepSlope(path.string())) CheckSlope(*s);
   } else if (kind == 5) {
     if (const auto w = game::LoadHitAndRunCourse(path.string())) CheckWaterCourse(*w);
-  } else {
+  } else if (kind == 6) {
     if (const auto b = game::cutting_board::LoadBoard(path.string())) CheckBoard(*b);
+  } else {
+    if (const auto b = game::skewer_scurry::LoadBoard(path.string())) CheckSkewerBoard(*b);
   }
   return 0;
 }

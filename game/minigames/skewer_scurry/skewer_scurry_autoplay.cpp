@@ -159,7 +159,7 @@ std::optional<Move> Decide(const SkewerScurry_Manager& m, const SkewerScurry_map
     const bool nearDanger = (off.x > edge && !safeAt(on->row, on->col + 1)) || (off.x < -edge && !safeAt(on->row, on->col - 1)) ||
                             (off.y > edge && !safeAt(on->row - 1, on->col)) || (off.y < -edge && !safeAt(on->row + 1, on->col));
     if (!nearDanger) return std::nullopt;
-    const glm::vec2 to(centre.x - at.x, centre.z - at.z);
+    const glm::vec2 to(centre.x - ahead.x, centre.z - ahead.z);
     if (glm::length(to) < 1e-3f) return std::nullopt;
     return Move{glm::normalize(to), glm::length(to) / speed, true};
   }
@@ -168,7 +168,9 @@ std::optional<Move> Decide(const SkewerScurry_Manager& m, const SkewerScurry_map
   const SkewerScurry_Block* b = map.block(step->x, step->y);
   if (b == nullptr) return std::nullopt;
   const glm::vec3 goal = b->object().position();
-  const glm::vec2 to(goal.x - at.x, goal.z - at.z);
+  // Measured from where the finger will find the player: a run planned from where it was seen
+  // would carry it past the goal by the reaction's worth.
+  const glm::vec2 to(goal.x - ahead.x, goal.z - ahead.z);
   if (glm::length(to) < 1e-3f) return std::nullopt;
   // A run to the middle of the next block of the way; the next looks carry it on from there.
   return Move{glm::normalize(to), glm::length(to) / speed};
