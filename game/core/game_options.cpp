@@ -3,6 +3,7 @@
 #include "engine/core/world.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/options.h"
+#include "game/core/screen_text.h"
 
 namespace game {
 
@@ -31,6 +32,12 @@ void AddGameOptions(engine::runtime::Options& options) {
                 [](const std::string& v) {
                   if (v.empty()) return false;
                   RunOptions().remoteConfig = v;
+                  return true;
+                });
+  options.Value("language", "en|zh", "the language of the screens' words instead of the device's locale",
+                [](const std::string& v) {
+                  if (v != "en" && v != "zh") return false;
+                  SetLanguage(v == "zh" ? Language::SimplifiedChinese : Language::English);
                   return true;
                 });
 }

@@ -45,7 +45,8 @@ GameOptions& RunOptions();
 // Gives a scene's world the run's options (unless a test provided its own).
 void ProvideRunOptions(engine::core::World& world);
 
-// Adds --autoplay, --dev-build, --cheats, --ads, --network and --remote-config to the command line; the values land in RunOptions().
+// Adds --autoplay, --dev-build, --cheats, --ads, --network, --remote-config and --language to the command line;
+// the values land in RunOptions().
 void AddGameOptions(engine::runtime::Options& options);
 
 }  // namespace game

@@ -19,6 +19,7 @@
 #include "game/core/data_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/game_options.h"
+#include "game/core/screen_text.h"
 #include "game/core/shown.h"
 #include "game/services/firebase_manager.h"
 #include "game/services/max_manager.h"
@@ -100,7 +101,7 @@ void Form_Home::Show() {
   ResetView(save);
   ShowSkinOffers(gm, save);
   if (ModelChar* m = modelChar.get()) m->WearSkinByGameSave(true);
-  const std::string unlockLabel = TryFreeOn() ? "Try Free" : "解锁";
+  const std::string& unlockLabel = Say(TryFreeOn() ? TextRole::TryFree : TextRole::Unlock);
   if (engine::ui::Text* t = txt_UnlockChar2.get()) t->SetText(unlockLabel);
   if (engine::ui::Text* t = txt_UnlockChar3.get()) t->SetText(unlockLabel);
   ShowReplayOrLogo(gm, save);

@@ -10,6 +10,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/model_char.h"
 #include "game/core/model_char_rig.h"
+#include "game/core/screen_text.h"
 #include "game/match/effects.h"
 #include "game/ui/card_skin.h"
 #include "game/ui/form_home.h"
@@ -229,7 +230,7 @@ engine::core::Template PopupSkinTemplate() {
     p.obj_BtnSkinLock = &lockPanel.object();
     // Wearing or taking off an owned one.
     ui::RectTransform& unlockPanel = At(widgets::CreateRect(pn, "BtnSkinUnlock", {600, 180}), {540, 380}, pAt);
-    ui::Button& equip = ButtonAt(unlockPanel.object(), "BtnEquip", kEquipText, look::kGreen, {520, 150}, {540, 380},
+    ui::Button& equip = ButtonAt(unlockPanel.object(), "BtnEquip", Say(TextRole::Equip), look::kGreen, {520, 150}, {540, 380},
                                  {540, 380}, [pp] { pp->Btn_Unequipped(); });
     p.btn_Equip = &equip;
     p.img_BtnEquipp = equip.object().GetComponent<ui::Image>();
@@ -603,7 +604,7 @@ void BuildHomeSides(Object& a, Form_Home& form) {
     ui::Button& unlock = ButtonAt(a, k == 1 ? "BtnUnlockChar2" : "BtnUnlockChar3", "", look::kOrange, {250, 96},
                                   {540, 700}, kMid, [f, k] { f->Btn_UnlockSkinByIDChar(k); });
     AdMark(unlock, {250, 96});
-    ui::Text& label = Label(unlock.object(), "Text", "解锁", 40, {570, 706}, {540, 700}, look::kWhite, 180);
+    ui::Text& label = Label(unlock.object(), "Text", Say(TextRole::Unlock), 40, {570, 706}, {540, 700}, look::kWhite, 180);
     (k == 1 ? form.txt_UnlockChar2 : form.txt_UnlockChar3) = &label;
     form.listChars[static_cast<std::size_t>(k)].obj_BtnUnlockSkin = &unlock;
   }

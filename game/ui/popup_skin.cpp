@@ -15,6 +15,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/game_options.h"
 #include "game/core/model_char_rig.h"
+#include "game/core/screen_text.h"
 #include "game/core/shown.h"
 #include "game/core/skins_parts.h"
 #include "game/services/firebase_manager.h"
@@ -396,7 +397,7 @@ void Popup_Skin::ShowEquip(bool equipLook) {
   equipLook_ = equipLook;
   const glm::vec4 color = equipLook ? color_Equip : color_UnEquip;
   if (engine::ui::Text* t = txt_Equipp.get()) {
-    t->SetText(equipLook ? kEquipText : kUnequipText);
+    t->SetText(Say(equipLook ? TextRole::Equip : TextRole::Unequip));
     // The label's outline follows the button's colour, as every button's does.
     t->outlineColor = glm::vec4(glm::vec3(color) * 0.55f, 1.0f);
   }

@@ -33,8 +33,6 @@ void PlaceBeforeCamera(engine::core::Object& model, glm::vec2 at, float distance
 // Where a list of n cards stands to show card p: 0 the start, 1 the end.
 float ShopScrollPosition(int p, int n);
 
-inline constexpr const char* kEquipText = "装备";
-inline constexpr const char* kUnequipText = "卸下装备";
 
 class Popup_Skin : public PopupBase {
  public:
@@ -91,7 +89,7 @@ class Popup_Skin : public PopupBase {
   void ClickToSkin_Full(int idSkin, bool isClick) { ClickToSkin(kFull, idSkin, isClick); }
   void ClickToSkin(int category, int idSkin, bool isClick);
 
-  // The toggle shows the equip look ("装备": the previewed skin can be put on).
+  // The toggle shows the equip look (the previewed skin can be put on).
   bool isEquipLook() const { return equipLook_; }
   Card_Skin* CardOf(int category, int idSkin) const;
   // The model's previewed index of a category.

@@ -4,6 +4,7 @@
 
 #include "engine/platform/log.h"
 #include "engine/ui/text.h"
+#include "game/core/screen_text.h"
 #include "game/ui/popup_base.h"
 #include "game/ui/popup_no_ads.h"
 #include "tests/game/ui/home_fixture.h"
@@ -100,7 +101,7 @@ TEST_F(HomeTest, OfferCharactersWearLockedOutfitsAndTurningToOneKeepsThePlayersL
   EXPECT_NE(dressed1, dressed2);
   EXPECT_GE(dressed1, 0);
   EXPECT_GE(dressed2, 0);
-  EXPECT_EQ(home->txt_UnlockChar2->text(), "解锁");
+  EXPECT_EQ(home->txt_UnlockChar2->text(), game::Say(game::TextRole::Unlock));
   home->ClickToNextSkin(true);
   run.harness.AdvanceGame(0.6);
   EXPECT_EQ(home->idCharSelect, 1);
@@ -134,7 +135,7 @@ TEST_F(HomeTest, WithTryFreeAnUnlockedOutfitIsAOneMatchTrial) {
   OpenHome();
   run.plugin->TryFree_FormHome = true;
   home->Show();
-  EXPECT_EQ(home->txt_UnlockChar3->text(), "Try Free");
+  EXPECT_EQ(home->txt_UnlockChar3->text(), game::Say(game::TextRole::TryFree));
   run.max->succeed = true;
   const int outfit = home->listChars[1].modelChar->idSkin_Full;
   home->Btn_UnlockSkinByIDChar(1);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/scroll_view.h"
+#include "game/core/screen_text.h"
 #include "game/ui/card_skin.h"
 #include "game/ui/popup_skin.h"
 #include "tests/game/ui/home_fixture.h"
@@ -55,7 +56,7 @@ TEST_F(ShopTest, OpensOnTheTabOfTheWornSkinWithItsCardWornAndSelected) {
   EXPECT_TRUE(Card(Popup_Skin::kHair, 2).isSelecting());
   EXPECT_FALSE(Card(Popup_Skin::kHair, 0).isSelecting());
   EXPECT_FALSE(shop->isEquipLook());
-  EXPECT_EQ(shop->txt_Equipp->text(), game::kUnequipText);
+  EXPECT_EQ(shop->txt_Equipp->text(), game::Say(game::TextRole::Unequip));
 }
 
 TEST_F(ShopTest, ALockedCardIsPreviewedWithItsPriceAndTheRecordStaysAsItWas) {
