@@ -56,6 +56,7 @@ struct DrawCommand {
   HAlign hAlign = HAlign::Center;
   VAlign vAlign = VAlign::Middle;
   bool wrap = false;
+  bool shrinkToFit = false;
   float outlineWidth = 0.0f;  // pixels
   glm::vec4 outlineColor{0.0f, 0.0f, 0.0f, 1.0f};
 

@@ -11,6 +11,7 @@ void Text::Emit(DrawList& list, const DrawContext& ctx) const {
   c.hAlign = hAlign;
   c.vAlign = vAlign;
   c.wrap = wrap;
+  c.shrinkToFit = shrinkToFit;
   c.outlineWidth = outlineWidth * ctx.pixelsPerUnit;
   c.outlineColor = glm::vec4(glm::vec3(outlineColor), outlineColor.a * ctx.alpha);
 }

@@ -17,6 +17,10 @@ class Text : public Graphic {
   HAlign hAlign = HAlign::Center;
   VAlign vAlign = VAlign::Middle;
   bool wrap = false;
+  // The text is drawn smaller when it would spill out of its rectangle (wrapped first, when it
+  // wraps), never larger than fontSize. A rectangle of zero size places the text around a
+  // point and never shrinks it.
+  bool shrinkToFit = true;
   // Reference units; 0 for none. Text over the 3D scene reads best with a thick dark outline.
   float outlineWidth = 0.0f;
   glm::vec4 outlineColor{0.0f, 0.0f, 0.0f, 1.0f};

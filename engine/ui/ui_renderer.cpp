@@ -1,5 +1,6 @@
 #include "engine/ui/ui_renderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/canvas.h"
@@ -59,6 +60,28 @@ glm::mat3 Placement(const DrawCommand& c) {
   return glm::mat3(glm::vec3(x, 0.0f), glm::vec3(y, 0.0f), glm::vec3(c.origin, 1.0f));
 }
 
+// How much smaller than asked a text must be drawn to stay inside `box`: 1 when it fits.
+// Unwrapped text scales exactly with its size; wrapped text breaks differently at each size,
+// so it steps down until the lines fit.
+float FitScale(render::Canvas& canvas, std::string_view text, const render::TextStyle& style, const render::Rect& box) {
+  constexpr float kSlack = 0.5f;  // pixels of rounding
+  const glm::vec2 need = canvas.MeasureText(text, style, box.width);
+  if (need.x <= box.width + kSlack && need.y <= box.height + kSlack) return 1.0f;
+  if (!style.wrap) {
+    const float k = std::min(need.x > 0.0f ? box.width / need.x : 1.0f, need.y > 0.0f ? box.height / need.y : 1.0f);
+    return std::clamp(k, 0.05f, 1.0f);
+  }
+  render::TextStyle smaller = style;
+  float k = 1.0f;
+  for (int step = 0; step < 40 && k > 0.05f; ++step) {
+    k *= 0.94f;
+    smaller.size = style.size * k;
+    const glm::vec2 m = canvas.MeasureText(text, smaller, box.width);
+    if (m.x <= box.width + kSlack && m.y <= box.height + kSlack) break;
+  }
+  return k;
+}
+
 }  // namespace
 
 void Submit(const DrawList& list, render::Canvas& canvas) {
@@ -78,6 +101,11 @@ void Submit(const DrawList& list, render::Canvas& canvas) {
       style.outlineColor = c.outlineColor;
       style.outlineWidth = c.outlineWidth;
       style.wrap = c.wrap;
+      if (c.shrinkToFit && box.width > 0.0f && box.height > 0.0f) {
+        const float k = FitScale(canvas, c.text, style, box);
+        style.size *= k;
+        style.outlineWidth *= k;
+      }
       canvas.DrawText(c.text, box, style);
     } else {
       render::ImageStyle style;
