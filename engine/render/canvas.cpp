@@ -15,6 +15,21 @@ void Canvas::Clear() {
   opacity_.clear();
   clips_.clear();
   transforms_.clear();
+  models_.clear();
+  breakBatch_ = false;
+}
+
+void Canvas::DrawModel(core::Handle<core::Object> root, const Rect& viewport) {
+  if (!collecting_ || !root || viewport.width <= 0.0f || viewport.height <= 0.0f) return;
+  Rect v = viewport;
+  if (!clips_.empty()) {
+    const Rect& c = clips_.back();
+    const glm::vec2 lo = glm::max(c.min(), v.min());
+    const glm::vec2 hi = glm::max(lo, glm::min(c.max(), v.max()));
+    v = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+  }
+  models_.push_back({static_cast<std::uint32_t>(vertices_.size()), std::move(root), v});
+  breakBatch_ = true;
 }
 
 void Canvas::PushOpacity(float alpha) { opacity_.push_back(opacity() * std::clamp(alpha, 0.0f, 1.0f)); }
@@ -39,7 +54,7 @@ void Canvas::PopClip() {
 
 void Canvas::Begin(const Texture* texture, bool opaque) {
   const bool clipped = !clips_.empty();
-  if (!batches_.empty()) {
+  if (!batches_.empty() && !breakBatch_) {
     Batch2D& last = batches_.back();
     const bool sameClip =
         last.clipped == clipped &&
@@ -50,6 +65,7 @@ void Canvas::Begin(const Texture* texture, bool opaque) {
       return;
     }
   }
+  breakBatch_ = false;
   Batch2D b;
   b.texture = texture;
   b.opaque = opaque;

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/handle.h"
+#include "engine/core/object.h"
 #include "engine/render/fill_geometry.h"
 #include "engine/render/texture.h"
 
@@ -73,6 +75,15 @@ struct Batch2D {
   std::uint32_t count = 0;
 };
 
+// The meshes under `root`, drawn from the main camera over everything the 2D pass drew before
+// `atVertex` and under everything after it, inside `viewport`: a popup's 3D figure above the
+// popups beneath it. The main 3D pass leaves them out.
+struct Model2D {
+  std::uint32_t atVertex = 0;
+  core::Handle<core::Object> root;
+  Rect viewport;
+};
+
 class Canvas {
  public:
   explicit Canvas(Fonts* fonts = nullptr) : fonts_(fonts) {}
@@ -88,6 +99,11 @@ class Canvas {
   }
   // Width and height the text would take (maxWidth applies when the style wraps).
   glm::vec2 MeasureText(std::string_view utf8, const TextStyle& style, float maxWidth = 0.0f);
+
+  // Draws the meshes under `root` here in the 2D order (see Model2D), cut to `viewport` and to
+  // any clip pushed.
+  void DrawModel(core::Handle<core::Object> root, const Rect& viewport);
+  const std::vector<Model2D>& models() const { return models_; }
 
   // Multiplies the opacity of everything drawn until the matching pop (canvas-group alpha).
   void PushOpacity(float alpha);
@@ -136,6 +152,9 @@ class Canvas {
   std::vector<float> opacity_;
   std::vector<glm::mat3> transforms_;
   std::vector<Rect> clips_;
+  std::vector<Model2D> models_;
+  // The next shape opens a batch of its own: the batch before a model ends where it starts.
+  bool breakBatch_ = false;
 };
 
 }  // namespace engine::render

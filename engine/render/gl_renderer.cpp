@@ -298,8 +298,33 @@ void GlRenderer::Prepare(const FrameInput& in, RenderStats& stats) {
   const glm::vec3 forward = cam.object().forward();
   const Frustum frustum(viewProj_);
 
+  // The meshes a model of the 2D pass draws stay out of the scene.
+  for (auto& list : models_) list.clear();
+  modelMeshes_.clear();
+  const std::size_t modelCount = in.canvas != nullptr ? in.canvas->models().size() : 0;
+  if (models_.size() < modelCount) models_.resize(modelCount);
+  for (std::size_t k = 0; k < modelCount; ++k) {
+    const core::Object* root = in.canvas->models()[k].root.get();
+    if (root == nullptr) continue;
+    std::vector<MeshRenderer*> found;
+    root->GetComponentsInChildren(found);
+    for (const MeshRenderer* r : found) {
+      if (!r->isActiveAndEnabled()) continue;
+      modelMeshes_.push_back(r);
+      if (!r->mesh || r->mesh->indices.empty() || r->material.color.a <= 0.0f) continue;
+      const glm::mat4& model = r->object().localToWorld();
+      const glm::vec3 center = glm::vec3(model * glm::vec4(0.5f * (r->mesh->boundsMin() + r->mesh->boundsMax()), 1.0f));
+      models_[k].push_back({r, model, glm::dot(center - eye_, forward)});
+    }
+    auto& items = models_[k];
+    std::stable_partition(items.begin(), items.end(),
+                          [](const MeshItem& m) { return !m.renderer->material.isTransparent(); });
+  }
+  std::sort(modelMeshes_.begin(), modelMeshes_.end());
+
   for (const MeshRenderer* r : in.registry->meshes) {
     if (!r->mesh || r->mesh->indices.empty() || r->material.color.a <= 0.0f) continue;
+    if (!modelMeshes_.empty() && std::binary_search(modelMeshes_.begin(), modelMeshes_.end(), r)) continue;
     const glm::mat4& model = r->object().localToWorld();
     const glm::vec3 center = glm::vec3(model * glm::vec4(0.5f * (r->mesh->boundsMin() + r->mesh->boundsMax()), 1.0f));
     const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
@@ -417,6 +442,32 @@ void GlRenderer::DrawMeshes(const std::vector<MeshItem>& items, bool transparent
   glDepthMask(GL_TRUE);
 }
 
+void GlRenderer::DrawModel(const FrameInput& in, std::size_t index, RenderStats& stats) {
+  if (in.camera == nullptr || index >= models_.size() || models_[index].empty()) return;
+  const Rect& v = in.canvas->models()[index].viewport;
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(static_cast<GLint>(v.x), static_cast<GLint>(v.y), static_cast<GLsizei>(std::max(0.0f, v.width)),
+            static_cast<GLsizei>(std::max(0.0f, v.height)));
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+  // The scene's uniforms of the mesh program still hold: same camera, light and fog.
+  const auto& items = models_[index];
+  const auto split = std::find_if(items.begin(), items.end(),
+                                  [](const MeshItem& m) { return m.renderer->material.isTransparent(); });
+  const std::vector<MeshItem> opaque(items.begin(), split);
+  const std::vector<MeshItem> transparent(split, items.end());
+  DrawMeshes(opaque, false, stats);
+  DrawMeshes(transparent, true, stats);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  glEnable(GL_BLEND);
+}
+
 void GlRenderer::DrawColored(const std::vector<ColoredRun>& runs, GLenum mode, RenderStats& stats) {
   for (const ColoredRun& run : runs) {
     if (run.count == 0) continue;
@@ -530,7 +581,23 @@ void GlRenderer::Draw(const FrameInput& in, RenderStats& stats) {
     // opaque full-screen layer, plain shapes without the texture, opaque ones without blending.
     const std::uint32_t firstVisible =
         in.canvas->FirstVisibleVertex({static_cast<float>(in.width), static_cast<float>(in.height)});
+    const auto& models = in.canvas->models();
+    std::size_t nextModel = 0;
+    // A model goes in where the 2D list reached it; the 2D state is set again after it.
+    auto modelsUpTo = [&](std::uint32_t vertex) {
+      while (nextModel < models.size() && models[nextModel].atVertex <= vertex) {
+        if (models[nextModel].atVertex >= firstVisible) {
+          DrawModel(in, nextModel, stats);
+          glBindVertexArray(canvasVao_);
+          glBindBuffer(GL_ARRAY_BUFFER, canvasVbo_);
+          program = 0;
+          blending = true;
+        }
+        ++nextModel;
+      }
+    };
     for (const Batch2D& batch : in.canvas->batches()) {
+      modelsUpTo(batch.first);
       if (batch.count == 0 || batch.first + batch.count <= firstVisible) continue;
       Batch2D b = batch;
       if (b.first < firstVisible) {
@@ -561,6 +628,7 @@ void GlRenderer::Draw(const FrameInput& in, RenderStats& stats) {
       glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
       ++stats.drawCalls;
     }
+    modelsUpTo(static_cast<std::uint32_t>(verts.size()));
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_BLEND);
   }

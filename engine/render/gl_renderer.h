@@ -73,6 +73,8 @@ class GlRenderer {
 
   void Prepare(const FrameInput& in, RenderStats& stats);
   void DrawMeshes(const std::vector<MeshItem>& items, bool transparent, RenderStats& stats);
+  // The meshes of the canvas's model `index`, over the 2D drawn so far.
+  void DrawModel(const FrameInput& in, std::size_t index, RenderStats& stats);
   void DrawColored(const std::vector<ColoredRun>& runs, GLenum mode, RenderStats& stats);
   void BindTexture(const Texture* texture);
   void UploadMesh(const Mesh& mesh);
@@ -101,6 +103,9 @@ class GlRenderer {
   // This frame's prepared lists.
   std::vector<MeshItem> opaque_;
   std::vector<MeshItem> transparent_;
+  // Per model of the canvas: its meshes (opaque first, then transparent).
+  std::vector<std::vector<MeshItem>> models_;
+  std::vector<const MeshRenderer*> modelMeshes_;
   std::vector<ColoredVertex> coloredVertices_;
   std::vector<ColoredRun> shadowRuns_;
   std::vector<ColoredRun> particleRuns_;

@@ -9,6 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/handle.h"
+#include "engine/core/object.h"
+
 namespace engine::render {
 class Texture;
 }
@@ -32,7 +35,7 @@ enum class HAlign : std::uint8_t { Left, Center, Right };
 enum class VAlign : std::uint8_t { Bottom, Middle, Top };
 
 struct DrawCommand {
-  enum class Kind : std::uint8_t { Quad, Text };
+  enum class Kind : std::uint8_t { Quad, Text, Model };
   Kind kind = Kind::Quad;
 
   // The rectangle as its bottom-left corner and its two edges (rotation and scale included).
@@ -59,6 +62,9 @@ struct DrawCommand {
   bool shrinkToFit = false;
   float outlineWidth = 0.0f;  // pixels
   glm::vec4 outlineColor{0.0f, 0.0f, 0.0f, 1.0f};
+
+  // Model: the 3D figure drawn here in the 2D order, inside the command's box.
+  core::Handle<core::Object> model;
 
   // Drawing outside this screen box is cut off (a scroll view's viewport).
   bool clipped = false;

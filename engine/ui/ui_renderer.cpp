@@ -89,6 +89,14 @@ void Submit(const DrawList& list, render::Canvas& canvas) {
     if (c.clipped) {
       canvas.PushClip({c.clipMin.x, c.clipMin.y, c.clipMax.x - c.clipMin.x, c.clipMax.y - c.clipMin.y});
     }
+    if (c.kind == DrawCommand::Kind::Model) {
+      // Turned figures are not needed: the window is the command's screen bounds.
+      const glm::vec2 a = c.origin, b = c.origin + c.edgeX + c.edgeY;
+      const glm::vec2 lo = glm::min(a, b), hi = glm::max(a, b);
+      canvas.DrawModel(c.model, {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y});
+      if (c.clipped) canvas.PopClip();
+      continue;
+    }
     const render::Rect box = Box(c);
     const bool placed = !ScreenAligned(c);
     if (placed) canvas.PushTransform(Placement(c));

@@ -5,6 +5,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
+#include "engine/ui/model_view.h"
 #include "engine/ui/widgets.h"
 #include "game/core/catalog.h"
 #include "game/core/game_manager.h"
@@ -294,28 +295,33 @@ engine::core::Template PopupOfferFreeSkinTemplate() {
   t.name = "Popup_OfferFreeSkin";
   t.build = [](Object& root) {
     root.SetName("Popup_OfferFreeSkin");
-    ui::CanvasGroup& group = ClearFrame(root);
+    // A popup of its own over whatever is beneath (the home stage, an end-of-match popup that
+    // waited for it): its own backdrop and panel, the dancer in a window drawn above them.
+    const glm::vec2 c{540, 1000};
+    PopupFrame f = Frame(root, {920, 1360}, c);
     Popup_OfferFreeSkin& p = root.AddComponent<Popup_OfferFreeSkin>();
-    p.canvasGroup = &group;
+    p.canvasGroup = f.group;
     // Blue, green and yellow bodies first: the plain colours read best on the dancer.
     p.dataSkins = {1, 2, 3};
-    p.stageAt = {540, 1130};
-    Object& layer = group.object();
-    ui::Image& ribbon = At(widgets::CreateImage(layer, "Ribbon", look::kOrange, {860, 150}, 40), {540, 1640});
+    p.stageAt = {540, 1150};
+    Object& pn = *f.panel;
+    ui::Image& ribbon = At(widgets::CreateImage(pn, "Ribbon", look::kOrange, {860, 150}, 40), {540, 1680}, c);
     ribbon.bottomEdge = 14;
     ribbon.raycastTarget = false;
-    Label(ribbon.object(), "Title", "FREE SKIN!", 84, {540, 1650}, {540, 1640});
-    ui::Image& panel =
-        At(widgets::CreateImage(layer, "Panel", look::kPanel, {900, 480}, look::kPanelRadius), {540, 470});
-    Object& pn = panel.object();
-    Label(pn, "Body", "Dance in a new look", 44, {540, 640}, {540, 470}, look::kInk);
+    Label(ribbon.object(), "Title", "FREE SKIN!", 84, {540, 1690}, {540, 1680});
+    ui::Image& stage = At(widgets::CreateImage(pn, "Stage", kSky, {800, 800}, 48), {540, 1200}, c);
+    stage.raycastTarget = false;
+    ui::RectTransform& window = widgets::CreateRect(stage.object(), "Dancer");
+    window.Stretch();
+    p.stage = &window.object().AddComponent<ui::ModelView>();
+    Label(pn, "Body", "Dance in a new look", 44, {540, 730}, c, look::kInk);
     Popup_OfferFreeSkin* pp = &p;
-    ui::Button& get = ButtonAt(pn, "BtnGetIt", "   GET IT", look::kOrange, {560, 150}, {540, 480}, {540, 470},
-                               [pp] { pp->BtnBtnGetit(); });
+    ui::Button& get =
+        ButtonAt(pn, "BtnGetIt", "   GET IT", look::kOrange, {560, 150}, {540, 570}, c, [pp] { pp->BtnBtnGetit(); });
     AdMark(get, {560, 150});
     p.btn_GetIt = &get;
-    p.btn_NoThanks = &TextButton(pn, "NoThanks", "No thanks", 42, {540, 320}, {540, 470}, look::kInk, 400,
-                                 [pp] { pp->OnBtnNoThanks(); });
+    p.btn_NoThanks =
+        &TextButton(pn, "NoThanks", "No thanks", 42, {540, 420}, c, look::kInk, 400, [pp] { pp->OnBtnNoThanks(); });
     root.SetActive(false);
   };
   return t;

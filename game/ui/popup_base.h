@@ -19,6 +19,9 @@ class PopupBase : public engine::core::Component {
   // Fades the popup in; optional.
   engine::core::Handle<engine::ui::CanvasGroup> canvasGroup;
   bool isCloseByEscape = false;
+  // An offer the game makes by itself (not a tap's answer nor a notice about what is on screen):
+  // asked for while another popup is open, it waits its turn and opens when none is.
+  bool waitsItsTurn = false;
   bool isOpened = false;
   std::function<void()> OnClosed;
 

@@ -13,6 +13,7 @@ class EffectGem;
 
 class Popup_Earning : public PopupBase {
  public:
+  Popup_Earning() { waitsItsTurn = true; }
   int goldEarning = 250;
   int goldEarningAdsReward = 1000;
   int goldOld = 0;

@@ -300,8 +300,9 @@ void Popup_EndGame::AfterAdvertisementChecks() {
     SetShown(twn_IconSkin, false);
     Handle<Object> icon = twn_IconSkin;
     PopupBase* offer = sm->ShowPopup_OfferFreeSkin();
-    // The offer may close inside its own opening (nothing left to offer); the icon must come
-    // back either way.
+    // The offer waits until this popup is left (one popup at a time), and this popup keeps its
+    // icon meanwhile; or it may close inside its own opening (nothing left to offer); the icon
+    // must come back either way.
     if (offer == nullptr || !offer->object().activeSelf()) {
       SetShown(icon, true);
     } else {
@@ -436,7 +437,12 @@ void Popup_EndGame::Pay(int amount, const std::string& nameEvent, Handle<Object>
       return;
     }
     sm->OpenTweenGem(sm->txt_UIMoney, shownGold, [next] {
-      if (SceneManager* s = SceneManager::ins()) s->BlockInput(false);
+      SceneManager* s = SceneManager::ins();
+      if (s == nullptr) {
+        if (next) next();
+        return;
+      }
+      s->BlockInput(false);
       if (next) next();
     });
   };
@@ -451,11 +457,23 @@ void Popup_EndGame::Pay(int amount, const std::string& nameEvent, Handle<Object>
 }
 
 namespace {
+// Every way out of the popup: an offer that waited for it comes between it and the next screen,
+// one popup at a time, and the next screen follows the offer's answer.
+void Onward(void (*go)(SceneManager&)) {
+  SceneManager* sm = SceneManager::ins();
+  if (sm == nullptr) return;
+  if (!sm->HasWaitingPopup()) return go(*sm);
+  if (PopupBase* end = sm->popup_EndGame.get()) end->Close(false);
+  Handle<SceneManager> handle(sm);
+  sm->AfterWaitingPopups([handle, go] {
+    if (SceneManager* s = handle.get()) go(*s);
+  });
+}
 void ToGameplay() {
-  if (SceneManager* sm = SceneManager::ins()) sm->ChangeForm_Gameplay(0.0f);
+  Onward([](SceneManager& sm) { sm.ChangeForm_Gameplay(0.0f); });
 }
 void ToHome() {
-  if (SceneManager* sm = SceneManager::ins()) sm->ChangeForm("Form_Home", 0.0f);
+  Onward([](SceneManager& sm) { sm.ChangeForm("Form_Home", 0.0f); });
 }
 bool LastInterSucceeded() {
   MaxManager* max = MaxManager::ins();

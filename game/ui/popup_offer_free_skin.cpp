@@ -73,6 +73,12 @@ void Popup_OfferFreeSkin::OnCreate() {
     modelChar = model.GetComponent<ModelChar>();
     model.SetActive(false);
   }
+  if (engine::ui::ModelView* view = stage.get(); view != nullptr && modelChar) view->model = &modelChar->object();
+}
+
+void Popup_OfferFreeSkin::OnLateFrame() {
+  ModelChar* m = modelChar.get();
+  if (isOpened && m != nullptr && m->object().activeSelf()) PlaceBeforeCamera(m->object(), stageAt, stageDistance);
 }
 
 void Popup_OfferFreeSkin::OnDestroy() {

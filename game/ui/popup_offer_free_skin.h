@@ -8,6 +8,7 @@
 #include "engine/core/handle.h"
 #include "engine/time/routine.h"
 #include "engine/ui/button.h"
+#include "engine/ui/model_view.h"
 #include "game/core/model_char.h"
 #include "game/ui/popup_base.h"
 
@@ -24,11 +25,14 @@ int PickOfferBodySkin(const GameSave& save, const std::vector<Data_Skin>& bodies
 
 class Popup_OfferFreeSkin : public PopupBase {
  public:
+  Popup_OfferFreeSkin() { waitsItsTurn = true; }
   // Body skins (catalogue indices) offered first, in order.
   std::vector<int> dataSkins;
   int currentDataSkin = -1;
   engine::core::Handle<ModelChar> modelChar;
   engine::core::Handle<engine::ui::Button> btn_GetIt, btn_NoThanks;
+  // The window the dancer is drawn in, above the popup's own backdrop and whatever lies beneath.
+  engine::core::Handle<engine::ui::ModelView> stage;
   // Where the dancer stands on the screen (reference pixels) and how far before the camera.
   glm::vec2 stageAt{540.0f, 1000.0f};
   float stageDistance = 5.0f;
@@ -42,6 +46,8 @@ class Popup_OfferFreeSkin : public PopupBase {
  protected:
   void OnCreate() override;
   void OnDestroy() override;
+  // The camera may move under the popup (a match's end); the dancer keeps its place on screen.
+  void OnLateFrame() override;
 
  private:
   void Offer(int idBody);

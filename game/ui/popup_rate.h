@@ -29,6 +29,7 @@ StoreSettings LoadStoreSettings(const std::string& path);
 
 class Popup_Rate : public PopupBase {
  public:
+  Popup_Rate() { waitsItsTurn = true; }
   std::vector<Card_Star> listStar;
   int idStarRate = -1;
   engine::core::Handle<engine::core::Object> obj_BtnSureOn, obj_BtnSureOff;

@@ -49,6 +49,7 @@ void SceneManager::OnStart() {
 
 void SceneManager::OnFrame() {
   if (async && !async->isDone) return;
+  ServeWaiting();
   AppOpenAdsManager* aoa = AppOpenAdsManager::ins();
   MaxManager* max = MaxManager::ins();
   if (aoa == nullptr || max == nullptr) return;
@@ -220,12 +221,56 @@ PopupBase* SceneManager::ShowPopup(engine::core::Handle<PopupBase>& slot, const 
                                    const char* name) {
   PopupBase* popup = CreatePopup(slot, tmpl, name);
   if (popup == nullptr) return nullptr;
-  engine::core::Object& o = popup->object();
+  if (popup->waitsItsTurn && !popup->object().activeSelf() && (IsOpenPopUp() || !waiting_.empty())) {
+    if (!IsWaiting(popup)) {
+      log::Infof("Popup {} waits for the open one to close", name);
+      waiting_.emplace_back(popup);
+    }
+    return popup;
+  }
+  Present(*popup);
+  return popup;
+}
+
+void SceneManager::Present(PopupBase& popup) {
+  engine::core::Object& o = popup.object();
   o.SetLocalScale(glm::vec3(1.0f));
   o.SetAsLastSibling();
   o.SetActive(false);
-  popup->Show();
-  return popup;
+  popup.Show();
+}
+
+bool SceneManager::IsWaiting(const PopupBase* popup) const {
+  return popup != nullptr &&
+         std::any_of(waiting_.begin(), waiting_.end(), [popup](const auto& h) { return h.get() == popup; });
+}
+
+bool SceneManager::HasWaitingPopup() const {
+  return std::any_of(waiting_.begin(), waiting_.end(), [](const auto& h) { return h.alive(); });
+}
+
+void SceneManager::AfterWaitingPopups(std::function<void()> next) {
+  if (!next) return;
+  if (!HasWaitingPopup() && !IsOpenPopUp()) {
+    next();
+    return;
+  }
+  afterWaiting_.push_back(std::move(next));
+}
+
+void SceneManager::ServeWaiting() {
+  // A held popup may close as it opens (nothing left to offer): the next one follows at once.
+  while (!IsOpenPopUp()) {
+    std::erase_if(waiting_, [](const auto& h) { return !h.alive(); });
+    if (waiting_.empty()) break;
+    engine::core::Handle<PopupBase> next = waiting_.front();
+    waiting_.erase(waiting_.begin());
+    Present(*next);
+  }
+  if (afterWaiting_.empty() || IsOpenPopUp() || !waiting_.empty()) return;
+  auto continuations = std::move(afterWaiting_);
+  afterWaiting_.clear();
+  for (auto& next : continuations) next();
 }
 
 namespace {

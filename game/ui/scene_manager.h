@@ -105,6 +105,13 @@ class SceneManager : public engine::core::Component,
   PopupBase* ShowPopup_OfferFreeSkin();
   PopupBase* ShowPopup_NoAds();
   bool IsOpenPopUp() const;
+  // One popup at a time: a popup that waits its turn (PopupBase::waitsItsTurn) and is asked for
+  // while another is open is held here, created but hidden, and shown once no popup is open.
+  // Held popups are dropped with the scene.
+  bool IsWaiting(const PopupBase* popup) const;
+  bool HasWaitingPopup() const;
+  // Runs `next` once every held popup has been shown and closed (at once when none is held).
+  void AfterWaitingPopups(std::function<void()> next);
 
   // --- gold counter ---
   void OpenTweenGem(engine::core::Handle<engine::ui::Text> txt_gem, int currentGold,
@@ -121,6 +128,10 @@ class SceneManager : public engine::core::Component,
  private:
   PopupBase* CreatePopup(engine::core::Handle<PopupBase>& slot, const engine::core::Template& tmpl, const char* name);
   PopupBase* ShowPopup(engine::core::Handle<PopupBase>& slot, const engine::core::Template& tmpl, const char* name);
+  // Brings a created popup to the front and shows it.
+  void Present(PopupBase& popup);
+  // Shows the next held popup when none is open; runs the waiting continuations when none is held.
+  void ServeWaiting();
   // Ends a change that cannot complete, so the screen can still be left.
   void AbandonChange(const std::string& why);
   void LoadScene(const std::string& name);
@@ -129,6 +140,8 @@ class SceneManager : public engine::core::Component,
   engine::time::Routine I_TweenGem(int gem, std::function<void()> callback);
 
   bool endGameRequested_ = false;
+  std::vector<engine::core::Handle<PopupBase>> waiting_;
+  std::vector<std::function<void()>> afterWaiting_;
 };
 
 }  // namespace game

@@ -282,7 +282,7 @@ TEST(EndOfMatchButtons, TwoWinsCompleteTheSkinProgressAndOfferTheClaimAll) {
   EXPECT_NE(f.save().currentSkinUnlock.keyID.find("hand"), std::string::npos);
 }
 
-TEST(EndOfMatchButtons, AfterTheOpeningAdOfflineAsksForTheInternetElseTheFreeSkinMayGreet) {
+TEST(EndOfMatchButtons, AfterTheOpeningAdOfflineAsksForTheInternetElseTheFreeSkinWaitsItsTurn) {
   struct Case {
     bool online;
     bool internetPopup, freeSkinOffer;
@@ -299,13 +299,11 @@ TEST(EndOfMatchButtons, AfterTheOpeningAdOfflineAsksForTheInternetElseTheFreeSki
     // Frames, not game time: the internet notice pauses the game.
     for (int i = 0; i < 90; ++i) f.run.harness.Step();
     EXPECT_EQ(open(f.sm->popup_TurnOnInternet), c.internetPopup);
-    EXPECT_EQ(open(f.sm->popup_OfferFreeSkin), c.freeSkinOffer);
-    if (c.freeSkinOffer) {
-      // The offered skin's icon steps aside for the free skin and comes back when it closes.
-      EXPECT_FALSE(p->twn_IconSkin->activeSelf());
-      f.sm->popup_OfferFreeSkin->Close(true);
-      EXPECT_TRUE(p->twn_IconSkin->activeSelf());
-    }
+    // One popup at a time: the offer is asked for but waits until this popup is left, and the
+    // offered skin's icon stays meanwhile.
+    EXPECT_FALSE(open(f.sm->popup_OfferFreeSkin));
+    EXPECT_EQ(f.sm->IsWaiting(f.sm->popup_OfferFreeSkin.get()), c.freeSkinOffer);
+    EXPECT_TRUE(p->twn_IconSkin->activeSelf());
     game::SetConnectionCheck(nullptr);
   }
 }

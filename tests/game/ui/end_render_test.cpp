@@ -20,6 +20,8 @@
 #include "game/scenes.h"
 #include "game/ui/form_gameplay.h"
 #include "game/ui/gameplay_scene.h"
+#include "game/ui/popup_offer_free_skin.h"
+#include "game/ui/templates_boot.h"
 #include "tests/game/ui/end_fixture.h"
 #include "tests/support/picture.h"
 
@@ -147,6 +149,47 @@ TEST_F(EndRenderTest, EachPopupDimsTheMatchUnderItsOwnRibbon) {
   for (const Picture* pic : {&win, &loss, &revive}) {
     EXPECT_LT(Brightness(pic->AtFraction(0.01f, 0.2f)), 0.75f * Brightness(plain.AtFraction(0.01f, 0.2f)));
   }
+}
+
+// One popup at a time: the free-skin offer that comes due while the end-of-match popup is up
+// waits for it, then opens on its own dimmed backdrop with its dancer drawn above it, and the
+// next match starts only once it is answered.
+TEST_F(EndRenderTest, AnOfferDueUnderTheEndOfMatchPopupWaitsAndThenDancesOverItsOwnBackdrop) {
+  game::AddHomeTemplates(*f_->run.gm);
+  game::SceneManager& sm = Match(250, 2);
+  f_->run.harness.AdvanceGame(2.5);
+  const Picture plain = Shot("match_plain_queue");
+  f_->save().progressSkin = 0.0f;  // below the skin offer's end: the free-skin offer is due
+  f_->run.gm->timeOffer = 999;
+  game::Popup_EndGame* end = EndPopup(sm, true);
+  ASSERT_NE(end, nullptr);
+  auto* offer = dynamic_cast<game::Popup_OfferFreeSkin*>(sm.popup_OfferFreeSkin.get());
+  ASSERT_NE(offer, nullptr) << "the offer was asked for";
+  EXPECT_TRUE(sm.IsWaiting(offer));
+  EXPECT_FALSE(offer->object().activeSelf());
+  EXPECT_TRUE(end->object().activeSelf());
+  const glm::vec2 stage{0.5f, 1150.0f / 1920.0f};
+  auto dancerBlue = [&](const Picture& pic) {
+    const glm::vec3 c = pic.AtFraction(stage.x, stage.y);
+    return c.b > c.r + 0.3f && c.b > c.g + 0.15f;
+  };
+  const Picture first = Shot("queue_1_end_of_match");
+  EXPECT_FALSE(dancerBlue(first));
+
+  end->Btn_Next();
+  const double start = f_->run.harness.clock().gameTime();
+  while (!offer->isOpened && f_->run.harness.clock().gameTime() - start < 10.0) f_->run.harness.Step();
+  ASSERT_TRUE(offer->isOpened) << "the offer follows once the way out is taken";
+  EXPECT_FALSE(end->object().activeSelf()) << "the end-of-match popup made room for it";
+  EXPECT_FALSE(sm.isChangingForm) << "the next match waits for the offer's answer";
+  const Picture second = Shot("queue_2_offer_after_it");
+  EXPECT_TRUE(dancerBlue(second)) << "the dancer is drawn above the backdrop";
+  EXPECT_LT(Brightness(second.AtFraction(0.01f, 0.1f)), 0.75f * Brightness(plain.AtFraction(0.01f, 0.1f)))
+      << "the offer dims the match with a backdrop of its own";
+
+  offer->OnBtnNoThanks();
+  f_->run.harness.Step(3);
+  EXPECT_TRUE(sm.isChangingForm) << "answered: the next match is on its way";
 }
 
 }  // namespace

@@ -37,6 +37,47 @@ class PopupsTest : public HomeTest {
   }
 };
 
+// --- one popup at a time ---
+
+// Offers the game makes by itself wait while another popup is open and come one after the other,
+// in the order asked; a popup the player opens does not wait.
+TEST_F(PopupsTest, OffersAskedForUnderAnOpenPopupComeOneAfterTheOtherWhenItCloses) {
+  OpenHome([](game::GameSave& s) { s.timeOfflineEarning = kDay - 3; });
+  auto& settings = Show<game::Popup_Settings>(sm->ShowPopup_Settings());
+  game::PopupBase* earning = sm->ShowPopup_Earning();
+  game::PopupBase* offer = sm->ShowPopup_OfferFreeSkin();
+  ASSERT_NE(earning, nullptr);
+  ASSERT_NE(offer, nullptr);
+  run.harness.Step(3);
+  EXPECT_TRUE(settings.isOpened);
+  EXPECT_FALSE(earning->isOpened);
+  EXPECT_FALSE(offer->isOpened);
+  EXPECT_TRUE(sm->IsWaiting(earning) && sm->IsWaiting(offer));
+  // Asked for twice, it still comes once.
+  sm->ShowPopup_Earning();
+  bool after = false;
+  sm->AfterWaitingPopups([&after] { after = true; });
+
+  settings.BtnClose();
+  run.harness.Step(2);
+  EXPECT_TRUE(earning->isOpened);
+  EXPECT_FALSE(offer->isOpened);
+  EXPECT_FALSE(after);
+  earning->Close(true);
+  run.harness.Step(2);
+  EXPECT_TRUE(offer->isOpened);
+  EXPECT_FALSE(sm->HasWaitingPopup());
+  EXPECT_FALSE(after);
+  offer->Close(true);
+  run.harness.Step(2);
+  EXPECT_TRUE(after) << "what waited for the offers runs once they are answered";
+  EXPECT_FALSE(earning->isOpened);
+
+  // Nothing open: an offer opens at once, and so does a popup the player asks for over it.
+  EXPECT_TRUE(sm->ShowPopup_OfferFreeSkin()->isOpened);
+  EXPECT_TRUE(sm->ShowPopup_Settings()->isOpened);
+}
+
 // --- offline earning ---
 
 TEST_F(PopupsTest, CollectingPaysTheFixedAmountOnceAndRecordsTheDay) {
