@@ -39,6 +39,14 @@ void Minigame_Manager::OnCreate() {
   if (GameManager::exists()) GameManager::ins()->minigameManager = this;
 }
 
+const char* Minigame_Manager::hintGesture() const {
+  const GameManager* gm = GameManager::existing();
+  const auto index = static_cast<std::size_t>(minigame);
+  if (gm == nullptr || index >= gm->catalog.arrayDatasMinigame.size()) return nullptr;
+  const std::string& words = gm->catalog.arrayDatasMinigame[index].txt_Tutorial;
+  return words.empty() ? nullptr : words.c_str();
+}
+
 float Minigame_Manager::Progress(const Character& c) const { return c.object().position().z; }
 
 void Minigame_Manager::FinishRun(Character& c) {

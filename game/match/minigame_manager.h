@@ -115,9 +115,10 @@ class Minigame_Manager : public engine::core::Component,
   // its own routine, handed the finger right after it pressed the start area (still down there);
   // none: the shared hold-and-steer play of match_autoplay.
   virtual AutoplayPolicy autoplayPolicy() const { return nullptr; }
-  // The words of the finger hint over the start area; none keeps drag-and-lift. Minigames whose
-  // gesture differs (always running, taps) override it.
-  virtual const char* hintGesture() const { return nullptr; }
+  // The words of the finger hint over the start area, naming this minigame's own gesture: by
+  // default the catalogue entry's one-line instruction; a minigame with a shorter word for it
+  // (taps, steering only) overrides it. None: the finger shows without words.
+  virtual const char* hintGesture() const;
   // The progress coordinate of the placing (larger is further ahead).
   virtual float Progress(const Character& c) const;
   // The finished character's run in a race; default: it celebrates.

@@ -189,8 +189,9 @@ void Form_Gameplay::StopMatchAutoplay() {
 }
 
 void Form_Gameplay::UIIntroGame() {
-  if (const char* hint = minigameManager ? minigameManager->hintGesture() : nullptr; hint != nullptr && txt_Hint) {
-    txt_Hint->SetText(hint);
+  if (txt_Hint) {
+    const char* hint = minigameManager ? minigameManager->hintGesture() : nullptr;
+    txt_Hint->SetText(hint != nullptr ? hint : "");
   }
   SetShown(obj_Tutorial, true);
   if (SceneManager* sm = SceneManager::ins()) SetShown(sm->canvas_Joystick, true);
@@ -357,9 +358,14 @@ Form_Gameplay& BuildFormGameplay(engine::core::World& w, SceneManager& sm, Minig
   // course would hide what lies ahead.
   Object& desGroup = ui::widgets::CreateRect(formObj, "obj_Des", glm::vec2(0.0f)).object();
   desGroup.GetComponent<ui::RectTransform>()->Stretch();
-  ui::Text& title = Label(desGroup, "txt_Title", std::string(MinigameName(minigame)), 84, {540, 1500});
+  // Both fit the screen with a margin: the title shrinks to one line, the instruction wraps
+  // onto two and shrinks if it must.
+  ui::Text& title = Label(desGroup, "txt_Title", std::string(MinigameName(minigame)), 84, {540, 1500}, kMid,
+                          look::kWhite, 960);
   form.txt_Title = &title;
-  ui::Text& des = Label(desGroup, "txt_Des", "", 48, {540, 1400});
+  ui::Text& des = Label(desGroup, "txt_Des", "", 48, {540, 1380}, kMid, look::kWhite, 960);
+  des.wrap = true;
+  des.object().GetComponent<ui::RectTransform>()->SetSizeDelta({960, 150});
   form.txt_Des = &des;
   form.obj_Des = &desGroup;
 
@@ -382,7 +388,7 @@ Form_Gameplay& BuildFormGameplay(engine::core::World& w, SceneManager& sm, Minig
   form.btn_Settings = &settings;
 
   ui::Button& booster =
-      At(ui::widgets::CreateButton(formObj, "tran_BtnBooster", "BOOST", look::kOrange, {260, 120}), {900, 1500});
+      At(ui::widgets::CreateButton(formObj, "tran_BtnBooster", "BOOST", look::kOrange, {260, 120}), {900, 1210});
   booster.onClick.AddListener([&form] { form.Btn_Booster(); });
   form.tran_BtnBooster = &booster.object();
   form.btn_Booster = &booster;
@@ -393,7 +399,11 @@ Form_Gameplay& BuildFormGameplay(engine::core::World& w, SceneManager& sm, Minig
   ui::CanvasGroup& hintGroup = tutorialObj.AddComponent<ui::CanvasGroup>();
   ui::Image& finger = ui::widgets::CreateImage(tutorialObj, "obj_All", {1, 1, 1, 0.85f}, {140, 140}, 70);
   finger.raycastTarget = false;
-  form.txt_Hint = &Label(finger.object(), "Hint", "drag to steer, lift to push", 44, {540, 960 - 130});
+  // The words come from the minigame (UIIntroGame): its own gesture, never another's.
+  ui::Text& hint = Label(finger.object(), "Hint", "", 44, {540, 960 - 150}, kMid, look::kWhite, 900);
+  hint.wrap = true;
+  hint.object().GetComponent<ui::RectTransform>()->SetSizeDelta({900, 130});
+  form.txt_Hint = &hint;
   Tutorial& tutorial = tutorialObj.AddComponent<Tutorial>();
   tutorial.obj_All = &finger.object();
   tutorial.canvasGroup = &hintGroup;

@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <cctype>
 
 #include "engine/anim/animation_system.h"
 #include "engine/nav/navigation.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/canvas.h"
+#include "engine/render/font.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_renderer.h"
+#include "engine/ui/ui_system.h"
+#include "game/core/catalog.h"
 #include "game/core/model_char.h"
 #include "game/match/ai_bot.h"
 #include "game/match/match_scene.h"
@@ -34,11 +40,14 @@ class FormGameplayTest : public ::testing::Test {
   ~FormGameplayTest() override { std::filesystem::remove_all(run.dir); }
 
   // The managers with a loaded record that `tune` adjusts, then the minigame's scene.
-  void Load(Minigame m, const std::function<void(game::GameSave&)>& tune = nullptr) {
+  // With `shipped`, the managers hold the game's own catalogue instead of the test one.
+  void Load(Minigame m, const std::function<void(game::GameSave&)>& tune = nullptr, bool shipped = false) {
     game::RegisterScenes(run.world().scenes());
     if (!game::GameManager::exists()) {
-      run.world().scenes().Register("Boot", [this](engine::core::World& w) {
-        run.AddManagers(spine_test::TestCatalog(), [](game::GameManager& gm) { gm.isStartupEnabled = false; });
+      run.world().scenes().Register("Boot", [this, shipped](engine::core::World& w) {
+        game::Catalog catalog = shipped ? game::LoadCatalog(game::CatalogDir(), [](const std::string&) { return true; })
+                                        : spine_test::TestCatalog();
+        run.AddManagers(std::move(catalog), [](game::GameManager& gm) { gm.isStartupEnabled = false; });
         game::BuildSceneManager(w);
       });
       run.world().LoadSceneNow("Boot");
@@ -308,6 +317,85 @@ TEST_F(FormGameplayTest, PlayerDeathOpensTheRevivePopupUnlessTheEndPopupExists) 
       EXPECT_TRUE(p.isAlive);
     }
   }
+}
+
+// The finger hint names each minigame's own gesture: the minigame's hook, by default its
+// catalogue line, never one minigame's words in another.
+TEST_F(FormGameplayTest, TheHintNamesEachMinigamesOwnGesture) {
+  std::set<std::string> hints;
+  for (Minigame m : {Minigame::WackyRun, Minigame::PlatformPush, Minigame::HitAndRun, Minigame::SnakeBlock,
+                     Minigame::SidestepSlope, Minigame::Slither}) {
+    SCOPED_TRACE(game::MinigameName(m));
+    Load(m, [](game::GameSave& s) { s.levelEnded = 3; }, true);
+    run.harness.AdvanceGame(5.0);  // the intro is over: the hint is up
+    ASSERT_TRUE(Shown(form->obj_Tutorial));
+    const char* hook = manager->hintGesture();
+    ASSERT_NE(hook, nullptr);
+    const std::string shown = form->txt_Hint->text();
+    EXPECT_EQ(shown, hook);
+    std::string lower;
+    for (char ch : shown) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    EXPECT_TRUE(lower.find("hold") != std::string::npos || lower.find("drag") != std::string::npos ||
+                lower.find("tap") != std::string::npos)
+        << shown;
+    hints.insert(shown);
+  }
+  EXPECT_EQ(hints.size(), 6u) << "every minigame has words of its own";
+}
+
+// The longest title, instruction and hint of the shipped catalogue stay inside their boxes on
+// the gameplay screen, and the booster stands clear of the title.
+TEST_F(FormGameplayTest, TheCataloguesLongestTextsStayInsideTheirBoxes) {
+  Load(Minigame::PlatformPush, [](game::GameSave& s) { s.levelEnded = 3; }, true);
+  std::string title, tutorial;
+  for (const game::Data_Minigame& d : run.gm->catalog.arrayDatasMinigame) {
+    if (d.txt_Title.size() > title.size()) title = d.txt_Title;
+    if (d.txt_Tutorial.size() > tutorial.size()) tutorial = d.txt_Tutorial;
+  }
+  ASSERT_FALSE(title.empty());
+  run.harness.AdvanceGame(1.0);
+  form->txt_Title->SetText(title);
+  form->txt_Des->SetText(tutorial);
+  form->txt_Hint->SetText(tutorial);
+  form->obj_Tutorial->SetActive(true);
+  form->tran_BtnBooster->SetActive(true);
+  auto* uiSystem = engine::ui::UiSystem::Of(run.world());
+  ASSERT_NE(uiSystem, nullptr);
+  const engine::ui::DrawList& list = uiSystem->BuildDrawList();
+
+  engine::render::Fonts fonts;
+  ASSERT_TRUE(fonts.AddDefaults());
+  int checked = 0;
+  engine::render::Rect titleInk;
+  for (const engine::ui::DrawCommand& c : list.commands()) {
+    if (c.kind != engine::ui::DrawCommand::Kind::Text || (c.text != title && c.text != tutorial)) continue;
+    engine::ui::DrawList one;
+    one.Add() = c;
+    engine::render::Canvas canvas(&fonts);
+    engine::ui::Submit(one, canvas);
+    // Each glyph's quad carries the distance field's margin around the ink.
+    const float pad = engine::render::Fonts::kPadding * c.fontSize / engine::render::Fonts::kBaseSize;
+    glm::vec2 lo(1e9f), hi(-1e9f);
+    for (const auto& v : canvas.vertices()) {
+      lo = glm::min(lo, v.position + pad);
+      hi = glm::max(hi, v.position - pad);
+    }
+    const glm::vec2 boxMin = c.origin, boxMax = c.origin + c.edgeX + c.edgeY;
+    EXPECT_GE(lo.x, boxMin.x - 0.5f) << c.text;
+    EXPECT_LE(hi.x, boxMax.x + 0.5f) << c.text;
+    EXPECT_GE(lo.y, boxMin.y - 0.5f) << c.text;
+    EXPECT_LE(hi.y, boxMax.y + 0.5f) << c.text;
+    // Inside the screen too.
+    EXPECT_GE(lo.x, 0.0f);
+    EXPECT_LE(hi.x, uiSystem->screenSize().x);
+    if (c.text == title) titleInk = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    ++checked;
+  }
+  EXPECT_EQ(checked, 3) << "the title, the instruction and the hint";
+  const engine::ui::Rect boost = form->tran_BtnBooster->GetComponent<engine::ui::RectTransform>()->ScreenBounds();
+  const bool overlap = boost.min.x < titleInk.x + titleInk.width && titleInk.x < boost.max.x &&
+                       boost.min.y < titleInk.y + titleInk.height && titleInk.y < boost.max.y;
+  EXPECT_FALSE(overlap) << "the booster covers the title";
 }
 
 }  // namespace
