@@ -1,6 +1,9 @@
 #include "game/match/indicator.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
@@ -41,7 +44,10 @@ void Indicator::setUpIndicator(Character& c) {
     if (g) g->SetColor(color);
   }
   if (txt_NamePlayer) {
-    txt_NamePlayer->SetColor(color);
+    // White reads on the dark tag whatever the colour; the colour rims the letters and fills
+    // the dot beside them.
+    txt_NamePlayer->SetColor(glm::vec4(1.0f));
+    txt_NamePlayer->outlineColor = glm::vec4(glm::vec3(color) * 0.7f, 1.0f);
     txt_NamePlayer->SetText(c.username);
   }
   object().SetActive(true);
@@ -120,6 +126,59 @@ glm::vec2 LocationIndicator::UpdateOffScreen(const glm::vec3& target, bool isFon
   return at;
 }
 
+namespace {
+// The tags already placed in this physics step, so the next one stands clear of them; the
+// roster's order decides who keeps its place (the player first).
+struct PlacedTags {
+  const engine::core::World* world = nullptr;
+  std::uint64_t step = ~std::uint64_t{0};
+  std::vector<std::pair<const LocationIndicator*, glm::vec2>> centers;
+};
+PlacedTags& Placed() {
+  static PlacedTags placed;
+  return placed;
+}
+}  // namespace
+
+glm::vec2 LocationIndicator::ClearOfHudAndTags(glm::vec2 at, float h) {
+  const glm::vec2 size = kTagPixels * rateResolution;
+  // The counters, the pause button and the clock take the top of the screen.
+  const float hudBottom = h - kHudPixels * rateResolution;
+  const std::uint64_t physicsStep = engine::runtime::ClockOf(*this).physicsStepCount();
+  PlacedTags& placed = Placed();
+  if (placed.world != &world() || placed.step != physicsStep) {
+    placed.world = &world();
+    placed.step = physicsStep;
+    placed.centers.clear();
+  }
+  // Placed again in the same step (tests do): its earlier place is not an obstacle.
+  std::erase_if(placed.centers, [this](const auto& c) { return c.first == this; });
+  const float y0 = std::min(at.y, hudBottom - size.y * 0.5f);
+  auto clear = [&](float y) {
+    for (const auto& [owner, other] : placed.centers) {
+      if (std::abs(at.x - other.x) < size.x && std::abs(y - other.y) < size.y) return false;
+    }
+    return true;
+  };
+  // The nearest free place, a tag's height at a time: above first, then below.
+  const float step = size.y + 2.0f;
+  at.y = y0;
+  for (int k = 0; k < 16; ++k) {
+    const float up = y0 + static_cast<float>(k) * step;
+    if (up + size.y * 0.5f <= hudBottom + 1e-3f && clear(up)) {
+      at.y = up;
+      break;
+    }
+    const float down = y0 - static_cast<float>(k) * step;
+    if (k > 0 && down >= size.y * 0.5f && clear(down)) {
+      at.y = down;
+      break;
+    }
+  }
+  placed.centers.emplace_back(this, at);
+  return at;
+}
+
 void LocationIndicator::Place(const glm::vec3& anchor, float w, float h) {
   if (!measured_) Measure(w, h);
   pos = anchor;
@@ -143,8 +202,8 @@ void LocationIndicator::Place(const glm::vec3& anchor, float w, float h) {
   if (isOnScreen) {
     Show(UiRotational, false);
     Show(UiStational, true);
-    SetLocal(UiStational, glm::vec2(pos_Display));
-    placedAt = glm::vec2(pos_Display);
+    placedAt = ClearOfHudAndTags(glm::vec2(pos_Display), h);
+    SetLocal(UiStational, placedAt);
     arrowAngle = 180.0f;
     if (objRotational) objRotational->SetLocalEulerAngles({0.0f, 0.0f, 180.0f});
   } else {

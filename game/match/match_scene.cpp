@@ -112,28 +112,48 @@ engine::core::Template IndicatorTemplate() {
     LocationIndicator& li = loc.AddComponent<LocationIndicator>();
     ind.locationIndicator = &li;
     li.indicator = &ind;
-    ui::Image& tag = ui::widgets::CreateImage(loc, "UiStational", {0, 0, 0, 0.45f}, {150, 34}, 17);
+    // The tag: a dark pill, the character's colour as a dot, the name in white (the player's
+    // own reads YOU); white on the dark pill reads for every colour of the palette.
+    // Pixels of the indicator canvas at a 960-pixel-high screen (the tag scales with the screen).
+    const glm::vec2 kTagSize = LocationIndicator::kTagPixels;
+    ui::Image& tag = ui::widgets::CreateImage(loc, "UiStational", {0, 0, 0, 0.55f}, kTagSize, kTagSize.y * 0.5f);
     tag.raycastTarget = false;
     tag.object().GetComponent<ui::RectTransform>()->SetAnchor({0.0f, 0.0f});
     li.UiStational = &tag.object();
-    ui::Text& name = ui::widgets::CreateText(tag.object(), "txt_NamePlayer", "", 22, glm::vec4(1.0f), {150, 34});
+    ui::Image& dot = ui::widgets::CreateImage(tag.object(), "Dot", glm::vec4(1.0f), {20, 20}, 10);
+    dot.raycastTarget = false;
+    dot.object().GetComponent<ui::RectTransform>()->SetAnchoredPosition({-kTagSize.x * 0.5f + 18.0f, 0});
+    ind.imageRenders.emplace_back(&dot);
+    const glm::vec2 nameBox{kTagSize.x - 42.0f, kTagSize.y};
+    ui::Text& name = ui::widgets::CreateText(tag.object(), "txt_NamePlayer", "", 22, glm::vec4(1.0f), nameBox);
     name.raycastTarget = false;
+    name.outlineWidth = 2.0f;
+    name.object().GetComponent<ui::RectTransform>()->SetAnchoredPosition({12, 0});
     ind.txt_NamePlayer = &name;
-    ui::Image& icon = ui::widgets::CreateImage(tag.object(), "iconPlayer", glm::vec4(1.0f), {26, 26}, 13);
-    icon.raycastTarget = false;
-    ind.iconPlayer = &icon.object();
-    ind.imageRenders.emplace_back(&icon);
-    ui::Image& crown = ui::widgets::CreateImage(tag.object(), "obj_Crown1", {1.0f, 0.85f, 0.2f, 1.0f}, {30, 20}, 4);
+    ui::Text& you = ui::widgets::CreateText(tag.object(), "iconPlayer", "YOU", 24, {1.0f, 0.92f, 0.3f, 1.0f}, nameBox);
+    you.raycastTarget = false;
+    you.outlineWidth = 2.5f;
+    you.outlineColor = {0.1f, 0.08f, 0.02f, 1.0f};
+    you.object().GetComponent<ui::RectTransform>()->SetAnchoredPosition({12, 0});
+    ind.iconPlayer = &you.object();
+    // The leader's crown: a crown, gold with a dark rim, sitting on the tag.
+    ui::Text& crown = ui::widgets::CreateText(tag.object(), "obj_Crown1", "\u265B", 34, {1.0f, 0.82f, 0.15f, 1.0f},
+                                              {44, 40});
     crown.raycastTarget = false;
-    crown.object().GetComponent<ui::RectTransform>()->SetAnchoredPosition({0, 30});
+    crown.outlineWidth = 3.0f;
+    crown.outlineColor = {0.35f, 0.2f, 0.0f, 1.0f};
+    crown.object().GetComponent<ui::RectTransform>()->SetAnchoredPosition({0, kTagSize.y * 0.5f + 16.0f});
     crown.object().SetActive(false);
     ind.obj_Crown1 = &crown.object();
-    ui::Image& arrowRoot = ui::widgets::CreateImage(loc, "UiRotational", {0, 0, 0, 0.0f}, {40, 40});
+    // Off screen: an arrow in the character's colour pointing at it from the screen's edge.
+    ui::Image& arrowRoot = ui::widgets::CreateImage(loc, "UiRotational", {0, 0, 0, 0.0f}, {44, 44});
     arrowRoot.raycastTarget = false;
     arrowRoot.object().GetComponent<ui::RectTransform>()->SetAnchor({0.0f, 0.0f});
     li.UiRotational = &arrowRoot.object();
-    ui::Image& arrow = ui::widgets::CreateImage(arrowRoot.object(), "objRotational", glm::vec4(1.0f), {22, 34}, 6);
+    ui::Text& arrow = ui::widgets::CreateText(arrowRoot.object(), "objRotational", "\u25B2", 40, glm::vec4(1.0f), {44, 44});
     arrow.raycastTarget = false;
+    arrow.outlineWidth = 3.0f;
+    arrow.outlineColor = {0.05f, 0.05f, 0.1f, 0.9f};
     li.objRotational = &arrow.object();
     ind.imageRenders.emplace_back(&arrow);
     arrowRoot.object().SetActive(false);

@@ -388,7 +388,7 @@ Form_Gameplay& BuildFormGameplay(engine::core::World& w, SceneManager& sm, Minig
   form.btn_Settings = &settings;
 
   ui::Button& booster =
-      At(ui::widgets::CreateButton(formObj, "tran_BtnBooster", "BOOST", look::kOrange, {260, 120}), {900, 1210});
+      At(ui::widgets::CreateButton(formObj, "tran_BtnBooster", "BOOST", look::kOrange, {260, 120}), {840, 1210});
   booster.onClick.AddListener([&form] { form.Btn_Booster(); });
   form.tran_BtnBooster = &booster.object();
   form.btn_Booster = &booster;

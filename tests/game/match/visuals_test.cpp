@@ -150,6 +150,35 @@ TEST_F(IndicatorTest, AShowingBannerPushesLowTagsToArrowsAboveIt) {
   EXPECT_GT(loc->placedAt.y, loc->highBanner);
 }
 
+// Tags keep out of the counters, the pause button and the clock at the top of the screen, and
+// out of each other: the first placed in a step keeps its place, the others stand above it.
+TEST_F(IndicatorTest, TagsStayBelowTheTopStripAndClearOfEachOther) {
+  std::vector<game::LocationIndicator*> locs{loc};
+  for (int k = 0; k < 3; ++k) {
+    Object& o = loc->world().CreateObject("Loc" + std::to_string(k));
+    auto* more = &o.AddComponent<game::LocationIndicator>();
+    more->UiStational = &loc->world().CreateObject("Tag", &o);
+    more->UiRotational = &loc->world().CreateObject("Arrow", &o);
+    more->Measure(kW, kH);
+    locs.push_back(more);
+  }
+  const glm::vec2 size = game::LocationIndicator::kTagPixels;
+  const float hudBottom = kH - game::LocationIndicator::kHudPixels;
+  for (const glm::vec3 anchor : {glm::vec3{270, 400, 5}, glm::vec3{270, 900, 5}}) {
+    harness.Step();  // a new step: nobody placed yet
+    for (auto* l : locs) l->Place(anchor, kW, kH);
+    if (anchor.y < 500) EXPECT_EQ(locs[0]->placedAt, glm::vec2(270, 430)) << "the first keeps its place";
+    for (std::size_t i = 0; i < locs.size(); ++i) {
+      EXPECT_TRUE(locs[i]->isOnScreen);
+      EXPECT_LE(locs[i]->placedAt.y + size.y * 0.5f, hudBottom + 1e-3f) << i;
+      for (std::size_t j = 0; j < i; ++j) {
+        const glm::vec2 d = glm::abs(locs[i]->placedAt - locs[j]->placedAt);
+        EXPECT_TRUE(d.x >= size.x || d.y >= size.y) << i << " over " << j << " at anchor y " << anchor.y;
+      }
+    }
+  }
+}
+
 TEST(GemTest, GemCountsByAmountAndTheCurvesEnds) {
   struct Case {
     int amount, gems;
