@@ -140,8 +140,10 @@ PlacedTags& Placed() {
 }
 }  // namespace
 
-glm::vec2 LocationIndicator::ClearOfHudAndTags(glm::vec2 at, float h) {
+glm::vec2 LocationIndicator::ClearOfHudAndTags(glm::vec2 at, float w, float h) {
   const glm::vec2 size = kTagPixels * rateResolution;
+  // The whole tag on screen, also for a character at the edge.
+  if (w > size.x) at.x = std::clamp(at.x, size.x * 0.5f, w - size.x * 0.5f);
   // The counters, the pause button and the clock take the top of the screen.
   const float hudBottom = h - kHudPixels * rateResolution;
   const std::uint64_t physicsStep = engine::runtime::ClockOf(*this).physicsStepCount();
@@ -202,7 +204,7 @@ void LocationIndicator::Place(const glm::vec3& anchor, float w, float h) {
   if (isOnScreen) {
     Show(UiRotational, false);
     Show(UiStational, true);
-    placedAt = ClearOfHudAndTags(glm::vec2(pos_Display), h);
+    placedAt = ClearOfHudAndTags(glm::vec2(pos_Display), w, h);
     SetLocal(UiStational, placedAt);
     arrowAngle = 180.0f;
     if (objRotational) objRotational->SetLocalEulerAngles({0.0f, 0.0f, 180.0f});

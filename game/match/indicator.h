@@ -64,9 +64,9 @@ class LocationIndicator : public engine::core::Component {
   // a 960-pixel-high screen (scaled by rateResolution).
   static constexpr glm::vec2 kTagPixels{170.0f, 38.0f};
   static constexpr float kHudPixels = 150.0f;
-  // Where a tag meant for `at` goes: below the top strip and clear of the tags placed before it
-  // in this step.
-  glm::vec2 ClearOfHudAndTags(glm::vec2 at, float h);
+  // Where a tag meant for `at` goes: on screen, below the top strip and clear of the tags placed
+  // before it in this step.
+  glm::vec2 ClearOfHudAndTags(glm::vec2 at, float w, float h);
   // Where the tag and arrow were put this step, pixels.
   glm::vec2 placedAt{0.0f};
   float arrowAngle = 0.0f;

@@ -164,13 +164,16 @@ TEST_F(IndicatorTest, TagsStayBelowTheTopStripAndClearOfEachOther) {
   }
   const glm::vec2 size = game::LocationIndicator::kTagPixels;
   const float hudBottom = kH - game::LocationIndicator::kHudPixels;
-  for (const glm::vec3 anchor : {glm::vec3{270, 400, 5}, glm::vec3{270, 900, 5}}) {
+  for (const glm::vec3 anchor : {glm::vec3{270, 400, 5}, glm::vec3{270, 900, 5}, glm::vec3{10, 400, 5}}) {
     harness.Step();  // a new step: nobody placed yet
     for (auto* l : locs) l->Place(anchor, kW, kH);
-    if (anchor.y < 500) EXPECT_EQ(locs[0]->placedAt, glm::vec2(270, 430)) << "the first keeps its place";
+    if (anchor.y < 500) {
+      EXPECT_EQ(locs[0]->placedAt, glm::vec2(std::max(anchor.x, size.x * 0.5f), 430)) << "the first keeps its place";
+    }
     for (std::size_t i = 0; i < locs.size(); ++i) {
       EXPECT_TRUE(locs[i]->isOnScreen);
       EXPECT_LE(locs[i]->placedAt.y + size.y * 0.5f, hudBottom + 1e-3f) << i;
+      EXPECT_GE(locs[i]->placedAt.x - size.x * 0.5f, -1e-3f) << "the whole tag on screen";
       for (std::size_t j = 0; j < i; ++j) {
         const glm::vec2 d = glm::abs(locs[i]->placedAt - locs[j]->placedAt);
         EXPECT_TRUE(d.x >= size.x || d.y >= size.y) << i << " over " << j << " at anchor y " << anchor.y;
