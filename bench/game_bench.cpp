@@ -212,6 +212,9 @@ Figures PlayMinigame(game::Minigame minigame, bool windowed) {
     const auto start = Clock::now();
     auto lastSwap = start;
     while (e.clock().gameTime() - startGame < kMatchSeconds && frames.size() < 100000) {
+      // The 60 Hz limiter would make every frame that fits in its period read 16.7 ms; the swap
+      // to swap figure is what a frame costs, so the window runs unthrottled like its floor.
+      if (windowed) e.clock().SetTargetFrameRate(0);
       const double presentBefore = rig.timed->presentSeconds;
       t = Clock::now();
       e.Step();
