@@ -96,6 +96,10 @@ engine::audio::ClipPtr Make(const std::string& name) {
     const double notes[] = {392.0, 349.23, 311.13};
     for (double f : notes) x.Tone(f, f * 0.98, 0.2, 0.45, 7, true);
     x.Tone(261.63, 220.0, 0.45, 0.45, 4, true);
+  } else if (name == "roar") {
+    // A big, round growl that wobbles up and down: loud, not nasty.
+    x.Noise(0.9, 0.35, 2.5, 0.05, 15);
+    for (int i = 0; i < 6; ++i) x.Tone(95 + 25 * (i % 2), 120 - 25 * (i % 2), 0.15, 0.55, 3, true, static_cast<std::size_t>(i * 0.15 * kRate));
   } else if (name == "whoosh") {
     x.Noise(0.35, 0.5, 0, 0.12, 14, true);
   } else if (name == "music") {
@@ -126,7 +130,7 @@ engine::audio::ClipPtr Make(const std::string& name) {
 
 const std::vector<std::string>& SoundBank::Names() {
   static const std::vector<std::string> names = {"click", "hit",       "punch", "splash", "drown",  "pop",  "bomb",
-                                                 "coin",  "countdown", "win",   "lose",   "whoosh", "music"};
+                                                 "coin",  "countdown", "win",   "lose",   "whoosh", "music", "roar"};
   return names;
 }
 

@@ -162,9 +162,11 @@ void Minigame_Manager::InitGameBase() {
 
   // 7. The intro camera.
   PlaceIntroCamera();
-  engine::time::Timer::Schedule(*this, introCameraDelay(), [] {
-    if (camFollower* cam = camFollower::ins()) cam->state = 1;
-  });
+  if (introCameraDelay() >= 0.0f) {
+    engine::time::Timer::Schedule(*this, introCameraDelay(), [] {
+      if (camFollower* cam = camFollower::ins()) cam->state = 1;
+    });
+  }
   if (camFollower* cam = camFollower::ins()) {
     engine::core::Handle<Minigame_Manager> self(this);
     cam->actionStartGame = [self] {

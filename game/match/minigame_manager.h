@@ -139,6 +139,8 @@ class Minigame_Manager : public engine::core::Component,
   virtual void DressBot(Character& c, int k, int color);
   // The intro camera's pose: by default the rig's intro pose.
   virtual void PlaceIntroCamera();
+  // Seconds before the camera leaves its intro pose; below 0 the controller moves it itself
+  // (the ghost hall, once its bosses have made their entrance).
   virtual float introCameraDelay() const { return 1.5f; }
 
   // The StartGame and EndGame skeletons: true when this call changed the phase.

@@ -1,6 +1,6 @@
 // The minigames' map files as designers edit them: the first byte picks the kind (a race course,
 // a brawl floor, a pellet arena, a snake crossing, an uphill slope, a water course, a cutting
-// board or a skewer board), the rest is the file. Whatever it holds, the loader yields a map or names the problem in the log, and never
+// board, a skewer board or a ghost hall), the rest is the file. Whatever it holds, the loader yields a map or names the problem in the log, and never
 // crashes; and a map it yields is one a match can be played on: hazards on the course's lanes
 // between the start and the finish, checkpoints rising to past the finish, every brawler starting
 // on a block of the floor, an arena whose start points, pellets and spawn rectangle lie on its
@@ -8,7 +8,8 @@
 // cells inside the course, a slope whose waypoints climb past its finish, and a water course with
 // a wave pattern, a finish ahead and boats that do not touch, and a cutting board with areas for
 // both of the cook's hands, inside the board, and every start point on it, and a skewer board
-// whose groups can all act and leave somewhere safe.
+// whose groups can all act and leave somewhere safe, and a ghost hall whose start points lie on
+// its floor and whose bosses can reach their entrance points and sides.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "game/minigames/cutting_board/cutting_board_data.h"
+#include "game/minigames/ghost_chaser/ghost_chaser_hall.h"
 #include "game/minigames/hit_and_run/hit_and_run_course.h"
 #include "game/minigames/platform_push/platform_push_floors.h"
 #include "game/minigames/sidestep_slope/sidestep_slope_data.h"
@@ -158,17 +160,43 @@ void CheckSkewerBoard(const game::skewer_scurry::BoardData& b) {
   }
 }
 
+// A hall's characters all start on its floor, and every boss has an entrance point and a side it
+// can reach.
+void CheckHall(const game::ghost_chaser::HallData& h) {
+  fuzz_support::Check(!h.bosses.empty(), "a hall has a boss");
+  auto clear = [&h](const glm::vec2& q, float margin) {
+    if (std::abs(q.x) > h.halfX - margin || std::abs(q.y) > h.halfZ - margin) return false;
+    for (const game::ghost_chaser::Pillar& p : h.pillars) {
+      if (std::abs(q.x - p.at.x) <= p.size.x * 0.5f + margin && std::abs(q.y - p.at.y) <= p.size.y * 0.5f + margin) return false;
+    }
+    return true;
+  };
+  for (const glm::vec3& p : game::ghost_chaser::StartPoints(h, 10)) {
+    fuzz_support::Check(std::abs(p.x) < h.halfX && std::abs(p.z) < h.halfZ, "every start point lies on the floor");
+  }
+  if (h.bosses.size() == 1) {
+    fuzz_support::Check(clear(h.nodeStartOneBoss, 1.0f) && clear(h.bosses[0].side, 1.0f),
+                        "a lone boss can reach its entrance point and its side");
+    return;
+  }
+  fuzz_support::Check(h.nodeStartBoss.size() >= h.bosses.size() && h.nodeGoto2Side.size() >= h.bosses.size(),
+                      "every boss has its own entrance point and side");
+  for (std::size_t i = 0; i < h.bosses.size(); ++i) {
+    fuzz_support::Check(clear(h.nodeStartBoss[i], 1.0f) && clear(h.nodeGoto2Side[i], 1.0f), "every boss can reach its points");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool quiet = (fuzz_support::QuietLogs(), true);
   (void)quiet;
   if (size == 0) return 0;
-  const int kind = data[0] % 8;
+  const int kind = data[0] % 9;
   static const char* const kFiles[] = {"WackyRun_r0_m0.json", "PlatformPush_r0_m0.json", "Slither_r0_m0.json",
                                        "SnakeBlock_r0_m0.json", "SidestepSlope_r0_m0.json",
                                        "HitAndRun_r0_m0.json", "OnTheCuttingBoard_r0_m0.json",
-                                       "SkewerScurry_r0_m0.json"};
+                                       "SkewerScurry_r0_m0.json", "GhostChaser_r0_m0.json"};
   const auto path = fuzz_support::ScratchDir() / kFiles[kind];
   fuzz_support::WriteFile(path, std::string(reinterpret_cast<const char*>(data + 1), size - 1));
   if (kind == 0) {
@@ -185,8 +213,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const auto w = game::LoadHitAndRunCourse(path.string())) CheckWaterCourse(*w);
   } else if (kind == 6) {
     if (const auto b = game::cutting_board::LoadBoard(path.string())) CheckBoard(*b);
-  } else {
+  } else if (kind == 7) {
     if (const auto b = game::skewer_scurry::LoadBoard(path.string())) CheckSkewerBoard(*b);
+  } else {
+    if (const auto h = game::ghost_chaser::LoadHall(path.string())) CheckHall(*h);
   }
   return 0;
 }
