@@ -26,12 +26,17 @@ if count("MAX SDK Initialized") != 1:
     problems.append("the ad network did not start once")
 if count("Match booked") < 1:
     problems.append("no match was played")
+# The run may stop while an ad is up: that ad's request cannot have ended yet, and only that one.
+shown = [i for i, line in enumerate(lines) if "Ad network: showing" in line]
+closed = [i for i, line in enumerate(lines) if "Ad network:" in line and "closed" in line]
+ad_up = bool(shown) and (not closed or shown[-1] > closed[-1])
+up_kind = lines[shown[-1]] if ad_up else ""
 inter_asked, inter_ended = count("Ko đủ ĐK show Inter"), count("Interstitial request '")
-if inter_asked != inter_ended:
+if inter_asked - inter_ended != int("interstitial" in up_kind):
     problems.append(f"{inter_asked} interstitial requests but {inter_ended} endings")
 reward_asked = sum("Rewarded request '" in line and "' for '" in line for line in lines)
 reward_ended = sum("Rewarded request '" in line and "' ended" in line for line in lines)
-if reward_asked != reward_ended:
+if reward_asked - reward_ended != int("rewarded" in up_kind):
     problems.append(f"{reward_asked} rewarded requests but {reward_ended} endings")
 # Without requests, a show and a failure the endings above would hold of a run with no ads at all.
 shows = count("Ad network: showing")
@@ -48,9 +53,6 @@ else:
     for flag in ("interstitial waiting", "rewarded waiting", "app-open waiting"):
         if f"{flag} True" in state:
             problems.append(f"at quit: {flag}")
-    shown = [i for i, line in enumerate(lines) if "Ad network: showing" in line]
-    closed = [i for i, line in enumerate(lines) if "Ad network:" in line and "closed" in line]
-    ad_up = bool(shown) and (not closed or shown[-1] > closed[-1])
     if "ad on screen True" in state and not ad_up:
         problems.append("at quit an ad counts as on screen though none is")
 
