@@ -42,6 +42,10 @@ void SidestepSlope_Manager::PrepareMinigame() {
     if (p->tran_Rotate) p->tran_Rotate->SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
   }
   if (camFollower* cam = camFollower::ins()) {
+    // The intro flies to the start pose and the camera stays there all the climb: the slope's
+    // own framing goes there, high and far enough back to show the rocks well up the slope.
+    cam->localPositionStartGame = localPositionPlayGame;
+    cam->angleStartGame = anglePlayGame;
     cam->localPositionPlayGame = localPositionPlayGame;
     cam->anglePlayGame = anglePlayGame;
     cam->localPositionInGame_0 = localPositionPlayGame;
