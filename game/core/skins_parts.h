@@ -54,7 +54,7 @@ int LoadSkinContent(Catalog& catalog, const std::string& dir);
 
 // The picture of that icon name; null when none was made.
 engine::render::TexturePtr SkinIcon(const std::string& name);
-inline constexpr int kSkinIconSize = 64;
+inline constexpr int kSkinIconSize = 96;
 
 // The generated texture of that name; null (and a logged failure, once per name) when the name
 // is not a pattern this game makes.

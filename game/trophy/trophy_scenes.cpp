@@ -347,15 +347,12 @@ void BuildOfferX3(Object& formObj, Form_WinAll& form) {
   Label(badge.object(), "Text", "AD", 34, {800, 820}, {800, 820}, look::kOrange);
   form.obj_BtnClaimX3 = &claim.object();
   form.btn_ClaimX3 = &claim;
-  ui::Button& no =
-      At(widgets::CreateButton(panel.object(), "BtnLoseIt_ExtraMoney", "No, thanks", look::kPanel, {420, 100}),
-         {540, 610}, at);
-  no.object().GetComponent<ui::Image>()->bottomEdge = 0;
-  if (auto* t = no.object().FindChild("Label")->GetComponent<ui::Text>()) {
-    t->SetColor({0.45f, 0.47f, 0.52f, 1.0f});
-    t->outlineWidth = 0.0f;
-    t->fontSize = look::kBodySize;
-  }
+  // The quiet way out is plain text, not a button that competes with the offer.
+  ui::Text& noText = layout::Label(panel.object(), "BtnLoseIt_ExtraMoney", "No, thanks", look::kBodySize, {540, 610},
+                                   at, {0.45f, 0.47f, 0.52f, 1.0f}, 420);
+  noText.raycastTarget = true;
+  ui::Button& no = noText.object().AddComponent<ui::Button>();
+  no.targetGraphic = &noText;
   no.onClick.AddListener([f] { f->BtnLoseIt_ExtraMoney(); });
   form.btn_LoseItExtraMoney = &no;
   o.SetActive(false);

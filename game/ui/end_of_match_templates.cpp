@@ -144,14 +144,18 @@ void BuildWinChoices(Object& win, Popup_EndGame& p) {
 
   Object& case2 = Group(win, "Case2_OfferSkin", kMid).object();
   p.obj_Case2_OfferSkin = &case2;
-  ui::Button& claim = Btn(case2, "BtnClaimAll", "   CLAIM ALL", look::kOrange, {700, 160}, {540, 620});
+  ui::Button& claim = Btn(case2, "BtnClaimAll", "CLAIM ALL", look::kOrange, {700, 160}, {540, 620});
   PlayMark(claim, 700);
+  // The words between the play mark and the tripled gold, so the coin never covers a letter.
+  if (Object* words = claim.object().FindChild("Label")) {
+    words->GetComponent<ui::RectTransform>()->Stretch({100.0f, engine::ui::style::kButtonEdge, 200.0f, 0.0f});
+  }
   claim.onClick.AddListener([self] { self->Btn_ClaimAll(); });
   p.obj_BtnClaimAll = &claim.object();
   p.btn_ClaimAll = &claim;
   // The tripled gold, on the right of the label with its coin.
   ui::Image& claimCoin =
-      At(widgets::CreateImage(claim.object(), "Coin", look::kYellow, {44, 44}, 22), {758, 626}, {540, 620});
+      At(widgets::CreateImage(claim.object(), "Coin", look::kYellow, {44, 44}, 22), {748, 626}, {540, 620});
   claimCoin.raycastTarget = false;
   p.txt_MultiMoneyClaimAll = &Label(claim.object(), "TxtAmount", "300", 44, {822, 626}, {540, 620}, look::kWhite, 100);
   ui::Button& enoughSkin = TextBtn(case2, "Btn100IsEnough_skin", "No thanks", {540, 450});
@@ -167,7 +171,8 @@ void BuildWinPanel(Object& panel, Popup_EndGame& p) {
   Ribbon(win, "VICTORY!", look::kOrange, {540, 1600});
   BuildSkinProgress(win, p);
   // The plain reward of the win, always paid unless an advertisement triples it.
-  ui::Image& coin = At(widgets::CreateImage(win, "Coin", look::kYellow, {70, 70}, 35), {470, 820});
+  // The coin stands left of the amount, clear of its plus sign.
+  ui::Image& coin = At(widgets::CreateImage(win, "Coin", look::kYellow, {70, 70}, 35), {415, 820});
   coin.bottomEdge = 6.0f;
   coin.raycastTarget = false;
   Label(win, "TxtGold", "+100", 72, {580, 820}, kMid, look::kInk, 240);

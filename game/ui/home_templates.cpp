@@ -303,7 +303,8 @@ engine::core::Template PopupOfferFreeSkinTemplate() {
     p.canvasGroup = f.group;
     // Blue, green and yellow bodies first: the plain colours read best on the dancer.
     p.dataSkins = {1, 2, 3};
-    p.stageAt = {540, 1150};
+    p.stageAt = {540, 1170};
+    p.stageDistance = 6.0f;
     Object& pn = *f.panel;
     ui::Image& ribbon = At(widgets::CreateImage(pn, "Ribbon", look::kOrange, {860, 150}, 40), {540, 1680}, c);
     ribbon.bottomEdge = 14;
@@ -603,9 +604,9 @@ void BuildHomeSides(Object& a, Form_Home& form) {
   form.obj_BtnSetting =
       &ButtonAt(a, "BtnSetting", "⚙", look::kBlue, {130, 130}, {985, 1620}, kMid, [f] { f->Btn_Setting(); });
   form.obj_BtnLeft =
-      &ButtonAt(a, "BtnLeft", "◀", look::kBlue, {110, 140}, {80, 900}, kMid, [f] { f->ClickToNextSkin(false); });
+      &ButtonAt(a, "BtnLeft", "◀", look::kBlue, {110, 140}, {80, 640}, kMid, [f] { f->ClickToNextSkin(false); });
   form.obj_BtnRight =
-      &ButtonAt(a, "BtnRight", "▶", look::kBlue, {110, 140}, {1000, 900}, kMid, [f] { f->ClickToNextSkin(true); });
+      &ButtonAt(a, "BtnRight", "▶", look::kBlue, {110, 140}, {1000, 640}, kMid, [f] { f->ClickToNextSkin(true); });
   for (int k = 1; k < 3; ++k) {
     ui::Button& unlock = ButtonAt(a, k == 1 ? "BtnUnlockChar2" : "BtnUnlockChar3", "", look::kOrange, {250, 96},
                                   {540, 700}, kMid, [f, k] { f->Btn_UnlockSkinByIDChar(k); });

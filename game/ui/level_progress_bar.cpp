@@ -123,9 +123,10 @@ LevelProgressBar& BuildLevelProgressBar(Object& parent, float width) {
     bow.raycastTarget = false;
     node.gift = &gift.object();
     // The marker sits under the current step, pointing up at it.
-    ui::Image& arrow = ui::widgets::CreateImage(nodeObj, "ArrowUp", look::kYellow, {34, 34}, 8);
-    arrow.object().GetComponent<ui::RectTransform>()->SetAnchoredPosition({0.0f, -kCircle * 0.5f - 34.0f});
-    arrow.bottomEdge = 0.0f;
+    ui::Text& arrow = ui::widgets::CreateText(nodeObj, "ArrowUp", "\u25B2", 44.0f, look::kYellow, {48, 44});
+    arrow.object().GetComponent<ui::RectTransform>()->SetAnchoredPosition({0.0f, -kCircle * 0.5f - 30.0f});
+    arrow.outlineWidth = 4.0f;
+    arrow.outlineColor = look::kOutline;
     arrow.raycastTarget = false;
     node.arrowUp = &arrow.object();
     arrow.object().SetActive(false);

@@ -236,7 +236,9 @@ void Popup_Skin::RefreshCard(int category, int idSkin) {
   const bool unlocked = idSkin < static_cast<int>(saves.size()) && saves[static_cast<std::size_t>(idSkin)].isUnlock;
   if (engine::ui::Image* bg = card->image_BG.get()) bg->SetColor(unlocked ? sprite_Unlock : sprite_Lock);
   if (engine::ui::Image* avatar = card->image_Avatar.get()) {
-    avatar->SetColor(unlocked ? glm::vec4(1.0f) : glm::vec4(0.0f, 0.0f, 0.0f, 0.3f));
+    // Locked skins keep their own colour, dimmed, beside the lock: a row of grey shadows would
+    // all look the same.
+    avatar->SetColor(unlocked ? glm::vec4(1.0f) : glm::vec4(0.62f, 0.62f, 0.68f, 0.9f));
   }
   SetShown(card->obj_Lock, !unlocked);
   SetShown(card->obj_Selecting, idSkin == PreviewIndex(category));

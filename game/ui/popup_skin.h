@@ -70,8 +70,9 @@ class Popup_Skin : public PopupBase {
   int goldOld = 0;
   // Where the preview model stands on the screen (reference pixels), how far before the camera,
   // and the half size (reference pixels) of the area a drag may start in around it.
-  glm::vec2 previewAt{540.0f, 1130.0f};
-  float previewDistance = 5.0f;
+  // Head to feet between the title and the cards' panel.
+  glm::vec2 previewAt{540.0f, 1230.0f};
+  float previewDistance = 6.8f;
   glm::vec2 previewGrab{260.0f, 380.0f};
 
   void Show() override;

@@ -218,6 +218,12 @@ void BuildFormLoading(World& w, SceneManager& sm, const FormLoadingContent& cont
   auto& follow = formObj.AddComponent<FollowActive>();
   follow.target = chars[0];
   follow.follower = &play.object();
+  // The choice says what it asks, over the cards, while they show.
+  ui::Text& title = Label(formObj, "ChooseTitle", "CHOOSE YOUR CHARACTER", 72, {540, 1260}, kMid, look::kWhite, 980);
+  title.object().SetActive(false);
+  auto& followTitle = formObj.AddComponent<FollowActive>();
+  followTitle.target = chars[0];
+  followTitle.follower = &title.object();
 
   sm.form_Loading = &form;
   sm.formCurrent = &form;
