@@ -122,36 +122,36 @@ glm::mat4 Pose(const glm::vec3& pos, const glm::vec3& rot, const glm::vec3& scal
          glm::scale(glm::mat4(1.0f), scale);
 }
 
-enum class Shape { Box, Sphere, Cylinder, Capsule, Cone, None };
+enum class PartShape { Box, Sphere, Cylinder, Capsule, Cone, None };
 
-Shape ShapeKind(const std::string& shape) {
-  if (shape == "box" || shape == "roundedbox") return Shape::Box;
-  if (shape == "sphere") return Shape::Sphere;
-  if (shape == "cylinder") return Shape::Cylinder;
-  if (shape == "capsule") return Shape::Capsule;
-  if (shape == "cone") return Shape::Cone;
-  return Shape::None;
+PartShape ShapeKind(const std::string& shape) {
+  if (shape == "box" || shape == "roundedbox") return PartShape::Box;
+  if (shape == "sphere") return PartShape::Sphere;
+  if (shape == "cylinder") return PartShape::Cylinder;
+  if (shape == "capsule") return PartShape::Capsule;
+  if (shape == "cone") return PartShape::Cone;
+  return PartShape::None;
 }
 
 // Inside the renderer's unit primitive of that shape (local coordinates).
-bool InsideUnit(Shape shape, const glm::vec3& q) {
+bool InsideUnit(PartShape shape, const glm::vec3& q) {
   switch (shape) {
-    case Shape::Sphere:
+    case PartShape::Sphere:
       return glm::dot(q, q) < 0.25f;
-    case Shape::Box:
+    case PartShape::Box:
       return std::abs(q.x) < 0.5f && std::abs(q.y) < 0.5f && std::abs(q.z) < 0.5f;
-    case Shape::Cylinder:
+    case PartShape::Cylinder:
       return q.x * q.x + q.z * q.z < 0.25f && std::abs(q.y) < 1.0f;
-    case Shape::Capsule: {
+    case PartShape::Capsule: {
       const float y = std::clamp(q.y, -0.5f, 0.5f);
       return q.x * q.x + (q.y - y) * (q.y - y) + q.z * q.z < 0.25f;
     }
-    case Shape::Cone: {
+    case PartShape::Cone: {
       if (q.y < -0.5f || q.y > 0.5f) return false;
       const float r = 0.5f * (0.5f - q.y);
       return q.x * q.x + q.z * q.z < r * r;
     }
-    case Shape::None:
+    case PartShape::None:
       break;
   }
   return false;
@@ -161,7 +161,7 @@ bool InsideUnit(Shape shape, const glm::vec3& q) {
 // surfaces the ray can cross are planes and quadrics, so the ray's parameter is cut where it
 // crosses each of them and every piece is tested at its middle: exact for these convex solids
 // and one pass per solid, where stepping through the depth missed thin parts.
-float FirstEntry(Shape shape, const glm::vec3& o, const glm::vec3& d, float length) {
+float FirstEntry(PartShape shape, const glm::vec3& o, const glm::vec3& d, float length) {
   if (length <= 0.0f) return InsideUnit(shape, o) ? 0.0f : -1.0f;
   float cuts[12];
   int n = 0;
@@ -189,28 +189,28 @@ float FirstEntry(Shape shape, const glm::vec3& o, const glm::vec3& d, float leng
   };
   auto tube = [&] { quadric(d.x * d.x + d.z * d.z, 2.0f * (o.x * d.x + o.z * d.z), o.x * o.x + o.z * o.z - 0.25f); };
   switch (shape) {
-    case Shape::Sphere:
+    case PartShape::Sphere:
       ball(glm::vec3(0.0f));
       break;
-    case Shape::Box:
+    case PartShape::Box:
       for (int axis = 0; axis < 3; ++axis) {
         plane(axis, -0.5f);
         plane(axis, 0.5f);
       }
       break;
-    case Shape::Cylinder:
+    case PartShape::Cylinder:
       tube();
       plane(1, -1.0f);
       plane(1, 1.0f);
       break;
-    case Shape::Capsule:
+    case PartShape::Capsule:
       tube();
       plane(1, -0.5f);
       plane(1, 0.5f);
       ball({0.0f, -0.5f, 0.0f});
       ball({0.0f, 0.5f, 0.0f});
       break;
-    case Shape::Cone: {
+    case PartShape::Cone: {
       // x^2 + z^2 = (0.25 - 0.5 y)^2 along the ray.
       const float ky = 0.25f - 0.5f * o.y, dy = -0.5f * d.y;
       quadric(d.x * d.x + d.z * d.z - dy * dy, 2.0f * (o.x * d.x + o.z * d.z - ky * dy),
@@ -219,7 +219,7 @@ float FirstEntry(Shape shape, const glm::vec3& o, const glm::vec3& d, float leng
       plane(1, 0.5f);
       break;
     }
-    case Shape::None:
+    case PartShape::None:
       return -1.0f;
   }
   for (int i = 1; i < n; ++i) {  // a handful of cuts: insertion sort
@@ -239,7 +239,7 @@ engine::render::TexturePtr DrawParts(const std::vector<PlacedShape>& shapes) {
   struct Solid {
     glm::mat4 inverse;
     glm::vec4 color;
-    Shape shape;
+    PartShape shape;
   };
   std::vector<Solid> solids;
   glm::vec3 lo(1e9f), hi(-1e9f);
@@ -247,11 +247,11 @@ engine::render::TexturePtr DrawParts(const std::vector<PlacedShape>& shapes) {
   // forwards still show their length.
   const glm::mat4 view = glm::mat4_cast(engine::core::EulerToQuat({-15.0f, -40.0f, 0.0f}));
   for (const PlacedShape& p : shapes) {
-    const Shape kind = ShapeKind(p.shape.shape);
+    const PartShape kind = ShapeKind(p.shape.shape);
     const glm::mat4 m = view * p.toComponent * Pose(p.shape.pos, p.shape.rot, p.shape.scale);
     solids.push_back({glm::inverse(m), p.shape.color, kind});
     for (int c = 0; c < 8; ++c) {
-      const float halfY = kind == Shape::Cylinder || kind == Shape::Capsule ? 1.0f : 0.5f;
+      const float halfY = kind == PartShape::Cylinder || kind == PartShape::Capsule ? 1.0f : 0.5f;
       const glm::vec3 corner((c & 1) ? 0.5f : -0.5f, (c & 2) ? halfY : -halfY, (c & 4) ? 0.5f : -0.5f);
       const glm::vec3 w = glm::vec3(m * glm::vec4(corner, 1.0f));
       lo = glm::min(lo, w);

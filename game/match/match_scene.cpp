@@ -35,10 +35,6 @@ Object& Node(Object& parent, const char* name, const glm::vec3& at = glm::vec3(0
   return o;
 }
 
-void Box(Object& o, const glm::vec4& color) {
-  o.AddComponent<render::MeshRenderer>(render::primitives::SharedBox(), render::Material::Lit(color));
-}
-
 }  // namespace
 
 void BuildCharacterBody(Object& root, Character& c) {

@@ -74,29 +74,29 @@ void TestArena_Manager::EndGame() {
 
 namespace {
 
-Object& Node(Object& parent, const char* name, const glm::vec3& at = glm::vec3(0.0f)) {
+Object& ArenaNode(Object& parent, const char* name, const glm::vec3& at = glm::vec3(0.0f)) {
   Object& o = parent.world().CreateObject(name, &parent);
   o.SetLocalPosition(at);
   return o;
 }
 
-void Box(Object& o, const glm::vec4& color) {
+void PaintBox(Object& o, const glm::vec4& color) {
   o.AddComponent<render::MeshRenderer>(render::primitives::SharedBox(), render::Material::Lit(color));
 }
 
 // A static solid box (floor, wall), optionally walkable for the bots' mesh.
-Object& Solid(Object& parent, const char* name, const glm::vec3& center, const glm::vec3& size, const glm::vec4& color,
-              bool walkable) {
-  Object& o = Node(parent, name, center);
+Object& ArenaSolid(Object& parent, const char* name, const glm::vec3& center, const glm::vec3& size,
+                   const glm::vec4& color, bool walkable) {
+  Object& o = ArenaNode(parent, name, center);
   o.SetLocalScale(size);
-  Box(o, color);
+  PaintBox(o, color);
   o.AddComponent<physics::BoxCollider>(glm::vec3(1.0f));
   o.AddComponent<engine::nav::NavMeshSource>(glm::vec3(1.0f), glm::vec3(0.0f), walkable);
   return o;
 }
 
 Object& Volume(Object& parent, const char* name, const glm::vec3& center, const glm::vec3& size) {
-  Object& o = Node(parent, name, center);
+  Object& o = ArenaNode(parent, name, center);
   o.AddComponent<physics::BoxCollider>(size, glm::vec3(0.0f), true);
   return o;
 }
@@ -132,33 +132,35 @@ engine::core::Template TestArenaTemplate(const ArenaLayout& layout) {
     root.SetName("TestArena");
     const float len = layout.zEnd - layout.zStart;
     const float midZ = (layout.zStart + layout.zEnd) * 0.5f;
-    Object& level = Node(root, "Level");
-    Solid(level, "Floor", {0.0f, -0.5f, midZ}, {layout.halfWidth * 2.0f, 1.0f, len}, {0.62f, 0.86f, 0.62f, 1.0f}, true);
-    Solid(level, "Wall_L", {-layout.halfWidth - 0.5f, 1.0f, midZ}, {1.0f, 2.0f, len}, {0.9f, 0.75f, 0.55f, 1.0f},
-          false);
-    Solid(level, "Wall_R", {layout.halfWidth + 0.5f, 1.0f, midZ}, {1.0f, 2.0f, len}, {0.9f, 0.75f, 0.55f, 1.0f}, false);
+    Object& level = ArenaNode(root, "Level");
+    ArenaSolid(level, "Floor", {0.0f, -0.5f, midZ}, {layout.halfWidth * 2.0f, 1.0f, len}, {0.62f, 0.86f, 0.62f, 1.0f},
+               true);
+    ArenaSolid(level, "Wall_L", {-layout.halfWidth - 0.5f, 1.0f, midZ}, {1.0f, 2.0f, len}, {0.9f, 0.75f, 0.55f, 1.0f},
+               false);
+    ArenaSolid(level, "Wall_R", {layout.halfWidth + 0.5f, 1.0f, midZ}, {1.0f, 2.0f, len}, {0.9f, 0.75f, 0.55f, 1.0f},
+               false);
 
     Object& pit = Volume(level, "Pit", layout.pitCenter + glm::vec3(0.0f, 0.5f, 0.0f), layout.pitSize);
     Collider_KillChar& kill = pit.AddComponent<Collider_KillChar>();
     kill.colliderKillChar = ColliderKillChar::Smash;
     kill.collider = pit.GetComponent<physics::Collider>();
-    Object& pitLook = Node(level, "PitLook", layout.pitCenter + glm::vec3(0.0f, 0.01f, 0.0f));
+    Object& pitLook = ArenaNode(level, "PitLook", layout.pitCenter + glm::vec3(0.0f, 0.01f, 0.0f));
     pitLook.SetLocalScale({layout.pitSize.x, 0.02f, layout.pitSize.z});
-    Box(pitLook, {0.15f, 0.12f, 0.2f, 1.0f});
+    PaintBox(pitLook, {0.15f, 0.12f, 0.2f, 1.0f});
 
     Object& cp = Volume(level, "Checkpoint_0", {0.0f, 1.0f, layout.checkpointZ}, {layout.halfWidth * 2.0f, 2.0f, 0.5f});
     cp.AddComponent<Collider_Checkpoint>().idCheckpoint = 0;
-    Object& cpLook = Node(level, "CheckpointLook", {0.0f, 0.01f, layout.checkpointZ});
+    Object& cpLook = ArenaNode(level, "CheckpointLook", {0.0f, 0.01f, layout.checkpointZ});
     cpLook.SetLocalScale({layout.halfWidth * 2.0f, 0.02f, 0.3f});
-    Box(cpLook, {0.3f, 0.6f, 0.95f, 1.0f});
+    PaintBox(cpLook, {0.3f, 0.6f, 0.95f, 1.0f});
 
     Object& finish = Volume(level, "FinishLine", {0.0f, 1.0f, layout.finishZ}, {layout.halfWidth * 2.0f, 2.0f, 0.5f});
     finish.AddComponent<Collider_FinishChar>();
     for (int i = 0; i < 14; ++i) {
       Object& tile =
-          Node(level, "FinishTile", {-layout.halfWidth + 0.5f + static_cast<float>(i), 0.01f, layout.finishZ});
+          ArenaNode(level, "FinishTile", {-layout.halfWidth + 0.5f + static_cast<float>(i), 0.01f, layout.finishZ});
       tile.SetLocalScale({1.0f, 0.02f, 0.6f});
-      Box(tile, i % 2 == 0 ? glm::vec4(0.1f, 0.1f, 0.1f, 1.0f) : glm::vec4(1.0f));
+      PaintBox(tile, i % 2 == 0 ? glm::vec4(0.1f, 0.1f, 0.1f, 1.0f) : glm::vec4(1.0f));
     }
 
     TestArena_Manager& m = root.AddComponent<TestArena_Manager>();

@@ -7,9 +7,9 @@
 // running is safe, waits when only waiting is, and otherwise does whichever meets trouble
 // later. What it decides reaches the finger a reaction time (0.2 s) after the look, so a
 // hazard that moves faster than a person reacts still catches it.
-#include <glm/glm.hpp>
 #include <algorithm>
 #include <cmath>
+#include <glm/glm.hpp>
 #include <map>
 #include <optional>
 #include <vector>
@@ -36,13 +36,13 @@ constexpr float kHorizon = 1.4f;
 constexpr float kMargin = 0.55f;
 constexpr float kBodyHeight = 1.6f;
 
-struct Box {
+struct Bounds {
   glm::vec3 min{0.0f}, max{0.0f};
   glm::vec3 centre() const { return (min + max) * 0.5f; }
 };
 
 // The world-space box round a collider's shape, as drawn on screen.
-Box WorldBox(const engine::physics::Collider& c) {
+Bounds WorldBounds(const engine::physics::Collider& c) {
   const engine::physics::ShapeDesc d = c.Describe();
   glm::vec3 half = d.size * 0.5f;
   if (d.kind == engine::physics::ShapeKind::Sphere) half = glm::vec3(d.radius);
@@ -51,10 +51,10 @@ Box WorldBox(const engine::physics::Collider& c) {
     half[d.axis] = std::max(d.radius, d.height * 0.5f);
   }
   const glm::mat4& m = c.object().localToWorld();
-  Box b{glm::vec3(1e30f), glm::vec3(-1e30f)};
+  Bounds b{glm::vec3(1e30f), glm::vec3(-1e30f)};
   for (int i = 0; i < 8; ++i) {
-    const glm::vec3 corner = c.center() + glm::vec3(i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y,
-                                                    i & 4 ? half.z : -half.z);
+    const glm::vec3 corner =
+        c.center() + glm::vec3(i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y, i & 4 ? half.z : -half.z);
     const glm::vec3 w = glm::vec3(m * glm::vec4(corner, 1.0f));
     b.min = glm::min(b.min, w);
     b.max = glm::max(b.max, w);
@@ -62,8 +62,8 @@ Box WorldBox(const engine::physics::Collider& c) {
   return b;
 }
 
-struct Seen {
-  Box box;
+struct SeenHazard {
+  Bounds box;
   glm::vec3 velocity{0.0f};
   glm::vec3 acceleration{0.0f};
   // Where its centre has been seen to turn back, per axis (none yet: -/+ a large number).
@@ -72,8 +72,8 @@ struct Seen {
   // The space the box may take `t` seconds on: moving on as it moves, turned back at the ends of
   // the travel seen; a part seen travelling that rests now (a pounder waiting up high) may set
   // off at any moment, so all of its travel counts.
-  Box At(float t) const {
-    Box out = box;
+  Bounds At(float t) const {
+    Bounds out = box;
     const glm::vec3 c = box.centre();
     for (int a = 0; a < 3; ++a) {
       const bool travels = hi[a] - lo[a] > 0.2f && hi[a] < 1e29f && lo[a] > -1e29f;
@@ -106,7 +106,8 @@ struct Track {
 // on the water seen sinking goes on sinking.
 class Floor {
  public:
-  Floor(const engine::physics::PhysicsWorld* physics, const engine::core::Object* self) : physics_(physics), self_(self) {}
+  Floor(const engine::physics::PhysicsWorld* physics, const engine::core::Object* self)
+      : physics_(physics), self_(self) {}
 
   void Look(double now) {
     if (now == now_) return;
@@ -124,7 +125,8 @@ class Floor {
     const float y = hit->collider->object().position().y;
     seen_[hit->collider] = y;
     float vy = 0.0f;
-    if (auto it = before_.find(hit->collider); it != before_.end()) vy = (y - it->second) / static_cast<float>(kLookEvery);
+    if (auto it = before_.find(hit->collider); it != before_.end())
+      vy = (y - it->second) / static_cast<float>(kLookEvery);
     return hit->point.y + std::min(vy, 0.0f) * t;
   }
 
@@ -135,14 +137,14 @@ class Floor {
   std::map<const engine::physics::Collider*, float> seen_, before_;
 };
 
-float FirstTrouble(const std::vector<Seen>& lethal, Floor& floor, const glm::vec3& at, float speed, bool now,
+float FirstTrouble(const std::vector<SeenHazard>& lethal, Floor& floor, const glm::vec3& at, float speed, bool now,
                    bool run) {
   for (float t = 0.0f; t <= kHorizon + 1e-4f; t += 0.1f) {
     const float early = std::min(t, static_cast<float>(kReaction));
     const float ran = (now ? early : 0.0f) + (run ? t - early : 0.0f);
     const glm::vec3 q = at + glm::vec3(0.0f, 0.0f, speed * ran);
-    for (const Seen& s : lethal) {
-      const Box b = s.At(t);
+    for (const SeenHazard& s : lethal) {
+      const Bounds b = s.At(t);
       const glm::vec3 lo = b.min, hi = b.max;
       if (q.x < lo.x - kMargin || q.x > hi.x + kMargin || q.z < lo.z - kMargin || q.z > hi.z + kMargin) continue;
       if (hi.y < q.y + 0.05f || lo.y > q.y + kBodyHeight) continue;
@@ -180,13 +182,13 @@ engine::time::Routine PlayWackyRun(AutoplayFinger f) {
     std::vector<Collider_KillChar*> kills;
     m->object().GetComponentsInChildren(kills);
     const glm::vec3 at = me->object().position();
-    std::vector<Seen> lethal;
+    std::vector<SeenHazard> lethal;
     for (Collider_KillChar* k : kills) {
       // Switched-off parts count too: a pounder up high or a mine in its hatch is out of the
       // body's way by its height, and one on its way down is seen coming.
       if (!k->collider) continue;
-      Seen s;
-      s.box = WorldBox(*k->collider);
+      SeenHazard s;
+      s.box = WorldBounds(*k->collider);
       // Only what is on screen ahead of and round the runner.
       if (s.box.max.z < at.z - 1.5f || s.box.min.z > at.z + 8.0f) continue;
       const glm::vec3 c = s.box.centre();

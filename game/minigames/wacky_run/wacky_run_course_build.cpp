@@ -29,27 +29,27 @@ namespace physics = engine::physics;
 namespace {
 
 constexpr float kW = kWackyRunHalfWidth;
-const glm::vec4 kRed{0.93f, 0.24f, 0.24f, 1.0f};
-const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+const glm::vec4 kCourseRed{0.93f, 0.24f, 0.24f, 1.0f};
+const glm::vec4 kCourseWhite{1.0f, 1.0f, 1.0f, 1.0f};
 const glm::vec4 kSteel{0.78f, 0.8f, 0.86f, 1.0f};
 const glm::vec4 kDark{0.2f, 0.21f, 0.26f, 1.0f};
 
-Object& Node(Object& parent, const char* name, const glm::vec3& at = glm::vec3(0.0f)) {
+Object& CourseNode(Object& parent, const char* name, const glm::vec3& at = glm::vec3(0.0f)) {
   Object& o = parent.world().CreateObject(name, &parent);
   o.SetLocalPosition(at);
   return o;
 }
 
-Object& Shape(Object& parent, const char* name, const render::MeshPtr& mesh, const render::Material& material,
-              const glm::vec3& at, const glm::vec3& scale, const glm::vec3& euler = glm::vec3(0.0f)) {
-  Object& o = Node(parent, name, at);
+Object& CoursePiece(Object& parent, const char* name, const render::MeshPtr& mesh, const render::Material& material,
+                    const glm::vec3& at, const glm::vec3& scale, const glm::vec3& euler = glm::vec3(0.0f)) {
+  Object& o = CourseNode(parent, name, at);
   o.SetLocalScale(scale);
   if (euler != glm::vec3(0.0f)) o.SetLocalEulerAngles(euler);
   o.AddComponent<render::MeshRenderer>(mesh, material);
   return o;
 }
 
-glm::vec4 Rgb(const glm::vec3& c) { return {c, 1.0f}; }
+glm::vec4 Opaque(const glm::vec3& c) { return {c, 1.0f}; }
 
 // Diagonal stripes of two colours, tiled by the material.
 render::TexturePtr Stripes(const glm::vec4& a, const glm::vec4& b) {
@@ -66,18 +66,18 @@ const render::TexturePtr& DangerStripes() {
   return t;
 }
 const render::TexturePtr& CandyStripes() {
-  static const render::TexturePtr t = Stripes(kRed, kWhite);
+  static const render::TexturePtr t = Stripes(kCourseRed, kCourseWhite);
   return t;
 }
-const render::TexturePtr& Chequer() {
-  static const render::TexturePtr t = render::Texture::Checker(64, 8, {0.12f, 0.12f, 0.14f, 1.0f}, kWhite);
+const render::TexturePtr& ChequerTexture() {
+  static const render::TexturePtr t = render::Texture::Checker(64, 8, {0.12f, 0.12f, 0.14f, 1.0f}, kCourseWhite);
   return t;
 }
 
 // A lethal trigger box on its own child, switched by the hazard's motion.
 Collider_KillChar& Lethal(Object& parent, ColliderKillChar kind, const glm::vec3& size,
                           const glm::vec3& at = glm::vec3(0.0f)) {
-  Object& o = Node(parent, "Lethal", at);
+  Object& o = CourseNode(parent, "Lethal", at);
   auto& box = o.AddComponent<physics::BoxCollider>(size, glm::vec3(0.0f), true);
   auto& kill = o.AddComponent<Collider_KillChar>();
   kill.colliderKillChar = kind;
@@ -110,15 +110,15 @@ void Sweepers(Object& row, const WackyRun_HazardData& d) {
   constexpr float kArm = 1.3f;
   for (int p = 0; p < kWackyRunLanes / 2; ++p) {
     const float x = WackyRunLaneX(2 * p) + kWackyRunLaneWidth * 0.5f;
-    Shape(row, "Post", render::primitives::SharedCylinder(), render::Material::Lit(kSteel), {x, 0.3f, 0.0f},
-          {0.22f, 0.3f, 0.22f});
-    Object& pivot = Node(row, "Sweeper", {x, 0.5f, 0.0f});
-    Shape(pivot, "Hub", render::primitives::SharedCylinder(), render::Material::Lit(kRed), glm::vec3(0.0f),
-          {0.36f, 0.12f, 0.36f});
-    Shape(pivot, "Bar", render::primitives::SharedBox(), render::Material::Lit(kWhite, CandyStripes()),
-          {kArm * 0.5f, 0.0f, 0.0f}, {kArm, 0.16f, 0.2f});
-    Shape(pivot, "Tip", render::primitives::SharedSphere(), render::Material::Lit(kRed), {kArm, 0.0f, 0.0f},
-          glm::vec3(0.26f));
+    CoursePiece(row, "Post", render::primitives::SharedCylinder(), render::Material::Lit(kSteel), {x, 0.3f, 0.0f},
+                {0.22f, 0.3f, 0.22f});
+    Object& pivot = CourseNode(row, "Sweeper", {x, 0.5f, 0.0f});
+    CoursePiece(pivot, "Hub", render::primitives::SharedCylinder(), render::Material::Lit(kCourseRed), glm::vec3(0.0f),
+                {0.36f, 0.12f, 0.36f});
+    CoursePiece(pivot, "Bar", render::primitives::SharedBox(), render::Material::Lit(kCourseWhite, CandyStripes()),
+                {kArm * 0.5f, 0.0f, 0.0f}, {kArm, 0.16f, 0.2f});
+    CoursePiece(pivot, "Tip", render::primitives::SharedSphere(), render::Material::Lit(kCourseRed), {kArm, 0.0f, 0.0f},
+                glm::vec3(0.26f));
     WackyRun_Hazard& h = Hazard(pivot, d, d.phaseStep * static_cast<float>(p));
     h.sign = p % 2 == 0 ? 1.0f : -1.0f;
     h.moving = &pivot;
@@ -129,8 +129,8 @@ void Sweepers(Object& row, const WackyRun_HazardData& d) {
 void Sliders(Object& row, const WackyRun_HazardData& d) {
   const int n = std::max(d.count, 1);
   if (d.type == WackyRun_HazardType::Blade) {
-    Shape(row, "Slot", render::primitives::SharedBox(), render::Material::Lit(kDark), {0.0f, 0.0f, 0.0f},
-          {kW * 2.0f, 0.02f, 0.22f});
+    CoursePiece(row, "Slot", render::primitives::SharedBox(), render::Material::Lit(kDark), {0.0f, 0.0f, 0.0f},
+                {kW * 2.0f, 0.02f, 0.22f});
   }
   for (int b = 0; b < n; ++b) {
     const float shift = static_cast<float>(b) / static_cast<float>(n) + d.phaseStep * static_cast<float>(b);
@@ -138,14 +138,14 @@ void Sliders(Object& row, const WackyRun_HazardData& d) {
     WackyRun_Hazard* h = nullptr;
     switch (d.type) {
       case WackyRun_HazardType::Blade: {
-        Object& m = Node(row, "Blade", {0.0f, 0.4f, 0.0f});
-        Object& spin = Node(m, "Spin");
-        Shape(spin, "Disc", render::primitives::SharedCylinder(), render::Material::Lit(kSteel), glm::vec3(0.0f),
-              {0.95f, 0.03f, 0.95f}, {90.0f, 0.0f, 0.0f});
-        Shape(spin, "Mark", render::primitives::SharedBox(), render::Material::Lit(kRed), glm::vec3(0.0f),
-              {0.96f, 0.14f, 0.08f});
-        Shape(spin, "Mark", render::primitives::SharedBox(), render::Material::Lit(kRed), glm::vec3(0.0f),
-              {0.14f, 0.96f, 0.08f});
+        Object& m = CourseNode(row, "Blade", {0.0f, 0.4f, 0.0f});
+        Object& spin = CourseNode(m, "Spin");
+        CoursePiece(spin, "Disc", render::primitives::SharedCylinder(), render::Material::Lit(kSteel), glm::vec3(0.0f),
+                    {0.95f, 0.03f, 0.95f}, {90.0f, 0.0f, 0.0f});
+        CoursePiece(spin, "Mark", render::primitives::SharedBox(), render::Material::Lit(kCourseRed), glm::vec3(0.0f),
+                    {0.96f, 0.14f, 0.08f});
+        CoursePiece(spin, "Mark", render::primitives::SharedBox(), render::Material::Lit(kCourseRed), glm::vec3(0.0f),
+                    {0.14f, 0.96f, 0.08f});
         h = &Hazard(m, d, shift);
         h->travel = kW - 0.55f;
         h->spinning = &spin;
@@ -154,9 +154,9 @@ void Sliders(Object& row, const WackyRun_HazardData& d) {
         break;
       }
       case WackyRun_HazardType::SlidingWall: {
-        Object& m = Node(row, "Wall", {0.0f, 0.7f, 0.0f});
-        Shape(m, "Panel", render::primitives::SharedRoundedBox(), render::Material::Lit(kWhite, DangerStripes()),
-              glm::vec3(0.0f), {3.6f, 1.4f, 0.5f});
+        Object& m = CourseNode(row, "Wall", {0.0f, 0.7f, 0.0f});
+        CoursePiece(m, "Panel", render::primitives::SharedRoundedBox(),
+                    render::Material::Lit(kCourseWhite, DangerStripes()), glm::vec3(0.0f), {3.6f, 1.4f, 0.5f});
         h = &Hazard(m, d, shift);
         h->travel = kW - 1.85f;
         h->kill = &Lethal(m, ColliderKillChar::Smash, {3.6f, 1.4f, 0.5f});
@@ -164,10 +164,11 @@ void Sliders(Object& row, const WackyRun_HazardData& d) {
         break;
       }
       default: {  // drum
-        Object& m = Node(row, "Drum", {0.0f, 0.55f, 0.0f});
-        Object& spin = Node(m, "Spin");
-        Shape(spin, "Body", render::primitives::SharedCylinder(), render::Material::Lit(kWhite, CandyStripes()),
-              glm::vec3(0.0f), {1.1f, 0.6f, 1.1f}, {90.0f, 0.0f, 0.0f});
+        Object& m = CourseNode(row, "Drum", {0.0f, 0.55f, 0.0f});
+        Object& spin = CourseNode(m, "Spin");
+        CoursePiece(spin, "Body", render::primitives::SharedCylinder(),
+                    render::Material::Lit(kCourseWhite, CandyStripes()), glm::vec3(0.0f), {1.1f, 0.6f, 1.1f},
+                    {90.0f, 0.0f, 0.0f});
         h = &Hazard(m, d, shift);
         h->travel = kW - 0.6f;
         h->radius = 0.55f;
@@ -186,22 +187,22 @@ void Hammers(Object& row, const WackyRun_HazardData& d) {
   const int n = std::max(d.count, 1);
   constexpr float kPivotY = 3.3f;
   constexpr float kArm = 2.6f;
-  Shape(row, "Beam", render::primitives::SharedCylinder(), render::Material::Lit(kSteel), {0.0f, kPivotY + 0.1f, 0.0f},
-        {0.2f, kW + 0.4f, 0.2f}, {0.0f, 0.0f, 90.0f});
+  CoursePiece(row, "Beam", render::primitives::SharedCylinder(), render::Material::Lit(kSteel),
+              {0.0f, kPivotY + 0.1f, 0.0f}, {0.2f, kW + 0.4f, 0.2f}, {0.0f, 0.0f, 90.0f});
   for (float side : {-1.0f, 1.0f}) {
-    Shape(row, "Leg", render::primitives::SharedRoundedBox(), render::Material::Lit(kSteel),
-          {side * (kW + 0.4f), (kPivotY + 0.1f) * 0.5f, 0.0f}, {0.3f, kPivotY + 0.1f, 0.3f});
+    CoursePiece(row, "Leg", render::primitives::SharedRoundedBox(), render::Material::Lit(kSteel),
+                {side * (kW + 0.4f), (kPivotY + 0.1f) * 0.5f, 0.0f}, {0.3f, kPivotY + 0.1f, 0.3f});
   }
   for (int b = 0; b < n; ++b) {
     const float x = -kW + (2.0f * static_cast<float>(b) + 1.0f) * kW / static_cast<float>(n);
-    Object& pivot = Node(row, "Hammer", {x, kPivotY, 0.0f});
-    Shape(pivot, "Arm", render::primitives::SharedBox(), render::Material::Lit(kSteel), {0.0f, -kArm * 0.5f, 0.0f},
-          {0.12f, kArm, 0.12f});
-    Object& head = Node(pivot, "Head", {0.0f, -kArm, 0.0f});
-    Shape(head, "Mallet", render::primitives::SharedCylinder(), render::Material::Lit(kRed), glm::vec3(0.0f),
-          {0.75f, 0.55f, 0.75f}, {0.0f, 0.0f, 90.0f});
-    Shape(head, "Band", render::primitives::SharedCylinder(), render::Material::Lit(kWhite), glm::vec3(0.0f),
-          {0.78f, 0.1f, 0.78f}, {0.0f, 0.0f, 90.0f});
+    Object& pivot = CourseNode(row, "Hammer", {x, kPivotY, 0.0f});
+    CoursePiece(pivot, "Arm", render::primitives::SharedBox(), render::Material::Lit(kSteel),
+                {0.0f, -kArm * 0.5f, 0.0f}, {0.12f, kArm, 0.12f});
+    Object& head = CourseNode(pivot, "Head", {0.0f, -kArm, 0.0f});
+    CoursePiece(head, "Mallet", render::primitives::SharedCylinder(), render::Material::Lit(kCourseRed),
+                glm::vec3(0.0f), {0.75f, 0.55f, 0.75f}, {0.0f, 0.0f, 90.0f});
+    CoursePiece(head, "Band", render::primitives::SharedCylinder(), render::Material::Lit(kCourseWhite),
+                glm::vec3(0.0f), {0.78f, 0.1f, 0.78f}, {0.0f, 0.0f, 90.0f});
     WackyRun_Hazard& h = Hazard(pivot, d, d.phaseStep * static_cast<float>(b));
     h.moving = &pivot;
     h.kill = &Lethal(head, ColliderKillChar::Smash, {1.1f, 0.75f, 0.75f});
@@ -210,22 +211,22 @@ void Hammers(Object& row, const WackyRun_HazardData& d) {
 
 void Pounders(Object& row, const WackyRun_HazardData& d) {
   constexpr float kUp = 2.3f;
-  Shape(row, "Gantry", render::primitives::SharedBox(), render::Material::Lit(kSteel), {0.0f, kUp + 1.15f, 0.0f},
-        {kW * 2.0f + 0.8f, 0.2f, 0.5f});
+  CoursePiece(row, "Gantry", render::primitives::SharedBox(), render::Material::Lit(kSteel), {0.0f, kUp + 1.15f, 0.0f},
+              {kW * 2.0f + 0.8f, 0.2f, 0.5f});
   for (float side : {-1.0f, 1.0f}) {
-    Shape(row, "Leg", render::primitives::SharedRoundedBox(), render::Material::Lit(kSteel),
-          {side * (kW + 0.4f), (kUp + 1.15f) * 0.5f, 0.0f}, {0.3f, kUp + 1.15f, 0.4f});
+    CoursePiece(row, "Leg", render::primitives::SharedRoundedBox(), render::Material::Lit(kSteel),
+                {side * (kW + 0.4f), (kUp + 1.15f) * 0.5f, 0.0f}, {0.3f, kUp + 1.15f, 0.4f});
   }
   int piece = 0;
   for (int lane : LanesOf(d)) {
     const float x = WackyRunLaneX(lane);
-    Shape(row, "Mark", render::primitives::SharedPlane(), render::Material::Lit(kWhite, DangerStripes()),
-          {x, 0.006f, 0.0f}, {1.2f, 1.0f, 1.0f});
-    Object& block = Node(row, "Pounder", {x, kUp + 0.45f, 0.0f});
-    Shape(block, "Block", render::primitives::SharedRoundedBox(), render::Material::Lit(kRed), glm::vec3(0.0f),
-          {1.2f, 0.9f, 1.0f});
-    Shape(block, "Face", render::primitives::SharedBox(), render::Material::Lit(kWhite, DangerStripes()),
-          {0.0f, -0.3f, -0.51f}, {1.1f, 0.25f, 0.02f});
+    CoursePiece(row, "Mark", render::primitives::SharedPlane(), render::Material::Lit(kCourseWhite, DangerStripes()),
+                {x, 0.006f, 0.0f}, {1.2f, 1.0f, 1.0f});
+    Object& block = CourseNode(row, "Pounder", {x, kUp + 0.45f, 0.0f});
+    CoursePiece(block, "Block", render::primitives::SharedRoundedBox(), render::Material::Lit(kCourseRed),
+                glm::vec3(0.0f), {1.2f, 0.9f, 1.0f});
+    CoursePiece(block, "Face", render::primitives::SharedBox(), render::Material::Lit(kCourseWhite, DangerStripes()),
+                {0.0f, -0.3f, -0.51f}, {1.1f, 0.25f, 0.02f});
     WackyRun_Hazard& h = Hazard(block, d, d.phaseStep * static_cast<float>(piece++));
     h.moving = &block;
     h.home = block.localPosition();
@@ -238,13 +239,13 @@ void Pushers(Object& row, const WackyRun_HazardData& d) {
   constexpr float kLength = 5.0f;
   constexpr float kReach = 3.9f;
   for (float side : {-1.0f, 1.0f}) {
-    Shape(row, "Housing", render::primitives::SharedRoundedBox(), render::Material::Lit(kSteel),
-          {side * (kW + 2.9f), 0.6f, 0.0f}, {kLength + 0.6f, 1.2f, 1.4f});
-    Object& ram = Node(row, "Pusher", {side * (kW + kLength * 0.5f), 0.45f, 0.0f});
-    Shape(ram, "Ram", render::primitives::SharedRoundedBox(), render::Material::Lit(kWhite, DangerStripes()),
-          glm::vec3(0.0f), {kLength, 0.9f, 1.0f});
-    Shape(ram, "Head", render::primitives::SharedRoundedBox(), render::Material::Lit(kRed),
-          {-side * (kLength * 0.5f - 0.15f), 0.0f, 0.0f}, {0.32f, 1.0f, 1.1f});
+    CoursePiece(row, "Housing", render::primitives::SharedRoundedBox(), render::Material::Lit(kSteel),
+                {side * (kW + 2.9f), 0.6f, 0.0f}, {kLength + 0.6f, 1.2f, 1.4f});
+    Object& ram = CourseNode(row, "Pusher", {side * (kW + kLength * 0.5f), 0.45f, 0.0f});
+    CoursePiece(ram, "Ram", render::primitives::SharedRoundedBox(),
+                render::Material::Lit(kCourseWhite, DangerStripes()), glm::vec3(0.0f), {kLength, 0.9f, 1.0f});
+    CoursePiece(ram, "Head", render::primitives::SharedRoundedBox(), render::Material::Lit(kCourseRed),
+                {-side * (kLength * 0.5f - 0.15f), 0.0f, 0.0f}, {0.32f, 1.0f, 1.1f});
     WackyRun_Hazard& h = Hazard(ram, d, side > 0.0f ? d.phaseStep : 0.0f);
     h.moving = &ram;
     h.home = ram.localPosition();
@@ -258,15 +259,15 @@ void Mines(Object& row, const WackyRun_HazardData& d) {
   int piece = 0;
   for (int lane : LanesOf(d)) {
     const float x = WackyRunLaneX(lane);
-    Shape(row, "Hatch", render::primitives::SharedDisc(), render::Material::Lit(kWhite, DangerStripes()),
-          {x, 0.006f, 0.0f}, {0.8f, 1.0f, 0.8f});
-    Object& mine = Node(row, "Mine", {x, -0.35f, 0.0f});
-    Shape(mine, "Shell", render::primitives::SharedSphere(), render::Material::Lit(kDark), glm::vec3(0.0f),
-          glm::vec3(0.5f));
-    Shape(mine, "Band", render::primitives::SharedCylinder(), render::Material::Lit({1.0f, 0.82f, 0.12f, 1.0f}),
-          glm::vec3(0.0f), {0.53f, 0.04f, 0.53f});
-    Object& light = Shape(mine, "Light", render::primitives::SharedSphere(), render::Material::Unlit(kRed),
-                          {0.0f, 0.25f, 0.0f}, glm::vec3(0.16f));
+    CoursePiece(row, "Hatch", render::primitives::SharedDisc(), render::Material::Lit(kCourseWhite, DangerStripes()),
+                {x, 0.006f, 0.0f}, {0.8f, 1.0f, 0.8f});
+    Object& mine = CourseNode(row, "Mine", {x, -0.35f, 0.0f});
+    CoursePiece(mine, "Shell", render::primitives::SharedSphere(), render::Material::Lit(kDark), glm::vec3(0.0f),
+                glm::vec3(0.5f));
+    CoursePiece(mine, "Band", render::primitives::SharedCylinder(), render::Material::Lit({1.0f, 0.82f, 0.12f, 1.0f}),
+                glm::vec3(0.0f), {0.53f, 0.04f, 0.53f});
+    Object& light = CoursePiece(mine, "Light", render::primitives::SharedSphere(), render::Material::Unlit(kCourseRed),
+                                {0.0f, 0.25f, 0.0f}, glm::vec3(0.16f));
     render::ParticleSettings boom;
     boom.bursts.push_back({0.0f, 28});
     boom.lifetime = {0.3f, 0.6f};
@@ -294,13 +295,13 @@ void Mines(Object& row, const WackyRun_HazardData& d) {
 void WaterGap(Object& row, const WackyRun_HazardData& d, Object& level) {
   const float mid = d.length * 0.5f;
   // The water: a surface, a lethal volume under it and a bottom that drowned runners rest on.
-  Shape(row, "Water", render::primitives::SharedPlane(), render::Material::Lit({0.32f, 0.64f, 0.98f, 0.82f}),
-        {0.0f, -0.32f, mid}, {kW * 2.0f, 1.0f, d.length});
-  Shape(row, "Deep", render::primitives::SharedPlane(), render::Material::Lit({0.16f, 0.42f, 0.82f, 1.0f}),
-        {0.0f, -1.9f, mid}, {kW * 2.0f, 1.0f, d.length});
-  Object& bottom = Node(row, "Bottom", {0.0f, -2.25f, mid});
+  CoursePiece(row, "Water", render::primitives::SharedPlane(), render::Material::Lit({0.32f, 0.64f, 0.98f, 0.82f}),
+              {0.0f, -0.32f, mid}, {kW * 2.0f, 1.0f, d.length});
+  CoursePiece(row, "Deep", render::primitives::SharedPlane(), render::Material::Lit({0.16f, 0.42f, 0.82f, 1.0f}),
+              {0.0f, -1.9f, mid}, {kW * 2.0f, 1.0f, d.length});
+  Object& bottom = CourseNode(row, "Bottom", {0.0f, -2.25f, mid});
   bottom.AddComponent<physics::BoxCollider>(glm::vec3(kW * 2.0f, 0.5f, d.length));
-  Object& water = Node(row, "WaterVolume", {0.0f, -1.15f, mid});
+  Object& water = CourseNode(row, "WaterVolume", {0.0f, -1.15f, mid});
   auto& box = water.AddComponent<physics::BoxCollider>(glm::vec3(kW * 2.0f, 1.6f, d.length), glm::vec3(0.0f), true);
   auto& kill = water.AddComponent<Collider_KillChar>();
   kill.colliderKillChar = ColliderKillChar::Water;
@@ -308,9 +309,10 @@ void WaterGap(Object& row, const WackyRun_HazardData& d, Object& level) {
   (void)level;
   // A sinking tile in every lane: a lane over water is always crossable, at the right moment.
   for (int lane = 0; lane < kWackyRunLanes; ++lane) {
-    Object& tile = Node(row, "Tile", {WackyRunLaneX(lane), -0.2f, mid});
-    Shape(tile, "Plank", render::primitives::SharedRoundedBox(), render::Material::Lit({0.99f, 0.74f, 0.42f, 1.0f}),
-          glm::vec3(0.0f), {kWackyRunLaneWidth - 0.08f, 0.4f, d.length - 0.12f});
+    Object& tile = CourseNode(row, "Tile", {WackyRunLaneX(lane), -0.2f, mid});
+    CoursePiece(tile, "Plank", render::primitives::SharedRoundedBox(),
+                render::Material::Lit({0.99f, 0.74f, 0.42f, 1.0f}), glm::vec3(0.0f),
+                {kWackyRunLaneWidth - 0.08f, 0.4f, d.length - 0.12f});
     auto& body = tile.AddComponent<physics::Rigidbody>();
     body.SetKinematic(true);
     tile.AddComponent<physics::BoxCollider>(glm::vec3(kWackyRunLaneWidth - 0.08f, 0.4f, d.length - 0.12f));
@@ -325,30 +327,31 @@ void WaterGap(Object& row, const WackyRun_HazardData& d, Object& level) {
 void FloorStretch(Object& level, const WackyRun_CourseData& c, float z0, float z1) {
   const float len = z1 - z0;
   if (len <= 0.01f) return;
-  Object& slab = Shape(level, "Floor", render::primitives::SharedBox(), render::Material::Lit(Rgb(c.floorColor)),
-                       {0.0f, -0.5f, (z0 + z1) * 0.5f}, {kW * 2.0f, 1.0f, len});
+  Object& slab =
+      CoursePiece(level, "Floor", render::primitives::SharedBox(), render::Material::Lit(Opaque(c.floorColor)),
+                  {0.0f, -0.5f, (z0 + z1) * 0.5f}, {kW * 2.0f, 1.0f, len});
   slab.AddComponent<physics::BoxCollider>(glm::vec3(1.0f));
   constexpr float kBand = 6.0f;
   for (float z = std::ceil(z0 / kBand) * kBand; z < z1; z += 2.0f * kBand) {
     const float e = std::min(z + kBand, z1);
-    Shape(level, "Band", render::primitives::SharedPlane(), render::Material::Lit(Rgb(c.floorColorAlt)),
-          {0.0f, 0.003f, (z + e) * 0.5f}, {kW * 2.0f, 1.0f, e - z});
+    CoursePiece(level, "Band", render::primitives::SharedPlane(), render::Material::Lit(Opaque(c.floorColorAlt)),
+                {0.0f, 0.003f, (z + e) * 0.5f}, {kW * 2.0f, 1.0f, e - z});
   }
   for (int i = 1; i < kWackyRunLanes; ++i) {
-    Shape(level, "LaneLine", render::primitives::SharedPlane(), render::Material::Lit({1.0f, 1.0f, 1.0f, 1.0f}),
-          {WackyRunLaneX(i) - kWackyRunLaneWidth * 0.5f, 0.005f, (z0 + z1) * 0.5f}, {0.06f, 1.0f, len});
+    CoursePiece(level, "LaneLine", render::primitives::SharedPlane(), render::Material::Lit({1.0f, 1.0f, 1.0f, 1.0f}),
+                {WackyRunLaneX(i) - kWackyRunLaneWidth * 0.5f, 0.005f, (z0 + z1) * 0.5f}, {0.06f, 1.0f, len});
   }
 }
 
 Object& FullWidthVolume(Object& parent, const char* name, float z) {
-  Object& o = Node(parent, name, {0.0f, 1.5f, z});
+  Object& o = CourseNode(parent, name, {0.0f, 1.5f, z});
   o.AddComponent<physics::BoxCollider>(glm::vec3(kW * 2.0f, 3.0f, 0.6f), glm::vec3(0.0f), true);
   return o;
 }
 
-render::ParticleSystem& Confetti(Object& parent, const glm::vec3& at, const glm::vec4& a, const glm::vec4& b,
-                                 float tilt) {
-  Object& o = Node(parent, "Confetti", at);
+render::ParticleSystem& FinishConfetti(Object& parent, const glm::vec3& at, const glm::vec4& a, const glm::vec4& b,
+                                       float tilt) {
+  Object& o = CourseNode(parent, "Confetti", at);
   o.SetLocalEulerAngles({0.0f, 0.0f, tilt});
   render::ParticleSettings s;
   s.duration = 1.2f;
@@ -383,22 +386,23 @@ void BuildGround(Object& level, const WackyRun_CourseData& c, float zMin, float 
   FloorStretch(level, c, from, zMax);
 
   for (float side : {-1.0f, 1.0f}) {
-    Object& wall = Shape(level, "Wall", render::primitives::SharedRoundedBox(), render::Material::Lit(Rgb(c.wallColor)),
-                         {side * (kW + 0.35f), 0.4f, (zMin + zMax) * 0.5f}, {0.7f, 0.8f, zMax - zMin});
+    Object& wall =
+        CoursePiece(level, "Wall", render::primitives::SharedRoundedBox(), render::Material::Lit(Opaque(c.wallColor)),
+                    {side * (kW + 0.35f), 0.4f, (zMin + zMax) * 0.5f}, {0.7f, 0.8f, zMax - zMin});
     wall.AddComponent<physics::BoxCollider>(glm::vec3(1.0f));
-    Shape(level, "Rim", render::primitives::SharedBox(), render::Material::Lit(kWhite),
-          {side * (kW + 0.35f), 0.82f, (zMin + zMax) * 0.5f}, {0.74f, 0.06f, zMax - zMin});
+    CoursePiece(level, "Rim", render::primitives::SharedBox(), render::Material::Lit(kCourseWhite),
+                {side * (kW + 0.35f), 0.82f, (zMin + zMax) * 0.5f}, {0.74f, 0.06f, zMax - zMin});
   }
-  Shape(level, "Grass", render::primitives::SharedPlane(), render::Material::Lit({0.62f, 0.86f, 0.56f, 1.0f}),
-        {0.0f, -1.0f, (zMin + zMax) * 0.5f}, {160.0f, 1.0f, zMax - zMin + 120.0f});
-  Shape(level, "StartLine", render::primitives::SharedPlane(), render::Material::Lit(kWhite), {0.0f, 0.006f, 0.7f},
-        {kW * 2.0f, 1.0f, 0.25f});
+  CoursePiece(level, "Grass", render::primitives::SharedPlane(), render::Material::Lit({0.62f, 0.86f, 0.56f, 1.0f}),
+              {0.0f, -1.0f, (zMin + zMax) * 0.5f}, {160.0f, 1.0f, zMax - zMin + 120.0f});
+  CoursePiece(level, "StartLine", render::primitives::SharedPlane(), render::Material::Lit(kCourseWhite),
+              {0.0f, 0.006f, 0.7f}, {kW * 2.0f, 1.0f, 0.25f});
 }
 
 void BuildHazards(Object& root, Object& level, const WackyRun_CourseData& c) {
-  Object& hazards = Node(root, "Hazards");
+  Object& hazards = CourseNode(root, "Hazards");
   for (const auto& h : c.hazards) {
-    Object& row = Node(hazards, "Row", {0.0f, 0.0f, h.z});
+    Object& row = CourseNode(hazards, "Row", {0.0f, 0.0f, h.z});
     switch (h.type) {
       case WackyRun_HazardType::Sweeper:
         Sweepers(row, h);
@@ -439,13 +443,13 @@ std::vector<engine::core::Handle<Collider_Checkpoint>> BuildCheckpoints(Object& 
     v.GetComponent<physics::BoxCollider>()->SetCenter({0.0f, 1.5f, 0.0f});
     checkpoints.emplace_back(&v.AddComponent<Collider_Checkpoint>());
     if (i + 1 == c.checkpoints.size()) continue;
-    Shape(level, "CheckpointLine", render::primitives::SharedPlane(), render::Material::Lit({0.35f, 0.8f, 1.0f, 1.0f}),
-          {0.0f, 0.007f, z}, {kW * 2.0f, 1.0f, 0.35f});
+    CoursePiece(level, "CheckpointLine", render::primitives::SharedPlane(),
+                render::Material::Lit({0.35f, 0.8f, 1.0f, 1.0f}), {0.0f, 0.007f, z}, {kW * 2.0f, 1.0f, 0.35f});
     for (float side : {-1.0f, 1.0f}) {
-      Shape(level, "FlagPole", render::primitives::SharedCylinder(), render::Material::Lit(kWhite),
-            {side * (kW + 0.35f), 1.3f, z}, {0.08f, 0.9f, 0.08f});
-      Shape(level, "Flag", render::primitives::SharedBox(), render::Material::Lit({0.35f, 0.8f, 1.0f, 1.0f}),
-            {side * (kW + 0.35f) - side * 0.32f, 1.95f, z}, {0.6f, 0.4f, 0.04f});
+      CoursePiece(level, "FlagPole", render::primitives::SharedCylinder(), render::Material::Lit(kCourseWhite),
+                  {side * (kW + 0.35f), 1.3f, z}, {0.08f, 0.9f, 0.08f});
+      CoursePiece(level, "Flag", render::primitives::SharedBox(), render::Material::Lit({0.35f, 0.8f, 1.0f, 1.0f}),
+                  {side * (kW + 0.35f) - side * 0.32f, 1.95f, z}, {0.6f, 0.4f, 0.04f});
     }
   }
   return checkpoints;
@@ -464,28 +468,28 @@ std::vector<engine::core::Handle<Collider_ChangeCamera>> BuildCameraVolumes(Obje
 }
 
 // The finish: a chequered band under an arch, and confetti from both posts and the middle.
-std::vector<engine::core::Handle<render::ParticleSystem>> BuildFinish(Object& volumes, Object& level,
-                                                                      const WackyRun_CourseData& c) {
+std::vector<engine::core::Handle<render::ParticleSystem>> BuildFinishArch(Object& volumes, Object& level,
+                                                                          const WackyRun_CourseData& c) {
   FullWidthVolume(volumes, "FinishLine", c.finishZ).AddComponent<Collider_FinishChar>();
-  render::Material chequer = render::Material::Lit(kWhite, Chequer());
+  render::Material chequer = render::Material::Lit(kCourseWhite, ChequerTexture());
   chequer.tiling = {4.0f, 0.5f};
-  Shape(level, "FinishBand", render::primitives::SharedPlane(), chequer, {0.0f, 0.008f, c.finishZ},
-        {kW * 2.0f, 1.0f, 1.6f});
+  CoursePiece(level, "FinishBand", render::primitives::SharedPlane(), chequer, {0.0f, 0.008f, c.finishZ},
+              {kW * 2.0f, 1.0f, 1.6f});
   for (float side : {-1.0f, 1.0f}) {
-    Shape(level, "ArchPost", render::primitives::SharedRoundedBox(), render::Material::Lit(kRed),
-          {side * (kW + 0.35f), 1.8f, c.finishZ}, {0.5f, 3.6f, 0.5f});
+    CoursePiece(level, "ArchPost", render::primitives::SharedRoundedBox(), render::Material::Lit(kCourseRed),
+                {side * (kW + 0.35f), 1.8f, c.finishZ}, {0.5f, 3.6f, 0.5f});
   }
-  render::Material banner = render::Material::Lit(kWhite, Chequer());
+  render::Material banner = render::Material::Lit(kCourseWhite, ChequerTexture());
   banner.tiling = {4.0f, 0.25f};
-  Shape(level, "ArchBanner", render::primitives::SharedBox(), banner, {0.0f, 3.6f, c.finishZ},
-        {kW * 2.0f + 1.2f, 0.5f, 0.25f});
+  CoursePiece(level, "ArchBanner", render::primitives::SharedBox(), banner, {0.0f, 3.6f, c.finishZ},
+              {kW * 2.0f + 1.2f, 0.5f, 0.25f});
   std::vector<engine::core::Handle<render::ParticleSystem>> confetti;
+  confetti.emplace_back(&FinishConfetti(level, {-kW - 0.35f, 3.7f, c.finishZ}, {1.0f, 0.3f, 0.45f, 1.0f},
+                                        {1.0f, 0.85f, 0.2f, 1.0f}, -25.0f));
+  confetti.emplace_back(&FinishConfetti(level, {kW + 0.35f, 3.7f, c.finishZ}, {0.3f, 0.65f, 1.0f, 1.0f},
+                                        {0.4f, 0.95f, 0.5f, 1.0f}, 25.0f));
   confetti.emplace_back(
-      &Confetti(level, {-kW - 0.35f, 3.7f, c.finishZ}, {1.0f, 0.3f, 0.45f, 1.0f}, {1.0f, 0.85f, 0.2f, 1.0f}, -25.0f));
-  confetti.emplace_back(
-      &Confetti(level, {kW + 0.35f, 3.7f, c.finishZ}, {0.3f, 0.65f, 1.0f, 1.0f}, {0.4f, 0.95f, 0.5f, 1.0f}, 25.0f));
-  confetti.emplace_back(
-      &Confetti(level, {0.0f, 3.7f, c.finishZ}, {0.75f, 0.45f, 1.0f, 1.0f}, {1.0f, 0.6f, 0.2f, 1.0f}, 0.0f));
+      &FinishConfetti(level, {0.0f, 3.7f, c.finishZ}, {0.75f, 0.45f, 1.0f, 1.0f}, {1.0f, 0.6f, 0.2f, 1.0f}, 0.0f));
   return confetti;
 }
 
@@ -520,15 +524,15 @@ engine::core::Template WackyRunTemplate(const WackyRun_CourseData& c) {
   t.name = c.name;
   t.build = [c](Object& root) {
     root.SetName(c.name);
-    Object& level = Node(root, "Level");
+    Object& level = CourseNode(root, "Level");
     const float zMin = -10.0f;
     const float zMax = c.endZ() + 14.0f;
     BuildGround(level, c, zMin, zMax);
     BuildHazards(root, level, c);
-    Object& volumes = Node(root, "Volumes");
+    Object& volumes = CourseNode(root, "Volumes");
     auto checkpoints = BuildCheckpoints(volumes, level, c);
     auto cameras = BuildCameraVolumes(volumes, c);
-    auto confetti = BuildFinish(volumes, level, c);
+    auto confetti = BuildFinishArch(volumes, level, c);
     WackyRun_Manager& m = AddRaceManager(root, c);
     m.listCheckpoint = std::move(checkpoints);
     m.listChangeCameras = std::move(cameras);

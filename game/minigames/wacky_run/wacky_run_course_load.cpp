@@ -23,7 +23,7 @@ std::string WackyRunMapsDir() { return AssetsDir() + "/maps/wacky_run"; }
 namespace {
 
 // Reads fields of one object, remembering the first problem with the field's name.
-struct Reader {
+struct CourseReader {
   const Json& j;
   std::string where;
   std::string* problem;
@@ -84,7 +84,7 @@ bool ReadHazard(const Json& h, const std::string& where, std::string& problem, W
     problem = "field '" + where + "' is not an object";
     return false;
   }
-  Reader r{h, where + ".", &problem};
+  CourseReader r{h, where + ".", &problem};
   auto type = h.find("type");
   if (type == h.end() || !type->is_string()) return r.Fail("type", "is missing");
   auto t = HazardType(type->get<std::string>());
@@ -119,7 +119,7 @@ bool ReadCourse(const Json& j, WackyRun_CourseData& c, std::string& problem) {
     problem = "is not an object";
     return false;
   }
-  Reader r{j, "", &problem};
+  CourseReader r{j, "", &problem};
   auto name = j.find("name");
   if (name == j.end() || !name->is_string() || name->get<std::string>().empty()) return r.Fail("name", "is missing");
   c.name = name->get<std::string>();
@@ -173,7 +173,7 @@ bool ReadCourse(const Json& j, WackyRun_CourseData& c, std::string& problem) {
     for (std::size_t i = 0; i < cams->size(); ++i) {
       const Json& cam = (*cams)[i];
       if (!cam.is_object()) return r.Fail("cameras", "holds something other than an object");
-      Reader cr{cam, "cameras[" + std::to_string(i) + "].", &problem};
+      CourseReader cr{cam, "cameras[" + std::to_string(i) + "].", &problem};
       WackyRun_CameraVolume v;
       if (!cr.Number("z", v.z, true) || !cr.Int("idStateCamera", v.idStateCamera, true)) return false;
       if (v.idStateCamera < 2 || v.idStateCamera > 3) return cr.Fail("idStateCamera", "must be 2 or 3");
