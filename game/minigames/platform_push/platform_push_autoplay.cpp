@@ -4,7 +4,9 @@
 // (about to drop) and where the others are. It picks a calm block well inside the floor (the
 // most calm neighbours, then the nearest) and drags towards it; on the block it lifts the
 // finger and stands. When a rival stands close in front of it, it lifts to push it off, then
-// presses again. Every decision reaches the finger a reaction time (0.25 s) after the look.
+// presses again. Every decision reaches the finger a reaction time (0.25 s) after the look, so
+// it plans from where its own run will have taken it by then, as a person leads their run; a
+// new press slides at once, since a press alone runs on the way the character last faced.
 #include <glm/glm.hpp>
 #include <optional>
 #include <vector>
@@ -25,6 +27,8 @@ using engine::input::PointerEvent;
 
 constexpr double kLookEvery = 0.1;
 constexpr double kReaction = 0.25;
+// How far ahead it places itself: the reaction time and half a look.
+constexpr double kLead = kReaction + 0.5 * kLookEvery;
 // A drag this long sets the heading; the game reads only its direction.
 constexpr float kDrag = 120.0f;
 
@@ -57,8 +61,8 @@ std::optional<glm::vec3> NextStep(const PlatformPush_Map& map, const glm::vec3& 
       }
     }
     if (!calm(i)) continue;
-    const float score = 10.0f * static_cast<float>(calmAround) -
-                        glm::distance(map.block(i)->object().position(), at) / width;
+    const float score =
+        10.0f * static_cast<float>(calmAround) - glm::distance(map.block(i)->object().position(), at) / width;
     if (score > bestScore) {
       bestScore = score;
       best = i;
@@ -104,6 +108,7 @@ engine::time::Routine PlayPlatformPush(AutoplayFinger f) {
   double now = 0.0;
   double liftedAt = -1.0;
   std::optional<Intent> pending;
+  std::optional<glm::vec3> lastSeen;
   // The first drag comes with the start press: the floor was in view all through the intro.
   if (auto* m = dynamic_cast<PlatformPush_Manager*>(f.manager.get()); m != nullptr && m->platformPush_Map) {
     if (const Character* me = m->character(0)) {
@@ -125,8 +130,18 @@ engine::time::Routine PlayPlatformPush(AutoplayFinger f) {
     Character* me = m != nullptr ? m->character(0) : nullptr;
     if (me == nullptr || !m->platformPush_Map) break;
     Intent want{now + kReaction, false, glm::vec2(0.0f)};
+    const glm::vec3 seen = me->object().position();
+    // Where the character will be when the finger acts, from how it moved since the last look:
+    // a person leads their own run, or overshoots onto the hole they meant to stop short of.
+    glm::vec3 at = seen;
+    if (lastSeen) {
+      glm::vec3 moved = seen - *lastSeen;
+      moved.y = 0.0f;
+      // A run covers well under a block a look; a longer jump is a revive, not a run.
+      if (glm::length(moved) < 2.0f) at += moved * static_cast<float>(kLead / kLookEvery);
+    }
+    lastSeen = seen;
     if (me->isAlive) {
-      const glm::vec3 at = me->object().position();
       const float width = static_cast<float>(std::max(m->platformPush_Map->widthBlock, 1));
       const std::optional<glm::vec3> goal = NextStep(*m->platformPush_Map, at);
       glm::vec2 to(0.0f);
@@ -145,10 +160,13 @@ engine::time::Routine PlayPlatformPush(AutoplayFinger f) {
     pending.reset();
     if (go.hold) {
       if (!held) {
+        // Press and slide in one motion: a press alone runs on the way the character last
+        // faced, which may be over a hole.
         finger = f.start;
         pointer->Push({PointerEvent::Kind::Down, finger});
         held = true;
-        continue;  // the drag follows on the next look, from where the finger landed
+        co_await engine::time::WaitNextFrame{};
+        if (f.over()) break;
       }
       finger = f.start + go.heading * kDrag;
       pointer->Push({PointerEvent::Kind::Move, finger});

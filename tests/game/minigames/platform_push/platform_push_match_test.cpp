@@ -5,9 +5,11 @@
 #include <optional>
 
 #include "engine/anim/animation_system.h"
+#include "engine/core/random.h"
 #include "engine/nav/navigation.h"
 #include "engine/physics/physics_world.h"
 #include "game/match/character.h"
+#include "game/match/match_autoplay.h"
 #include "game/match/match_scene.h"
 #include "game/match/minigame_manager.h"
 #include "game/match/touch_rotate_single.h"
@@ -106,6 +108,49 @@ TEST_F(BrawlTest, TheStandingPlayerWinsAtTheBellAndAFallenOneLoses) {
     EXPECT_EQ(*FakeEnd::isWin, !falls);
     EXPECT_EQ(player.state_Apply, falls ? game::Char_State::Death : game::Char_State::Win);
   }
+}
+
+// The autoplay reads the floor as drawn: on a floor that drops a block every 1.2 s under bots
+// that stand still, a player who never moves goes down with its block in some seeded match,
+// while the policy leaves every warned block in time and stands at the bell in each of them.
+TEST_F(BrawlTest, ThePolicyLeavesEveryWarnedBlockWhereStandingStillDrops) {
+  int stillDeaths = 0;
+  for (std::uint64_t seed : {1u, 2u, 3u, 4u}) {
+    for (bool policy : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "seed " << seed << (policy ? " policy" : " still"));
+      engine::core::Random::Shared().Seed(seed);
+      Load();
+      manager->isPlayerReviveFree = false;
+      manager->platformPush_Map->durationFlickerBlock = 1.2f;
+      manager->StartGame();
+      for (int i = 1; i < manager->characterCount(); ++i) manager->character(i)->speed = 0.0f;
+      game::Character& player = *manager->character(0);
+      if (policy) {
+        game::AutoplayFinger f;
+        f.pointer = &run.harness.engine().pointer();
+        f.world = &run.world();
+        f.start = {270.0f, 300.0f};
+        f.manager = manager;
+        run.harness.Press(f.start.x, f.start.y);
+        run.harness.Step();
+        engine::time::StartRoutine(*manager, manager->autoplayPolicy()(f), "autoplay");
+      }
+      bool died = false;
+      for (int frame = 0; frame < 60 * 30 && !manager->isGameplay_End; ++frame) {
+        run.harness.Step();
+        died = died || !player.isAlive;
+      }
+      EXPECT_TRUE(manager->isGameplay_End);
+      if (policy) {
+        EXPECT_FALSE(died);
+      } else {
+        stillDeaths += died ? 1 : 0;
+      }
+      run.harness.Release();
+      run.harness.Step();
+    }
+  }
+  EXPECT_GE(stillDeaths, 1) << "the floor should take a player who never moves";
 }
 
 }  // namespace
