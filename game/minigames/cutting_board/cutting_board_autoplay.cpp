@@ -120,10 +120,12 @@ std::optional<glm::vec2> SafeSpot(const OnTheCuttingBoard_Manager& m, const std:
   return best;
 }
 
+// Where to run, decided at one look and carried out a reaction time later; the steering towards
+// it follows the player's own character as it moves, as a person's eye does.
 struct Intent {
   double at = 0.0;
   bool hold = false;
-  glm::vec2 heading{0.0f};
+  glm::vec2 to{0.0f};
 };
 
 engine::time::Routine PlayCuttingBoard(AutoplayFinger f) {
@@ -145,9 +147,9 @@ engine::time::Routine PlayCuttingBoard(AutoplayFinger f) {
     Character* me = m != nullptr ? m->character(0) : nullptr;
     if (me == nullptr || f.world == nullptr) break;
     Intent want{now + kReaction, false, glm::vec2(0.0f)};
+    const glm::vec3 p = me->object().position();
+    const glm::vec2 at{p.x, p.z};
     if (me->isAlive) {
-      const glm::vec3 p = me->object().position();
-      const glm::vec2 at{p.x, p.z};
       const std::vector<Rect> lit = Areas(*m, *f.world, true);
       const auto litAt = [&lit](const glm::vec2& q) {
         return std::any_of(lit.begin(), lit.end(), [&q](const Rect& r) { return r.Contains(q, kMargin); });
@@ -157,14 +159,14 @@ engine::time::Routine PlayCuttingBoard(AutoplayFinger f) {
       if (fleeTo && (glm::distance(*fleeTo, at) < 0.25f || lit.empty())) fleeTo.reset();
       if (fleeTo) {
         want.hold = true;
-        want.heading = glm::normalize(*fleeTo - at);
+        want.to = *fleeTo;
       } else if (lit.empty()) {
         // Calm: over to the nearest crossing of the patches, unless already there.
         const std::optional<glm::vec2> rest = RestSpot(Areas(*m, *f.world, false), at);
         const float d = rest ? glm::distance(*rest, at) : 0.0f;
         if (rest && d > (resting ? 0.9f : 0.3f)) {
           want.hold = true;
-          want.heading = (*rest - at) / d;
+          want.to = *rest;
           resting = false;
         } else {
           resting = true;
@@ -178,6 +180,8 @@ engine::time::Routine PlayCuttingBoard(AutoplayFinger f) {
       decided.pop_front();
     }
     if (!go) continue;
+    const glm::vec2 way = go->to - at;
+    if (go->hold && glm::length(way) < 0.2f) go->hold = false;  // already there
     if (go->hold) {
       if (!held) {
         // The drag is measured from where the finger lands: land first, then drag.
@@ -187,7 +191,7 @@ engine::time::Routine PlayCuttingBoard(AutoplayFinger f) {
         co_await engine::time::WaitNextFrame();
         if (f.over()) break;
       }
-      finger = f.start + go->heading * kDrag;
+      finger = f.start + glm::normalize(way) * kDrag;
       pointer->Push({PointerEvent::Kind::Move, finger});
     } else if (held) {
       pointer->Push({PointerEvent::Kind::Up, finger});

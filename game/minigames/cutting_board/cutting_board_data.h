@@ -44,8 +44,8 @@ struct BoardData {
   glm::vec4 colorBoardAlt{0.88f, 0.74f, 0.54f, 1.0f};
   glm::vec4 colorCounter{0.62f, 0.78f, 0.90f, 1.0f};
   glm::vec3 colorSky{0.99f, 0.93f, 0.84f};
-  glm::vec3 cameraStart{0.0f, 9.0f, -9.5f};
-  glm::vec3 cameraAngle{36.0f, 0.0f, 0.0f};
+  glm::vec3 cameraStart{0.0f, 10.5f, -11.0f};
+  glm::vec3 cameraAngle{31.0f, 0.0f, 0.0f};
 };
 
 // One board file; a malformed one is logged with its path and field and yields nothing.

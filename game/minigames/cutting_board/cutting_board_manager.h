@@ -30,8 +30,8 @@ class OnTheCuttingBoard_Manager : public Minigame_Manager, public MinigameInstan
   // A bot this close to its run target (world units) picks the next one.
   float rangeTargetReached = 10.0f;
   // The intro camera's pose: from in front of the player, looking up at the cook's entrance.
-  glm::vec3 localPositionIntroGame{0.0f, 6.0f, -6.0f};
-  glm::vec3 angleIntroGame{-8.0f, 0.0f, 0.0f};
+  glm::vec3 localPositionIntroGame{0.0f, 7.0f, -13.0f};
+  glm::vec3 angleIntroGame{-6.0f, 0.0f, 0.0f};
   // A wider lens than the other minigames': the board and the cook above it both fit a portrait
   // screen.
   float fieldOfView = 66.0f;
