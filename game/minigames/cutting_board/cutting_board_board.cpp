@@ -346,9 +346,12 @@ engine::core::Template BoardTemplate(const BoardData& b) {
     m.angleStartGame = b.cameraAngle;
     // The win view of a smaller world: the same pose, ten times as far.
     m.pos_CameraWin = glm::vec3(0.0f, 0.53f, -0.5f) * 10.0f;
-    SoundObject& slam = Node(root, "sound_Slam").AddComponent<SoundObject>();
-    slam.listDataSound.push_back(SoundBank::Sound("bomb", 0.9f));
-    m.sound_Slam = &slam;
+    for (auto [field, name, clip, volume] : {std::tuple{&m.sound_Slam, "sound_Slam", "bomb", 0.9f},
+                                             std::tuple{&m.sound_HandUp, "sound_HandUp", "whoosh", 0.5f}}) {
+      SoundObject& sound = Node(root, name).AddComponent<SoundObject>();
+      sound.listDataSound.push_back(SoundBank::Sound(clip, volume));
+      *field = &sound;
+    }
     m.prefab_AIBot = BotTemplate();
     m.prefab_Indicator = IndicatorTemplate();
     m.prefab_EffectDamaged = EffectDamagedTemplate();

@@ -270,6 +270,9 @@ engine::time::Routine Game9_BossController::I_WaitDoneAction() {
     ++strikes_;
     const bool left = area->isLeft;
     if (engine::anim::Animator* a = anim.get()) a->SetTrigger(left ? HandUpLeft : HandUpRight);
+    if (auto* m = dynamic_cast<OnTheCuttingBoard_Manager*>(manager_.get()); m != nullptr && m->sound_HandUp) {
+      m->sound_HandUp->PlaySound(0);
+    }
     auto handUp = [this] { return isDoneHandUp || !anim; };
     co_await engine::time::WaitUntil(handUp);
 

@@ -154,7 +154,7 @@ anim::Layer ArmLayer(anim::AnimatorController& ctl, const std::string& side, flo
                            {2.6f, Rot({0, 0, 0})}}});
   HoldIkBones(spawn, side);
   anim::Clip raise = MakeClip(side + "HandUp", 0.55f, false);
-  raise.tracks.push_back({root, -1, {{0.0f, Rot({0, 0, 0})}, {0.55f, Rot({118, sign * -8, sign * -14})}}});
+  raise.tracks.push_back({root, -1, {{0.0f, Rot({0, 0, 0})}, {0.55f, Rot({72, 0, sign * 30})}}});
   raise.events.push_back({0.55f, "OnEndHandUp_Anim"});
   HoldIkBones(raise, side);
   ctl.clips.push_back(idle);
