@@ -25,7 +25,8 @@
 
 namespace game {
 
-namespace {
+// Named, not anonymous: the game library builds in unity batches beside the other autoplays.
+namespace cutting_board_play {
 
 using engine::input::PointerEvent;
 
@@ -201,8 +202,8 @@ engine::time::Routine PlayCuttingBoard(AutoplayFinger f) {
   if (held) pointer->Push({PointerEvent::Kind::Up, finger});
 }
 
-}  // namespace
+}  // namespace cutting_board_play
 
-engine::time::Routine CuttingBoardAutoplay(AutoplayFinger finger) { return PlayCuttingBoard(finger); }
+engine::time::Routine CuttingBoardAutoplay(AutoplayFinger finger) { return cutting_board_play::PlayCuttingBoard(finger); }
 
 }  // namespace game

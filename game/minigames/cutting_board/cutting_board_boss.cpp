@@ -23,7 +23,7 @@ using engine::core::Object;
 
 namespace {
 
-void ShakeCamera(engine::core::World& world, float strength) {
+void CookShakesTheCamera(engine::core::World& world, float strength) {
   if (auto* shake = world.Service<engine::render::CameraShake>()) shake->Shake(strength, 0.4f);
 }
 
@@ -98,7 +98,7 @@ namespace {
 
 // Replaces one hand's pose on an area with one made from `pose`, under the area's interaction
 // object; the old pose goes at once.
-void ReplacePose(engine::core::World& world, OnTheCuttingBoard_AttackArea& area, const engine::core::Template& pose,
+void ReplaceHandPose(engine::core::World& world, OnTheCuttingBoard_AttackArea& area, const engine::core::Template& pose,
                  Handle<engine::anim::InteractionTarget>& slot, const std::string& effector) {
   engine::anim::InteractionObject* obj = area.interactObj.get();
   if (obj == nullptr || !pose) return;
@@ -116,7 +116,7 @@ void Game9_BossController::ChangeInteractTransformLeft(const engine::core::Templ
   OnTheCuttingBoard_Map* map = map_.get();
   if (map == nullptr) return;
   for (const auto& h : map->areasAttackLeft) {
-    if (OnTheCuttingBoard_AttackArea* a = h.get()) ReplacePose(world(), *a, pose, a->interactTarget_Left, effectors[0]);
+    if (OnTheCuttingBoard_AttackArea* a = h.get()) ReplaceHandPose(world(), *a, pose, a->interactTarget_Left, effectors[0]);
   }
 }
 
@@ -125,7 +125,7 @@ void Game9_BossController::ChangeInteractTransformRight(const engine::core::Temp
   if (map == nullptr) return;
   for (const auto& h : map->areasAttackRight) {
     if (OnTheCuttingBoard_AttackArea* a = h.get())
-      ReplacePose(world(), *a, pose, a->interactTarget_Right, effectors.size() > 1 ? effectors[1] : effectors[0]);
+      ReplaceHandPose(world(), *a, pose, a->interactTarget_Right, effectors.size() > 1 ? effectors[1] : effectors[0]);
   }
 }
 
@@ -137,7 +137,7 @@ void Game9_BossController::OnCreate() {
   Handle<Game9_BossController> self(this);
   if (OnTheCuttingBoard_BossAnimEvent* events = BossAnimEvent.get()) {
     events->OnHitIntro = [self] {
-      if (self) ShakeCamera(self->world(), 0.35f);
+      if (self) CookShakesTheCamera(self->world(), 0.35f);
     };
     events->OnEndHandUp = [self] {
       if (self) self->isDoneHandUp = true;
@@ -302,7 +302,7 @@ engine::time::Routine Game9_BossController::I_WaitDoneAction() {
 
 void Game9_BossController::OnEndAction() {
   ++impacts_;
-  ShakeCamera(world(), 0.3f);
+  CookShakesTheCamera(world(), 0.3f);
   if (auto* m = dynamic_cast<OnTheCuttingBoard_Manager*>(manager_.get()); m != nullptr && m->sound_Slam) {
     m->sound_Slam->PlaySound(0);
   }

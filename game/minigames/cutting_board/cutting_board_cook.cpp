@@ -42,7 +42,7 @@ SkinLook LookOf(int skin) {
           8.6f, 1.0f, 3.4f, true};
 }
 
-Object& Node(Object& parent, const std::string& name, const glm::vec3& at = glm::vec3(0.0f)) {
+Object& CookNode(Object& parent, const std::string& name, const glm::vec3& at = glm::vec3(0.0f)) {
   Object& o = parent.world().CreateObject(name, &parent);
   o.SetLocalPosition(at);
   return o;
@@ -50,7 +50,7 @@ Object& Node(Object& parent, const std::string& name, const glm::vec3& at = glm:
 
 Object& Part(Object& parent, const std::string& name, render::MeshPtr mesh, const glm::vec3& at, const glm::vec3& scale,
              const glm::vec4& color, const glm::vec3& euler = glm::vec3(0.0f)) {
-  Object& o = Node(parent, name, at);
+  Object& o = CookNode(parent, name, at);
   o.SetLocalScale(scale);
   o.SetLocalEulerAngles(euler);
   o.AddComponent<render::MeshRenderer>(std::move(mesh), render::Material::Lit(color));
@@ -260,8 +260,8 @@ engine::core::Template CookTemplate(int skin) {
   t.build = [skin](Object& root) {
     using namespace render::primitives;
     const SkinLook look = LookOf(skin);
-    Object& rig = Node(root, "Rig");
-    Object& hips = Node(rig, "Hips");
+    Object& rig = CookNode(root, "Rig");
+    Object& hips = CookNode(rig, "Hips");
     const float w = look.bodyWidth;
     Part(hips, "Coat", SharedRoundedBox(), {0.0f, 4.6f, 0.0f}, {w, 9.4f, 5.6f}, look.coat);
     Part(hips, "Apron", SharedRoundedBox(), {0.0f, 3.6f, -2.85f}, {w * 0.72f, 6.4f, 0.4f}, look.apron);
@@ -269,23 +269,23 @@ engine::core::Template CookTemplate(int skin) {
       Part(hips, "Button", SharedLowSphere(), {w * 0.3f, 8.4f - 1.1f * static_cast<float>(b), -2.9f}, glm::vec3(0.5f),
            look.apron);
     }
-    Object& spine = Node(hips, "Spine", {0.0f, 8.2f, 0.0f});
+    Object& spine = CookNode(hips, "Spine", {0.0f, 8.2f, 0.0f});
     Part(spine, "Scarf", SharedCylinder(), {0.0f, 1.3f, 0.0f}, {w * 0.45f, 0.7f, 3.8f}, look.apron);
-    Object& head = Node(spine, "Head", {0.0f, 4.2f, 0.0f});
+    Object& head = CookNode(spine, "Head", {0.0f, 4.2f, 0.0f});
     BuildHead(head, look);
 
     auto& ik = root.AddComponent<anim::ReachSolver>();
     for (const float side : {1.0f, -1.0f}) {
       const std::string p = side > 0.0f ? "L_" : "R_";
-      Object& armRoot = Node(spine, p + "ArmRoot", {side * (w * 0.5f + 0.3f), 0.8f, 0.0f});
-      Object& shoulder = Node(armRoot, p + "Shoulder");
+      Object& armRoot = CookNode(spine, p + "ArmRoot", {side * (w * 0.5f + 0.3f), 0.8f, 0.0f});
+      Object& shoulder = CookNode(armRoot, p + "Shoulder");
       Part(shoulder, "Sleeve", SharedCapsule(), {0.0f, -kUpperArm * 0.5f, 0.0f}, {2.3f, kUpperArm * 0.5f, 2.3f}, look.coat);
-      Object& elbow = Node(shoulder, p + "Elbow", {0.0f, -kUpperArm, 0.0f});
+      Object& elbow = CookNode(shoulder, p + "Elbow", {0.0f, -kUpperArm, 0.0f});
       Part(elbow, "Forearm", SharedCapsule(), {0.0f, -kForearm * 0.5f, 0.0f}, {1.8f, kForearm * 0.5f, 1.8f}, look.skin);
-      Object& hand = Node(elbow, p + "Hand", {0.0f, -kForearm, 0.0f});
-      Object& handLook = Node(hand, "Look");
+      Object& hand = CookNode(elbow, p + "Hand", {0.0f, -kForearm, 0.0f});
+      Object& handLook = CookNode(hand, "Look");
       BuildHand(handLook, look, side);
-      Object& pole = Node(spine, p + "Pole", {side * 14.0f, -2.0f, 6.0f});
+      Object& pole = CookNode(spine, p + "Pole", {side * 14.0f, -2.0f, 6.0f});
       const int e = ik.AddEffector(side > 0.0f ? "LeftHand" : "RightHand", shoulder, elbow, hand);
       ik.SetPoleTarget(e, &pole);
       // The rest pose: hands resting on the board's back corners, palms down.
