@@ -5,6 +5,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
@@ -15,6 +16,8 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
+#include "game/audio/sound_bank.h"
+#include "game/audio/sound_object.h"
 #include "game/core/catalog.h"
 #include "game/match/colliders.h"
 #include "game/match/map_folder.h"
@@ -521,6 +524,11 @@ engine::core::Template BoardTemplate(const BoardData& b) {
       map.Rows.push_back(std::move(row));
     }
     BuildSurroundings(root, b);
+    for (auto [field, name, volume] : {std::tuple{&map.sound_Strike, "whoosh", 0.8f}, std::tuple{&map.sound_Slam, "hit", 1.0f}}) {
+      SoundObject& sound = Node(boardRoot, std::string("sound_") + name).AddComponent<SoundObject>();
+      sound.listDataSound.push_back(SoundBank::Sound(name, volume));
+      *field = &sound;
+    }
 
     // One skewer for each side and line any group names; groups share them.
     std::vector<SkewerData> made;

@@ -9,6 +9,7 @@
 #include "engine/platform/log.h"
 #include "engine/render/camera_shake.h"
 #include "engine/tween/material_tweens.h"
+#include "game/audio/sound_object.h"
 #include "game/minigames/skewer_scurry/skewer_scurry_trap.h"
 #include "game/ui/form_gameplay.h"
 
@@ -184,6 +185,7 @@ void SkewerScurry_map::ShakeOnce() {
   isShake = true;
   ++shakes_;
   if (auto* shake = world().Service<engine::render::CameraShake>()) shake->Shake(shakeStrength, 0.4f);
+  if (sound_Slam) sound_Slam->PlaySound(0);
 }
 
 engine::time::Routine SkewerScurry_map::I_StartActiveTraps() {
@@ -207,6 +209,7 @@ engine::time::Routine SkewerScurry_map::I_StartActiveTraps() {
     if (Countdown() > 0) {
       ++firings_;
       group->ActiveTraps();
+      if (sound_Strike) sound_Strike->PlaySound(0);
     } else {
       // The wound-up group never strikes once the clock is out.
       EndTraps();

@@ -20,6 +20,7 @@ namespace game {
 
 class SkewerScurry_TrapManager;
 class SkewerScurry_map;
+class SoundObject;
 
 // One floor tile. It shows one of its two bodies (dark or light tiles alternate); the one shown
 // pulses to the warning colour while a skewer is about to sweep it.
@@ -78,6 +79,9 @@ class SkewerScurry_map : public engine::core::Component {
   int indexLastTrapsManagerActive = -1;
   // How hard one firing shakes the camera, world units.
   float shakeStrength = 0.35f;
+  // A firing's rush as the skewers leave, and its slam as the first one arrives.
+  engine::core::Handle<SoundObject> sound_Strike;
+  engine::core::Handle<SoundObject> sound_Slam;
 
   // What the match clock shows; without a gameplay screen it never runs out. Tests set it.
   std::function<int()> countdown;
