@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/platform/log.h"
+#include "engine/render/mesh_renderer.h"
 #include "game/match/character.h"
 #include "tests/game/minigames/skewer_scurry/skewer_fixture.h"
 
@@ -219,6 +220,42 @@ TEST_F(BoardTest, ABotOnAWarnedBlockRunsForTheNearestClearOne) {
     manager->SkewerScurryTargetNextBlock(b);
     EXPECT_EQ(b.pos_TargetMove, kept);
   }
+}
+
+TEST_F(BoardTest, AWarnedBlockPulsesItsShownBodyAndSettlesBackOnItsOwnColour) {
+  Load(Board(kOpen6, kTwoGroups));
+  map->FillListBlocksDangerAndClear();
+  SkewerScurry_Block& b = B(2, 2);
+  engine::render::MeshRenderer* body = b.VisibleBody();
+  ASSERT_NE(body, nullptr);
+  const glm::vec4 own = body->material.color;
+  auto near = [&](const glm::vec4& want) { return glm::distance(body->material.color, want) < 0.02f; };
+  b.Warning();
+  EXPECT_EQ(Count(map->blocksDanger, b), 1);
+  EXPECT_EQ(Count(map->blocksClear, b), 0);
+  harness.AdvanceGame(SkewerScurry_Block::kPulseHalf - 0.03);
+  EXPECT_TRUE(near(b.warnningColor));
+  harness.AdvanceGame(SkewerScurry_Block::kPulseHalf);
+  EXPECT_TRUE(near(own));
+  harness.AdvanceGame(SkewerScurry_Block::kPulseHalf);
+  EXPECT_TRUE(near(b.warnningColor)) << "the pulse repeats while warned";
+  // Cleared mid-pulse and warned again before the fade ends: the base stays the tile's own colour.
+  b.Clear();
+  harness.AdvanceGame(0.2);
+  b.Warning();
+  b.Clear();
+  harness.AdvanceGame(4.0 * SkewerScurry_Block::kPulseHalf);
+  EXPECT_TRUE(near(own));
+  EXPECT_FALSE(b.isPulsing());
+
+  // With both bodies hidden the block is still listed as dangerous but shows nothing.
+  SkewerScurry_Block& hidden = B(4, 4);
+  hidden.box_DamMau->object().SetActive(false);
+  hidden.box_NhatMau->object().SetActive(false);
+  hidden.Warning();
+  EXPECT_TRUE(hidden.isDanger);
+  EXPECT_EQ(Count(map->blocksDanger, hidden), 1);
+  EXPECT_FALSE(hidden.isPulsing());
 }
 
 TEST(SkewerBoards, ABoardTheRulesCannotPlayIsLeftOutWithItsFileAndField) {
