@@ -5,6 +5,7 @@
 // stands, as a person catching their breath does. It sees only what the camera shows: the
 // bosses and the player on the screen, and the hall's floor, walls and pillars.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -28,11 +29,14 @@ using engine::input::PointerEvent;
 
 constexpr int kHeadings = 24;
 constexpr float kDragPixels = 120.0f;
-// How far ahead a way is judged: about what the player runs between this look and the next.
-constexpr float kLookAhead = 0.6f;
+// How far ahead a way is played forward, in steps of kTick seconds.
+constexpr float kForesee = 1.6f;
+constexpr float kTick = 0.1f;
 // Closer than this to a boss is where its slam lands; further than kCalm, nobody hurries.
 constexpr float kDanger = 3.4f;
 constexpr float kCalm = 7.5f;
+// The least a person expects a boss to walk, even one seen standing (it walks on after a slam).
+constexpr float kBossWalk = 3.0f;
 
 bool OnScreen(const engine::render::Camera& cam, const glm::vec3& p) {
   const glm::vec3 s = cam.WorldToScreenPoint(p);
@@ -44,10 +48,26 @@ struct Memory {
   std::vector<glm::vec2> seenAt;
   std::vector<bool> seen;
   double seenTime = -1.0;
-  std::vector<glm::vec2> predicted;  // where each boss in view will be
+  // The bosses in view: where each is and how fast it was seen to walk.
+  std::vector<glm::vec3> threats;
 };
 
-// The way to run (unit, floor x and z), or none to stand.
+// Where a run along `u` from `p` leaves the player after `dt`: the walls and pillars stop it, as
+// they would stop the character.
+glm::vec2 RunStep(const GhostChaser_Manager& m, glm::vec2 p, const glm::vec2& u, float run) {
+  glm::vec2 next = p + u * run;
+  next.x = std::clamp(next.x, -m.hallHalf.x + 0.5f, m.hallHalf.x - 0.5f);
+  next.y = std::clamp(next.y, -m.hallHalf.y + 0.5f, m.hallHalf.y - 0.5f);
+  for (const glm::vec4& r : m.pillarRects) {
+    if (std::abs(next.x - r.x) <= r.z + 0.4f && std::abs(next.y - r.y) <= r.w + 0.4f) return p;
+  }
+  return next;
+}
+
+// The way to run (unit, floor x and z), or none to stand. Each way is played forward for a
+// moment: the player running along it (stopped by walls and pillars), every boss in view
+// walking straight at the player at the speed it was seen to walk. The way whose closest call
+// stays furthest from any boss wins; open floor breaks ties, so a corner is never the refuge.
 std::optional<glm::vec2> ChooseHeading(const GhostChaser_Manager& m, const engine::render::Camera& cam, const glm::vec2& current,
                                        Memory& memory, double now) {
   const Character* player = m.character(0);
@@ -57,7 +77,7 @@ std::optional<glm::vec2> ChooseHeading(const GhostChaser_Manager& m, const engin
   const auto n = m.boss.size();
   memory.seenAt.resize(n);
   memory.seen.resize(n, false);
-  memory.predicted.clear();
+  memory.threats.clear();
   const double dt = memory.seenTime >= 0.0 ? now - memory.seenTime : 0.0;
   float nearest = 1e9f;
   for (std::size_t i = 0; i < n; ++i) {
@@ -66,50 +86,49 @@ std::optional<glm::vec2> ChooseHeading(const GhostChaser_Manager& m, const engin
     const glm::vec3 q3 = b->object().position();
     const glm::vec2 q(q3.x, q3.z);
     const bool visible = OnScreen(cam, q3 + glm::vec3(0.0f, 1.6f, 0.0f));
-    glm::vec2 v(0.0f);
-    if (visible && memory.seen[i] && dt > 1e-3) v = (q - memory.seenAt[i]) / static_cast<float>(dt);
+    float speed = kBossWalk;
+    if (visible && memory.seen[i] && dt > 1e-3) speed = std::max(kBossWalk, glm::distance(q, memory.seenAt[i]) / static_cast<float>(dt));
     memory.seenAt[i] = q;
     memory.seen[i] = visible;
     if (!visible) continue;
-    memory.predicted.push_back(q + v * kLookAhead);
+    memory.threats.emplace_back(q.x, q.y, std::min(speed, 8.0f));
     nearest = std::min(nearest, glm::distance(p, q));
   }
   memory.seenTime = now;
-  if (memory.predicted.empty() || nearest > kCalm) return std::nullopt;
+  if (memory.threats.empty() || nearest > kCalm) return std::nullopt;
 
-  const glm::vec2 half = m.hallHalf;
-  const float run = player->speed * kLookAhead;
-  auto score = [&](const glm::vec2& f) {
-    float s = 0.0f;
-    for (const glm::vec2& b : memory.predicted) {
-      const float d = glm::distance(f, b);
-      s += d < kDanger ? -30.0f * (kDanger - d) : std::min(d, kCalm) - kCalm;
+  const float speed = player->speed;
+  auto play = [&](const glm::vec2& u, bool moving) {
+    glm::vec2 at = p;
+    float closest = 1e9f;
+    std::array<glm::vec2, 4> bosses{};
+    const std::size_t count = std::min<std::size_t>(memory.threats.size(), bosses.size());
+    for (std::size_t i = 0; i < count; ++i) bosses[i] = glm::vec2(memory.threats[i].x, memory.threats[i].y);
+    for (float t = 0.0f; t < kForesee; t += kTick) {
+      if (moving) at = RunStep(m, at, u, speed * kTick);
+      for (std::size_t i = 0; i < count; ++i) {
+        const glm::vec2 d = at - bosses[i];
+        const float len = glm::length(d);
+        if (len > 1e-3f) bosses[i] += d / len * std::min(len, memory.threats[i].z * kTick);
+        closest = std::min(closest, glm::distance(at, bosses[i]));
+      }
     }
-    // Walls and corners: the closer the floor's edge, the less room to get round a boss.
-    const float edge = std::min(half.x - std::abs(f.x), half.y - std::abs(f.y));
-    if (edge < 0.5f) s -= 20.0f;
-    s += 0.6f * std::min(edge, 4.0f);
-    const float corner = std::min(half.x - std::abs(f.x), 4.0f) + std::min(half.y - std::abs(f.y), 4.0f);
-    s += 0.3f * corner;
-    for (const glm::vec4& r : m.pillarRects) {
-      if (std::abs(f.x - r.x) <= r.z + 0.5f && std::abs(f.y - r.y) <= r.w + 0.5f) s -= 15.0f;
-    }
-    return s;
+    const float edge = std::min(m.hallHalf.x - std::abs(at.x), m.hallHalf.y - std::abs(at.y));
+    return std::min(closest, kCalm) + 0.25f * std::min(edge, 4.0f);
   };
   glm::vec2 best = current;
   float bestScore = -1e30f;
   for (int k = 0; k < kHeadings; ++k) {
     const float a = 6.2831853f * static_cast<float>(k) / static_cast<float>(kHeadings);
     const glm::vec2 u(std::cos(a), std::sin(a));
-    // Judged at two reaches: where the run leads, and the step on the way there.
-    const float s = score(p + u * run) + 0.5f * score(p + u * run * 0.4f) + 0.4f * glm::dot(u, current);
+    const float s = play(u, true) + 0.2f * glm::dot(u, current);
     if (s > bestScore) {
       bestScore = s;
       best = u;
     }
   }
-  // Standing still is a choice too, when it is as good as any run.
-  if (nearest > kDanger + 1.5f && score(p) * 1.5f >= bestScore) return std::nullopt;
+  // Standing still is a choice too, while no boss is near and it is as good as any run.
+  if (nearest > kDanger + 2.0f && play(best, false) >= bestScore - 0.1f) return std::nullopt;
   return best;
 }
 
