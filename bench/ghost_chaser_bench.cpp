@@ -3,7 +3,8 @@
 //           does) among nine bots walking to random points, one Navigation step;
 //   bare    the same crowd on the same mesh through Detour alone: a nearest-polygon query and
 //           a move request per boss, the bots' requests on arrival, one dtCrowd update.
-// Printed last: engine over bare, and the engine's step as a share of one 1/60 s frame.
+// Printed last: engine over bare (wall and CPU time), and the engine's step as a share of one
+// 1/60 s frame.
 #include <benchmark/benchmark.h>
 
 #include <DetourCommon.h>
@@ -199,6 +200,7 @@ class HuntReporter : public benchmark::ConsoleReporter {
     for (const Run& r : runs) {
       if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
         medians_[r.run_name.function_name] = r.real_accumulated_time / static_cast<double>(r.iterations);
+        cpu_[r.run_name.function_name] = r.cpu_accumulated_time / static_cast<double>(r.iterations);
       }
     }
   }
@@ -207,12 +209,13 @@ class HuntReporter : public benchmark::ConsoleReporter {
     const auto e = medians_.find("GhostChaserHunt/engine");
     const auto b = medians_.find("GhostChaserHunt/bare");
     if (e == medians_.end() || b == medians_.end() || b->second <= 0.0) return;
-    std::printf("GHOSTCHASER hunt: engine %.1f us, bare Detour %.1f us, engine/bare %.2f, engine step %.2f %% of a frame\n",
-                e->second * 1e6, b->second * 1e6, e->second / b->second, 100.0 * e->second / (1.0 / 60.0));
+    const double ce = cpu_["GhostChaserHunt/engine"], cb = cpu_["GhostChaserHunt/bare"];
+    std::printf("GHOSTCHASER hunt: engine %.1f us, bare Detour %.1f us, engine/bare %.2f (CPU time %.2f), engine step %.2f %% of a frame\n",
+                e->second * 1e6, b->second * 1e6, e->second / b->second, cb > 0.0 ? ce / cb : 0.0, 100.0 * e->second / (1.0 / 60.0));
   }
 
  private:
-  std::map<std::string, double> medians_;
+  std::map<std::string, double> medians_, cpu_;
 };
 
 }  // namespace

@@ -133,8 +133,9 @@ void BuildHead(Object& body, const Look& look) {
   }
   Object& jaw = Node(head, "Jaw", {0.0f, -0.42f, 0.9f});
   Shape(jaw, "Mouth", prim::SharedSphere(), look.mouth, {0.0f, 0.0f, 0.0f}, {0.7f, 0.22f, 0.2f});
+  // The fangs hang from the upper lip, outside the jaw, so an open mouth shows them whole.
   for (float x : {-0.22f, 0.22f}) {
-    Shape(jaw, "Fang", prim::SharedCone(), kWhite, {x, 0.06f, 0.08f}, {0.1f, 0.14f, 0.1f}, {180.0f, 0.0f, 0.0f});
+    Shape(head, "Fang", prim::SharedCone(), kWhite, {x, -0.36f, 1.02f}, {0.11f, 0.16f, 0.11f}, {180.0f, 0.0f, 0.0f});
   }
   switch (look.extra) {
     case Look::Extra::Horns:

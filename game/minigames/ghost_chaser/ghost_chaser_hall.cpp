@@ -282,6 +282,10 @@ Object& Solid(Object& parent, const std::string& name, const glm::vec3& center, 
 }
 
 void BuildFloor(Object& root, const HallData& h) {
+  // The grounds round the hall, so what the camera sees past a wall is a yard, not the void.
+  Object& yard = Node(root, "Yard", {0.0f, -0.06f, 0.0f});
+  yard.SetLocalScale({2.0f * h.halfX + 60.0f, 0.1f, 2.0f * h.halfZ + 60.0f});
+  Paint(yard, Darker(h.colorWall, 0.45f));
   Object& floor = Solid(root, "Floor", {0.0f, -0.5f, 0.0f}, {2.0f * h.halfX, 1.0f, 2.0f * h.halfZ}, Darker(h.colorFloor, 0.8f), true);
   constexpr float kTile = 3.0f;
   const int nx = std::max(1, static_cast<int>(std::round(2.0f * h.halfX / kTile)));
@@ -369,13 +373,14 @@ engine::core::Template SmokeTemplate() {
     auto& ps = emitter.AddComponent<render::ParticleSystem>();
     auto& s = ps.settings;
     s.duration = 0.6f;
-    s.bursts = {{0.0f, 26}};
-    s.lifetime = {0.45f, 0.85f};
+    s.bursts = {{0.0f, 34}};
+    s.lifetime = {0.55f, 1.0f};
     s.speed = {2.0f, 4.5f};
-    s.size = {0.45f, 0.8f};
-    s.sizeAtEnd = 1.9f;
-    s.startColor = {0.92f, 0.90f, 0.96f, 0.9f};
-    s.startColorAlt = {0.75f, 0.72f, 0.82f, 0.9f};
+    s.size = {0.6f, 1.0f};
+    s.sizeAtEnd = 2.0f;
+    // Dusty lilac: it shows on the pale floor tiles where the fists came down.
+    s.startColor = {0.58f, 0.52f, 0.70f, 0.9f};
+    s.startColorAlt = {0.72f, 0.68f, 0.80f, 0.9f};
     s.gravity = {0.0f, 0.8f, 0.0f};
     s.drag = 3.0f;
     s.shape = render::ParticleSettings::Shape::Cone;
