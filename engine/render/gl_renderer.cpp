@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -376,11 +377,15 @@ void GlRenderer::Prepare(const FrameInput& in, RenderStats& stats) {
   for (const auto& [depth, p] : systems) {
     const Texture* tex = p->settings.texture ? p->settings.texture.get() : kSoft.get();
     ColoredRun* run = runOf(particleRuns_, tex);
+    const float flutter = p->settings.flutter * 2.0f * static_cast<float>(M_PI);
+    const float aspect = p->settings.aspect;
     for (const ParticleSystem::Particle& q : p->particles()) {
       const float rad = glm::radians(q.rotation);
       const float half = 0.5f * q.size;
-      const glm::vec3 ax = (right * std::cos(rad) + up * std::sin(rad)) * half;
-      const glm::vec3 ay = (up * std::cos(rad) - right * std::sin(rad)) * half;
+      // The spin's start angle doubles as the flip's phase, so pieces do not flip together.
+      const float flip = flutter > 0.0f ? std::max(0.12f, std::abs(std::cos(flutter * q.age + rad))) : 1.0f;
+      const glm::vec3 ax = (right * std::cos(rad) + up * std::sin(rad)) * half * flip;
+      const glm::vec3 ay = (up * std::cos(rad) - right * std::sin(rad)) * half * aspect;
       quad(q.position, ax, ay, q.color);
       run->count += 6;
     }

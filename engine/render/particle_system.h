@@ -43,6 +43,10 @@ struct ParticleSettings {
   glm::vec2 speed{2.0f, 4.0f};
   glm::vec2 size{0.2f, 0.35f};
   glm::vec2 angularSpeed{0.0f, 0.0f};  // degrees per second, for tumbling confetti
+  // Paper: each quad is this much taller than wide, and flips this many times a second (its
+  // width narrows to an edge and back, as a piece of paper turning over does); 0: it never flips.
+  float aspect = 1.0f;
+  float flutter = 0.0f;
   // The start colour is picked between these two (equal: a fixed colour).
   glm::vec4 startColor{1.0f};
   glm::vec4 startColorAlt{1.0f};

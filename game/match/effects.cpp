@@ -10,6 +10,18 @@
 
 namespace game {
 
+engine::render::ParticleSettings ConfettiPaper(glm::vec4 a, glm::vec4 b) {
+  engine::render::ParticleSettings s;
+  s.texture = engine::render::Texture::Solid(glm::vec4(1.0f));
+  s.aspect = 0.6f;
+  s.flutter = 1.6f;
+  s.angularSpeed = {-300.0f, 300.0f};
+  s.startColor = a;
+  s.startColorAlt = b;
+  s.drag = 0.8f;
+  return s;
+}
+
 using engine::core::Handle;
 using engine::core::Object;
 

@@ -25,6 +25,10 @@ class TweenAnimation;
 
 namespace game {
 
+// Confetti: paper pieces in two colours that spin and flip as they drift down. Callers set the
+// emission (bursts, rate, shape) for their place.
+engine::render::ParticleSettings ConfettiPaper(glm::vec4 a, glm::vec4 b);
+
 class EffectDamaged : public engine::core::Component {
  public:
   engine::core::Handle<engine::render::ParticleSystem> effectBlood;

@@ -227,6 +227,8 @@ bool Minigame_Manager::StartGameBase() {
 bool Minigame_Manager::EndGameBase(bool isWin) {
   if (isGameplay_End) return false;
   isGameplay_End = true;
+  // A win showers the winner in confetti while the end poses play.
+  if (MatchView* view = MatchView::Current(); view != nullptr && isWin) view->ShowConfetti();
   engine::time::Timer::Schedule(*this, timeDelayEndPopup, [isWin] {
     MatchView* view = MatchView::Current();
     if (view == nullptr || view->EndPopupShown()) return;

@@ -109,7 +109,7 @@ void BuildTrophy(Object& root) {
 }
 
 render::ParticleSettings Confetti(glm::vec4 a, glm::vec4 b) {
-  render::ParticleSettings s;
+  render::ParticleSettings s = ConfettiPaper(a, b);
   s.looping = true;
   s.playOnEnable = true;
   s.duration = 2.0f;
@@ -118,14 +118,10 @@ render::ParticleSettings Confetti(glm::vec4 a, glm::vec4 b) {
   s.lifetime = {3.0f, 4.0f};
   s.speed = {0.3f, 1.8f};
   s.size = {0.05f, 0.09f};
-  s.angularSpeed = {-360.0f, 360.0f};
-  s.startColor = a;
-  s.startColorAlt = b;
   s.gravity = {0.0f, -1.2f, 0.0f};
   s.drag = 0.6f;
   s.shape = render::ParticleSettings::Shape::Sphere;
   s.shapeRadius = 1.8f;
-  s.texture = render::Texture::Solid(glm::vec4(1.0f));
   return s;
 }
 

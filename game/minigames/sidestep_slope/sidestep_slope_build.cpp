@@ -15,6 +15,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/texture.h"
+#include "game/match/effects.h"
 #include "game/match/colliders.h"
 #include "game/match/match_scene.h"
 #include "game/minigames/sidestep_slope/sidestep_slope_data.h"
@@ -58,15 +59,12 @@ render::ParticleSystem& Confetti(Object& parent, const glm::vec3& at, const glm:
                                  float tilt) {
   Object& o = Node(parent, "Confetti", at);
   o.SetLocalEulerAngles({0.0f, 0.0f, tilt});
-  render::ParticleSettings s;
+  render::ParticleSettings s = ConfettiPaper(a, b);
   s.duration = 1.2f;
   s.bursts = {{0.0f, 70}, {0.4f, 50}, {0.8f, 40}};
   s.lifetime = {1.8f, 2.8f};
   s.speed = {5.0f, 9.0f};
   s.size = {0.12f, 0.22f};
-  s.angularSpeed = {-360.0f, 360.0f};
-  s.startColor = a;
-  s.startColorAlt = b;
   s.gravity = {0.0f, -4.0f, 0.0f};
   s.drag = 0.8f;
   auto& ps = o.AddComponent<render::ParticleSystem>(s);
