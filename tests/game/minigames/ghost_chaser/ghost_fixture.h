@@ -58,13 +58,14 @@ class HallTest : public ::testing::Test {
   explicit HallTest(std::uint64_t seed = 7) : harness(seed) {}
   ~HallTest() override { game::TouchRotateSingle::ResetFacing(); }
 
-  void Load(const game::ghost_chaser::HallData& h = SmallHall()) {
-    harness.LoadScene("hall", [this, h](engine::core::World& w) {
+  void Load(const game::ghost_chaser::HallData& h = SmallHall(), int characters = 10) {
+    harness.LoadScene("hall", [this, h, characters](engine::core::World& w) {
       w.Provide<game::ModelCharSources>(const_cast<game::ModelCharSources*>(&Sources()));
       game::Player& player = game::BuildPlayer(w, {0.0f, 0.05f, 0.0f});
       game::BuildCameraRig(w, player.object());
       engine::core::Object& map = w.Instantiate(game::ghost_chaser::HallTemplate(h));
       manager = map.GetComponent<game::GhostChaser_Manager>();
+      manager->maxCharacter = characters;
       manager->listChars.emplace_back(&player);
       w.CreateObject("TouchRotateSingle").AddComponent<game::TouchRotateSingle>();
     });
