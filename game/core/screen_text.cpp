@@ -23,9 +23,7 @@ std::optional<Language>& Chosen() {
 
 }  // namespace
 
-const std::string& Say(TextRole role, Language language) {
-  return Table(language)[static_cast<std::size_t>(role)];
-}
+const std::string& Say(TextRole role, Language language) { return Table(language)[static_cast<std::size_t>(role)]; }
 
 const std::string& Say(TextRole role) { return Say(role, CurrentLanguage()); }
 

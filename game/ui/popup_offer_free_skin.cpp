@@ -1,9 +1,11 @@
 #include "game/ui/popup_offer_free_skin.h"
 
+#include <cmath>
 #include <random>
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/render/camera.h"
 #include "engine/platform/log.h"
 #include "engine/ui/autoplay.h"
 #include "game/audio/sound_manager.h"
@@ -78,7 +80,19 @@ void Popup_OfferFreeSkin::OnCreate() {
 
 void Popup_OfferFreeSkin::OnLateFrame() {
   ModelChar* m = modelChar.get();
-  if (isOpened && m != nullptr && m->object().activeSelf()) PlaceBeforeCamera(m->object(), stageAt, stageDistance);
+  if (!isOpened || m == nullptr || !m->object().activeSelf()) return;
+  const engine::render::Camera* cam = engine::render::Camera::Main(world());
+  // The dancer fills its window whatever the camera's view angle (the home stage's is 40 degrees,
+  // a match's wider).
+  float distance = stageDistance;
+  if (cam != nullptr && cam->fieldOfView > 1.0f) {
+    distance *= std::tan(glm::radians(kStageFieldOfView * 0.5f)) / std::tan(glm::radians(cam->fieldOfView * 0.5f));
+  }
+  PlaceBeforeCamera(m->object(), stageAt, distance);
+  // A match's camera looks down on the floor; the dancer faces it square, as on the home stage.
+  if (cam != nullptr) {
+    m->object().SetRotation(cam->object().rotation() * engine::core::EulerToQuat({0.0f, 180.0f, 0.0f}));
+  }
 }
 
 void Popup_OfferFreeSkin::OnDestroy() {

@@ -36,6 +36,8 @@ class Popup_OfferFreeSkin : public PopupBase {
   // Where the dancer stands on the screen (reference pixels) and how far before the camera.
   glm::vec2 stageAt{540.0f, 1000.0f};
   float stageDistance = 5.0f;
+  // The camera view angle stageDistance is meant for.
+  static constexpr float kStageFieldOfView = 40.0f;
   std::function<int(int)> randomIndex;
 
   void Show() override;
