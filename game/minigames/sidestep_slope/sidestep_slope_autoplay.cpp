@@ -11,6 +11,7 @@
 #include "engine/input/pointer.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/render/camera.h"
+#include "engine/runtime/engine.h"
 #include "game/match/cam_follower.h"
 #include "game/match/character.h"
 #include "game/match/match_autoplay.h"
@@ -25,23 +26,29 @@ namespace {
 
 constexpr int kMaxSeen = 64;
 constexpr float kBody = 0.45f;
+// How late the finger follows a decision, about the mean of the waits below.
+constexpr float kReaction = 0.3f;
 
 struct SeenRock {
   glm::vec3 at{0.0f};
   glm::vec3 velocity{0.0f, 0.0f, -8.0f};
   float radius = 0.0f;
+  // Game time of the last look that saw it.
+  double when = 0.0;
   bool seen = false;
 };
 
 // Headings as angles from straight uphill, degrees.
 constexpr std::array<float, 9> kHeadings{-80.0f, -60.0f, -40.0f, -20.0f, 0.0f, 20.0f, 40.0f, 60.0f, 80.0f};
 
-float Clearance(const glm::vec3& from, const glm::vec3& dir, float speed, const std::array<SeenRock, kMaxSeen>& rocks,
-                int count) {
+// The runner keeps its old heading for `react` seconds (the finger has not moved yet), then
+// runs along `dir`.
+float Clearance(const glm::vec3& from, const glm::vec3& old, const glm::vec3& dir, float speed, float react,
+                const std::array<SeenRock, kMaxSeen>& rocks, int count) {
   float worst = 1e9f;
   for (int step = 1; step <= 15; ++step) {
     const float t = 0.1f * static_cast<float>(step);
-    const glm::vec3 p = from + dir * speed * t;
+    const glm::vec3 p = from + old * speed * std::min(t, react) + dir * speed * std::max(t - react, 0.0f);
     for (int i = 0; i < count; ++i) {
       const SeenRock& r = rocks[static_cast<std::size_t>(i)];
       if (!r.seen) continue;
@@ -74,6 +81,7 @@ engine::time::Routine Play(AutoplayFinger finger) {
       continue;
     }
     // What is on screen now.
+    const double now = engine::runtime::ClockOf(*m).gameTime();
     const glm::vec2 screen = cam->pixelSize();
     const auto& pool = m->sidestepSlope_Map->listRocks;
     const int count = std::min(static_cast<int>(pool.size()), kMaxSeen);
@@ -91,8 +99,9 @@ engine::time::Routine Play(AutoplayFinger finger) {
         r.seen = false;
         continue;
       }
-      if (r.seen) r.velocity = (at - r.at) / kLook;
+      if (r.seen && now - r.when > 1e-3) r.velocity = (at - r.at) / static_cast<float>(now - r.when);
       r.at = at;
+      r.when = now;
       const auto* body = rock->object().GetComponent<engine::physics::SphereCollider>();
       r.radius = (body != nullptr ? body->radius() : 1.0f) * rock->object().lossyScale().x;
       r.seen = true;
@@ -112,12 +121,15 @@ engine::time::Routine Play(AutoplayFinger finger) {
     }
     {
       const glm::vec3 at = player->object().position();
+      const glm::vec3 old{std::sin(glm::radians(heading)), 0.0f, std::cos(glm::radians(heading))};
       float best = -1e9f;
       float pick = heading;
       for (float a : kHeadings) {
         const glm::vec3 dir{std::sin(glm::radians(a)), 0.0f, std::cos(glm::radians(a))};
-        const float clear = std::min(Clearance(at, dir, m->speedChar, rocks, count), 1.2f);
-        const float endX = at.x + dir.x * m->speedChar * 1.0f;
+        // Any change comes a reaction time late; keeping the heading comes at once.
+        const float react = a == heading ? 0.0f : kReaction;
+        const float clear = std::min(Clearance(at, old, dir, m->speedChar, react, rocks, count), 1.2f);
+        const float endX = at.x + old.x * m->speedChar * react + dir.x * m->speedChar * (1.0f - react);
         float score = 4.0f * clear + 0.8f * dir.z - 0.004f * std::fabs(a - heading);
         if (std::fabs(endX) > m->halfWidth - 1.2f) score -= 3.0f;
         if (score > best) {
@@ -132,8 +144,6 @@ engine::time::Routine Play(AutoplayFinger finger) {
         heading = pick;
         held = finger.start + 120.0f * glm::vec2(std::sin(glm::radians(heading)), std::cos(glm::radians(heading)));
         pointer->Push({PointerEvent::Kind::Move, held});
-        // The rocks moved on meanwhile; judge their motion afresh.
-        for (auto& r : rocks) r.seen = false;
       }
     }
     co_await engine::time::WaitSeconds(kLook);

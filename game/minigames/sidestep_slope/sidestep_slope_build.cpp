@@ -15,6 +15,8 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/texture.h"
+#include "game/audio/sound_bank.h"
+#include "game/audio/sound_object.h"
 #include "game/match/effects.h"
 #include "game/match/colliders.h"
 #include "game/match/match_scene.h"
@@ -255,6 +257,9 @@ engine::core::Template SidestepSlopeTemplate(const SidestepSlope_Data& d) {
     m.prefab_EffectDamaged = EffectDamagedTemplate();
     m.nodes_Start = SidestepStartPoints(d, m.maxCharacter);
     m.confettiFinish = std::move(confetti);
+    SoundObject& hit = Node(root, "Sound_Hit").AddComponent<SoundObject>();
+    hit.listDataSound.push_back(SoundBank::Sound("hit"));
+    m.sound_Hit = &hit;
   };
   return t;
 }

@@ -12,6 +12,7 @@
 #include "engine/time/timer.h"
 #include "game/core/game_manager.h"
 #include "game/match/ai_bot.h"
+#include "game/audio/sound_object.h"
 #include "game/match/cam_follower.h"
 #include "game/match/character.h"
 #include "game/match/player.h"
@@ -72,6 +73,10 @@ void SidestepSlope_Manager::SetUpBot(AIBot& bot, int k) {
   bot.speedBack = speedDamagedChar;
   bot.timeRunToWin = engine::core::Random::Shared().Range(0.8f, 1.2f);
   if (bot.tran_Rotate) bot.tran_Rotate->SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+}
+
+void SidestepSlope_Manager::OnCharacterDied(Character& c) {
+  if (c.player != nullptr && sound_Hit) sound_Hit->PlaySound(0);
 }
 
 void SidestepSlope_Manager::PlaceIntroCamera() {

@@ -25,6 +25,7 @@ class ParticleSystem;
 namespace game {
 
 class SidestepSlope_Map;
+class SoundObject;
 
 class SidestepSlope_Manager : public Minigame_Manager, public MinigameInstance<SidestepSlope_Manager> {
  public:
@@ -50,6 +51,8 @@ class SidestepSlope_Manager : public Minigame_Manager, public MinigameInstance<S
   glm::vec3 skyColor{0.62f, 0.84f, 1.0f};
   // The finish arch's confetti, fired when the player crosses.
   std::vector<engine::core::Handle<engine::render::ParticleSystem>> confettiFinish;
+  // The thump of a rock bowling the player over.
+  engine::core::Handle<SoundObject> sound_Hit;
 
   SidestepSlope_Manager() { minigame = Minigame::SidestepSlope; }
 
@@ -64,6 +67,7 @@ class SidestepSlope_Manager : public Minigame_Manager, public MinigameInstance<S
   // A bot still falling after its revive is not on the slope yet: it joins its mesh on landing.
   std::optional<bool> IsBotGrounded(const AIBot& bot) const override;
   AutoplayPolicy autoplayPolicy() const override;
+  void OnCharacterDied(Character& c) override;
 
   float SurfaceHeight(float z) const { return (z - startZ) * slopeTan; }
   // Waypoint i as the bot of start point `start` walks it: in its own lane.
