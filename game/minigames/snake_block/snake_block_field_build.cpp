@@ -4,6 +4,7 @@
 // the side walls and the snakes' blocks are solid; the deadly ground is a trigger under them.
 #include <cmath>
 #include <set>
+#include <tuple>
 
 #include "engine/core/random.h"
 #include "engine/core/world.h"
@@ -17,6 +18,8 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/texture.h"
 #include "engine/time/clock.h"
+#include "game/audio/sound_bank.h"
+#include "game/audio/sound_object.h"
 #include "game/match/colliders.h"
 #include "game/match/match_scene.h"
 #include "game/minigames/snake_block/snake_block.h"
@@ -341,6 +344,13 @@ engine::core::Template SnakeBlockTemplate(const SnakeBlock_FieldData& f) {
     m.pos_CameraIntro = f.pos_CameraIntro;
     m.listCheckpoint = std::move(checkpoints);
     m.listFields.emplace_back(&array);
+    // Lava and water swallow a runner with a splash; the void lets it drop with a rush of air.
+    for (auto [field, node, clip] : {std::tuple{&m.sound_Checkpoint, "Sound_Checkpoint", "pop"},
+                                     std::tuple{&m.sound_Fall, "Sound_Fall", sinks ? "splash" : "whoosh"}}) {
+      SoundObject& sound = Node(root, node).AddComponent<SoundObject>();
+      sound.listDataSound.push_back(SoundBank::Sound(clip));
+      *field = &sound;
+    }
     m.prefab_AIBot = BotTemplate();
     m.prefab_Indicator = IndicatorTemplate();
     m.prefab_EffectDamaged = EffectDamagedTemplate();

@@ -10,6 +10,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/time/clock.h"
 #include "engine/time/timer.h"
+#include "game/audio/sound_object.h"
 #include "game/core/game_manager.h"
 #include "game/match/ai_bot.h"
 #include "game/match/cam_follower.h"
@@ -87,9 +88,18 @@ void SnakeBlock_Manager::SetUpBot(AIBot& bot, int k) {
 }
 
 void SnakeBlock_Manager::OnCheckpointPassed(Character& c, int id) {
+  // Once per checkpoint: the volume reports every entry, and a runner may step back and forth.
+  if (c.player != nullptr && id > lastCheckpointHeard_) {
+    lastCheckpointHeard_ = id;
+    if (sound_Checkpoint) sound_Checkpoint->PlaySound(0);
+  }
   if (c.aiBot == nullptr || listCheckpoint.empty()) return;
   const int next = std::min(id + 1, static_cast<int>(listCheckpoint.size()) - 1);
   if (auto p = CheckpointPosition(next)) c.aiBot->pos_TargetMove = *p;
+}
+
+void SnakeBlock_Manager::OnCharacterDied(Character& c) {
+  if (c.player != nullptr && sound_Fall) sound_Fall->PlaySound(0);
 }
 
 bool SnakeBlock_Manager::IsOverOpenChannel(const glm::vec3& at) const {

@@ -21,6 +21,7 @@ namespace game {
 
 class Collider_Checkpoint;
 class ArraySnakesBlock;
+class SoundObject;
 
 class SnakeBlock_Manager : public Minigame_Manager, public MinigameInstance<SnakeBlock_Manager> {
  public:
@@ -39,6 +40,8 @@ class SnakeBlock_Manager : public Minigame_Manager, public MinigameInstance<Snak
   glm::vec3 localPositionInGame_0{0.0f, 7.5f, -7.5f}, angleInGame_0{38.0f, 0.0f, 0.0f};
   glm::vec3 localPositionWinGame{3.2f, 3.0f, 4.4f}, angleWinGame{22.0f, 215.0f, 0.0f};
   glm::vec3 skyColor{0.62f, 0.84f, 1.0f};
+  // The player's own moments: a checkpoint passed, a fall into the deadly ground.
+  engine::core::Handle<SoundObject> sound_Checkpoint, sound_Fall;
 
   SnakeBlock_Manager() { minigame = Minigame::SnakeBlock; }
 
@@ -53,6 +56,7 @@ class SnakeBlock_Manager : public Minigame_Manager, public MinigameInstance<Snak
   // height taken to this field's scale.
   glm::vec3 RevivePosition(const Character& c, float& timeUndying) const override;
   void OnCheckpointPassed(Character& c, int id) override;
+  void OnCharacterDied(Character& c) override;
   // Over a loop cell that no resting block covers the bot is off the mesh: it runs straight
   // (and falls, unless a gliding block still holds it).
   std::optional<bool> IsBotGrounded(const AIBot& bot) const override;
@@ -72,6 +76,7 @@ class SnakeBlock_Manager : public Minigame_Manager, public MinigameInstance<Snak
  private:
   void RequestWinPopup();
   bool winRequested_ = false;
+  int lastCheckpointHeard_ = -1;
 };
 
 }  // namespace game

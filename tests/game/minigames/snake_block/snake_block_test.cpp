@@ -254,4 +254,32 @@ TEST_F(CrossingTest, AThousandStepsKeepThePoolAsLargeAsTheBlockersAndBotsOffOpen
   EXPECT_GT(passed, 0) << "no bot got across the ring in 20 s";
 }
 
+// The revive's spread and height are the rules' (±20 across, 10 up) at the field's scale: on a
+// field of 1.5-unit cells the runner comes back on the bank by its last checkpoint (its start
+// before the first), not twenty units off the field, and stands there.
+TEST_F(CrossingTest, ARevivedRunnerLandsOnTheBankByItsLastCheckpointAndStandsThere) {
+  LoadStarted();
+  game::Character& p = C(0);
+  for (int k = 1; k < manager->characterCount(); ++k) C(k).object().SetActive(false);
+  const float s = manager->cellSize / 49.0f;
+  for (int passed : {-1, 0, 1}) {
+    SCOPED_TRACE(passed);
+    for (int life = 0; life < 6; ++life) {
+      p.idCheckpoint = passed;
+      const glm::vec3 base = passed < 0 ? p.posStart : *manager->CheckpointPosition(passed);
+      p.OnTriggerEnter_Die(game::ColliderKillChar::Water);
+      ASSERT_FALSE(p.isAlive);
+      p.Reborn();
+      const glm::vec3 at = p.object().position();
+      EXPECT_LE(std::abs(at.x - base.x), 20.0f * s + 1e-4f);
+      EXPECT_LE(std::abs(at.z - base.z), 20.0f * s + 1e-4f);
+      EXPECT_NEAR(at.y, 10.0f * s, 1e-4f);
+      EXPECT_FALSE(manager->IsOverOpenChannel(at));
+      for (int i = 0; i < 60; ++i) harness.Step();
+      EXPECT_TRUE(p.isAlive);
+      EXPECT_GT(p.object().position().y, -0.2f);
+    }
+  }
+}
+
 }  // namespace
