@@ -32,7 +32,14 @@ constexpr int kHeadings = 32;
 constexpr float kLookAhead = 3.6f;
 constexpr float kClearance = 1.3f;
 constexpr float kTouch = 0.75f;
+constexpr float kClearanceHead = 2.0f;
+constexpr float kTouchHead = 1.2f;
 constexpr float kDragPixels = 120.0f;
+// How far ahead in time a heading is judged, in steps of kStep, and how late the finger follows
+// a look (about the mean of the waits below).
+constexpr float kHorizon = 0.8f;
+constexpr float kStep = 0.05f;
+constexpr float kReaction = 0.28f;
 
 bool OnScreen(const engine::render::Camera& cam, const glm::vec3& p) {
   const glm::vec3 s = cam.WorldToScreenPoint(p);
@@ -40,21 +47,30 @@ bool OnScreen(const engine::render::Camera& cam, const glm::vec3& p) {
   return s.z > 0.0f && s.x >= 0.0f && s.y >= 0.0f && s.x <= size.x && s.y <= size.y;
 }
 
-// Distance from `q` to the segment from `a` along `u` for `length`, and where along it.
-float Clearance(const glm::vec2& a, const glm::vec2& u, float length, const glm::vec2& q, float& along) {
-  along = std::clamp(glm::dot(q - a, u), 0.0f, length);
-  return glm::length(q - (a + u * along));
-}
-
-// The heading (unit, in the floor's x and z) the player should run along now; none: keep on.
-// What the autoplay remembers between two looks: where each rival was, to see how it moves.
+// What the autoplay remembers between two looks: where each rival and each pellet of a chain
+// was, to see how they move.
 struct Memory {
-  std::vector<glm::vec2> danger;
+  struct Seen {
+    glm::vec2 at{0.0f};
+    int owner = -1;
+  };
+  struct Danger {
+    glm::vec2 at{0.0f};
+    glm::vec2 velocity{0.0f};
+    // A rival's own body: its newest pellet lands right behind it, so it is given a wider berth.
+    bool head = false;
+  };
+  std::vector<Danger> danger;
+  std::vector<glm::vec2> rivals;
   std::vector<glm::vec2> seenAt;
   std::vector<bool> seen;
+  std::vector<Seen> pellets;
   double seenTime = -1.0;
 };
 
+// The heading (unit, in the floor's x and z) the player should run along now; none: keep on.
+// The finger follows a reaction time after the look, so a new heading is judged from where the
+// runner will be by then on its present one.
 std::optional<glm::vec2> ChooseHeading(const Slither_Manager& m, const engine::render::Camera& cam, const glm::vec2& current,
                                        Memory& memory, double now) {
   const Character* player = m.character(0);
@@ -62,21 +78,35 @@ std::optional<glm::vec2> ChooseHeading(const Slither_Manager& m, const engine::r
   const Slither_Map& map = *m.slither_Map;
   const glm::vec3 p3 = player->object().position();
   const glm::vec2 p(p3.x, p3.z);
+  const float speed = std::max(m.speedChar, 0.1f);
+  const double dt = memory.seenTime >= 0.0 ? now - memory.seenTime : 0.0;
+  const bool fresh = dt > 1e-3 && dt < 0.8;
 
-  // What can kill: somebody else's pellets in view, and the spot right behind a rival that
-  // drags a chain (its next pellet lands there).
-  std::vector<glm::vec2>& danger = memory.danger;
+  // What can kill: somebody else's pellets in view, each moving on as it moved since the last
+  // look (a chain slides along its owner's path), and the spot right behind a rival that drags
+  // a chain (its next pellet lands there).
+  auto& danger = memory.danger;
   danger.clear();
-  for (const auto& h : map.listFoodsAll) {
-    const Slither_Food* f = h.get();
-    if (f == nullptr || !f->myChar || f->myChar.get() == player) continue;
-    const glm::vec3 q = f->object().position();
-    if (glm::distance(glm::vec2(q.x, q.z), p) < kLookAhead + kClearance && OnScreen(cam, q)) danger.emplace_back(q.x, q.z);
+  memory.pellets.resize(map.listFoodsAll.size());
+  for (std::size_t i = 0; i < map.listFoodsAll.size(); ++i) {
+    const Slither_Food* f = map.listFoodsAll[i].get();
+    Memory::Seen& was = memory.pellets[i];
+    const int owner = f != nullptr && f->myChar && f->object().activeInHierarchy() ? f->myChar->idChar : -1;
+    const glm::vec3 q3 = f != nullptr ? f->object().position() : glm::vec3(0.0f);
+    const glm::vec2 q(q3.x, q3.z);
+    const bool visible = owner >= 0 && OnScreen(cam, q3);
+    glm::vec2 v(0.0f);
+    if (visible && fresh && was.owner == owner) v = (q - was.at) / static_cast<float>(dt);
+    if (glm::length(v) > 25.0f) v = glm::vec2(0.0f);
+    was.at = q;
+    was.owner = visible ? owner : -1;
+    if (!visible || f->myChar.get() == player) continue;
+    if (glm::distance(q, p) < kLookAhead + kClearance + 25.0f * kHorizon) danger.push_back({q, v});
   }
   const auto n = static_cast<std::size_t>(m.characterCount());
   memory.seenAt.resize(n);
   memory.seen.resize(n, false);
-  const double dt = memory.seenTime >= 0.0 ? now - memory.seenTime : 0.0;
+  memory.rivals.clear();
   for (std::size_t i = 1; i < n; ++i) {
     const Character* c = m.character(static_cast<int>(i));
     const Slither_Chain* ch = m.chain(static_cast<int>(i));
@@ -85,28 +115,48 @@ std::optional<glm::vec2> ChooseHeading(const Slither_Manager& m, const engine::r
     const bool visible = c != nullptr && c->isAlive && OnScreen(cam, q3);
     // A rival seen last time too moves on as it moved: its chain will lie where it is heading.
     glm::vec2 v(0.0f);
-    if (visible && memory.seen[i] && dt > 1e-3) v = (q - memory.seenAt[i]) / static_cast<float>(dt);
+    if (visible && memory.seen[i] && fresh) v = (q - memory.seenAt[i]) / static_cast<float>(dt);
     if (glm::length(v) > 12.0f) v = glm::vec2(0.0f);  // it respawned: no motion to go by
     memory.seenAt[i] = q;
     memory.seen[i] = visible;
-    if (!visible || ch == nullptr || ch->count() == 0) continue;
-    for (float t = 0.0f; t <= 0.61f; t += 0.15f) danger.push_back(q + v * t);
+    if (!visible) continue;
+    memory.rivals.push_back(q);
+    // Bumping into a rival is meeting its newest pellet, or the one it is about to take.
+    danger.push_back({q, v, true});
+    if (ch == nullptr || ch->count() == 0) continue;
+    for (float t = 0.15f; t <= 0.61f; t += 0.15f) danger.push_back({q + v * t, glm::vec2(0.0f)});
   }
   memory.seenTime = now;
-  auto risk = [&](const glm::vec2& u, float length) {
+
+  // The runner's way along `u`: on the present heading until the finger has moved, then along u.
+  auto along = [&](const glm::vec2& u, float t) {
+    const float react = glm::dot(u, current) > 0.999f ? 0.0f : kReaction;
+    return p + current * speed * std::min(t, react) + u * speed * std::max(t - react, 0.0f);
+  };
+  auto risk = [&](const glm::vec2& u, float horizon) {
     float r = 0.0f;
-    for (const glm::vec2& d : danger) {
-      float along = 0.0f;
-      const float gap = Clearance(p, u, length, d, along);
-      if (gap >= kClearance) continue;
+    for (const auto& d : danger) {
+      float worst = 1e9f;
+      float when = horizon;
+      for (float t = kStep; t <= horizon + 1e-4f; t += kStep) {
+        const float gap = glm::length(along(u, t) - (d.at + d.velocity * t));
+        if (gap < worst) {
+          worst = gap;
+          when = t;
+        }
+      }
+      const float clearance = d.head ? kClearanceHead : kClearance;
+      const float touch = d.head ? kTouchHead : kTouch;
+      if (worst >= clearance) continue;
       // A touch soon is a death; a near miss further on is only unpleasant.
-      const float soon = 1.0f - along / (length + 1e-3f);
-      r += gap < kTouch ? 40.0f * (0.5f + soon) : 6.0f * (1.0f - gap / kClearance) * (0.3f + soon);
+      const float soon = 1.0f - when / horizon;
+      r += worst < touch ? 40.0f * (0.5f + soon) : 6.0f * (1.0f - worst / clearance) * (0.3f + soon);
     }
     return r;
   };
 
-  // The free pellet in view that is cheapest to reach: near, and with a clear way there.
+  // The free pellet in view that is cheapest to reach: near, with a clear way there, and not
+  // one a rival is about to take (the runner would meet it as the rival's).
   glm::vec2 toTarget(0.0f);
   float bestCost = 1e30f;
   for (const auto& h : map.listFood_NotUsed) {
@@ -114,11 +164,15 @@ std::optional<glm::vec2> ChooseHeading(const Slither_Manager& m, const engine::r
     if (f == nullptr || !f->object().activeInHierarchy()) continue;
     const glm::vec3 q = f->object().position();
     if (!OnScreen(cam, q)) continue;
-    const glm::vec2 d = glm::vec2(q.x, q.z) - p;
+    const glm::vec2 q2(q.x, q.z);
+    const glm::vec2 d = q2 - p;
     const float len = glm::length(d);
     if (len < 1e-3f) continue;
+    bool contested = false;
+    for (const glm::vec2& r : memory.rivals) contested = contested || glm::distance(r, q2) < std::min(len, 2.5f) + 0.5f;
+    if (contested) continue;
     const glm::vec2 u = d / len;
-    const float cost = len + 2.0f * risk(u, std::min(len, kLookAhead));
+    const float cost = len + 2.0f * risk(u, std::min(len / speed, kHorizon));
     if (cost < bestCost) {
       bestCost = cost;
       toTarget = u;
@@ -130,12 +184,12 @@ std::optional<glm::vec2> ChooseHeading(const Slither_Manager& m, const engine::r
   for (int k = 0; k < kHeadings; ++k) {
     const float a = 6.2831853f * static_cast<float>(k) / static_cast<float>(kHeadings);
     const glm::vec2 u(std::cos(a), std::sin(a));
-    float score = 2.0f * glm::dot(u, toTarget) + 0.4f * glm::dot(u, current) - risk(u, kLookAhead);
+    float score = 2.0f * glm::dot(u, toTarget) + 0.4f * glm::dot(u, current) - risk(u, kHorizon);
     // The floor's edge ahead: water drowns, a wall only stops; solid blocks stop too.
     // A look and the reaction after it take about 0.6 s, some 3.6 units of running: water is
     // judged further ahead than that.
     for (float reach : {0.8f, 1.8f, 3.0f, 4.5f}) {
-      const glm::vec2 ahead = p + u * reach;
+      const glm::vec2 ahead = along(u, reach / speed);
       if (std::abs(ahead.x) > m.halfFloor.x - 0.4f || std::abs(ahead.y) > m.halfFloor.y - 0.4f) {
         score -= m.isEdgeWater ? 40.0f / reach : 1.5f / reach;
       }
