@@ -22,8 +22,10 @@ class HitAndRun_Manager : public Minigame_Manager, public MinigameInstance<HitAn
  public:
   using MinigameInstance<HitAndRun_Manager>::ins;
 
-  glm::vec3 pos_CameraWin{0.0f, 3.2f, -5.5f};
-  glm::vec3 angle_CameraWin{16.0f, 0.0f, 0.0f};
+  // Behind and beside the winner, lower than in the race: the rig eases there from the race pose
+  // without swinging round, so the winner stays in the picture all the way.
+  glm::vec3 pos_CameraWin{2.6f, 3.4f, 5.2f};
+  glm::vec3 angle_CameraWin{20.0f, 207.0f, 0.0f};
   // The rig's poses for the intro and the race (relative to the player, who faces -z).
   glm::vec3 pos_CameraIntro{0.0f, 3.0f, -7.0f}, angle_CameraIntro{12.0f, 0.0f, 0.0f};
   glm::vec3 pos_CameraStart{0.0f, 8.5f, 10.5f}, angle_CameraStart{30.0f, 180.0f, 0.0f};

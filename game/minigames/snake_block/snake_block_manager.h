@@ -38,7 +38,9 @@ class SnakeBlock_Manager : public Minigame_Manager, public MinigameInstance<Snak
   float cellSize = 1.5f;
   glm::vec3 localPositionPlayGame{0.0f, 10.0f, -8.5f}, anglePlayGame{48.0f, 0.0f, 0.0f};
   glm::vec3 localPositionInGame_0{0.0f, 7.5f, -7.5f}, angleInGame_0{38.0f, 0.0f, 0.0f};
-  glm::vec3 localPositionWinGame{3.2f, 3.0f, 4.4f}, angleWinGame{22.0f, 215.0f, 0.0f};
+  // The winner turns back to face the course: the rig comes down in front of it on the course's
+  // side, never past it into the rock beyond the far end.
+  glm::vec3 localPositionWinGame{2.6f, 3.4f, -5.2f}, angleWinGame{20.0f, -27.0f, 0.0f};
   glm::vec3 skyColor{0.62f, 0.84f, 1.0f};
   // The player's own moments: a checkpoint passed, a fall into the deadly ground.
   engine::core::Handle<SoundObject> sound_Checkpoint, sound_Fall;
