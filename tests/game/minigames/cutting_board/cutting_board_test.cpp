@@ -199,6 +199,19 @@ TEST_F(BoardTest, AReplacementSkinStandsAndFacesAsTheFirstAndBringsItsHandPoses)
   }
 }
 
+TEST_F(BoardTest, ABoardOfTheOtherSkinWearsItFromTheStartWithItsOwnTimings) {
+  board_test::cb::BoardData b = board_test::SmallBoard();
+  b.skin = Game9_BossController::Gaunto;
+  b.spdSmash = 2.5f;
+  Load(b);
+  ASSERT_NE(boss->model(), nullptr);
+  EXPECT_EQ(boss->model()->bossId, Game9_BossController::Gaunto);
+  EXPECT_FLOAT_EQ(boss->interactionSystem->interactionSpeed, 2.5f);
+  EXPECT_FLOAT_EQ(boss->interactionSystem->resetToDefaultsSpeed, 2.5f);
+  // Only one cook stands there.
+  EXPECT_EQ(boss->object().childCount(), 1u);
+}
+
 TEST_F(BoardTest, BotsWearTheirSlotsBodyRunSlowerAndPickTargetsOnTheBoard) {
   Load(board_test::SmallBoard(), 5);
   const engine::core::Object& board = *map->Board;
