@@ -6,8 +6,6 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <algorithm>
-#include <cctype>
 #include <mutex>
 #include <thread>
 
@@ -22,19 +20,6 @@ namespace {
 void GlobalInit() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
-
-bool HasScheme(const std::string& url, std::initializer_list<const char*> schemes) {
-  const std::string lower = Lower(url);
-  for (const char* s : schemes) {
-    if (lower.rfind(s, 0) == 0 && lower.size() > std::char_traits<char>::length(s)) return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -77,7 +62,7 @@ struct HttpClient::Impl {
       t.earlyError = "unsupported method " + r.method;
       return false;
     }
-    if (!HasScheme(r.url, {"http://", "https://"})) {
+    if (!detail::HasScheme(r.url, {"http://", "https://"})) {
       t.earlyError = "only http and https addresses are fetched";
       return false;
     }
@@ -240,9 +225,9 @@ bool HasNetworkConnection() {
   return up;
 }
 
-namespace {
+namespace detail {
 
-bool SpawnOpener(const std::string& url) {
+bool SystemOpenUrl(const std::string& url) {
   // xdg-open gets the address as its only argument; no shell ever sees it.
   const char* argv[] = {"xdg-open", url.c_str(), nullptr};
   pid_t pid = 0;
@@ -255,28 +240,6 @@ bool SpawnOpener(const std::string& url) {
   return true;
 }
 
-std::function<bool(const std::string&)>& Opener() {
-  static std::function<bool(const std::string&)> opener = SpawnOpener;
-  return opener;
-}
-
-}  // namespace
-
-bool IsOpenableUrl(const std::string& url) {
-  if (url.find_first_of(" \t\r\n\"'`<>\\") != std::string::npos) return false;
-  return HasScheme(url, {"http://", "https://", "market://", "itms-apps://"});
-}
-
-bool OpenUrl(const std::string& url) {
-  if (!IsOpenableUrl(url)) {
-    log::Failure("OpenUrl", "refused to open '" + url + "'");
-    return false;
-  }
-  return Opener()(url);
-}
-
-void SetUrlOpener(std::function<bool(const std::string&)> opener) {
-  Opener() = opener ? std::move(opener) : std::function<bool(const std::string&)>(SpawnOpener);
-}
+}  // namespace detail
 
 }  // namespace engine::platform

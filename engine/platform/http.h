@@ -1,13 +1,14 @@
 #pragma once
-// HTTP requests that never block a frame. Requests run on libcurl's multi interface; Poll(),
-// called once per frame on the main thread, moves them along and runs the completion callbacks
-// there, so game code never sees another thread.
+// HTTP requests that never block a frame. Requests run on libcurl's multi interface (in the
+// browser, on the page's fetch); Poll(), called once per frame on the main thread, moves them
+// along and runs the completion callbacks there, so game code never sees another thread.
 //
 // Outside input is held at arm's length: only http and https (also after redirects, which are
 // limited), TLS verification on, time-outs on every request, and a cap on the response size.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -86,5 +87,12 @@ bool OpenUrl(const std::string& url);
 bool IsOpenableUrl(const std::string& url);
 // Replaces how addresses are opened (tests).
 void SetUrlOpener(std::function<bool(const std::string&)> opener);
+
+namespace detail {
+// Whether `url` starts with one of `schemes` (lower case, "scheme://"), with more after it.
+bool HasScheme(const std::string& url, std::initializer_list<const char*> schemes);
+// How this platform opens an address that passed IsOpenableUrl (each transport has its own).
+bool SystemOpenUrl(const std::string& url);
+}  // namespace detail
 
 }  // namespace engine::platform

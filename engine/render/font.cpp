@@ -79,10 +79,19 @@ bool Fonts::Add(const std::string& path) {
 }
 
 bool Fonts::AddDefaults() {
-  // A rounded, heavy sans reads best over the 3D scene; the fallbacks cover CJK labels.
-  const char* mains[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-                         "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
-  const char* fallbacks[] = {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+  // A rounded, heavy sans reads best over the 3D scene; the fallbacks cover CJK labels. A build
+  // that carries its own copies of the fonts (the browser's, which sees no system folder) names
+  // their folder in POCKET_PACKED_FONTS; they come first.
+  const char* mains[] = {
+#if defined(POCKET_PACKED_FONTS)
+      POCKET_PACKED_FONTS "/DejaVuSans-Bold.ttf",
+#endif
+      "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+  const char* fallbacks[] = {
+#if defined(POCKET_PACKED_FONTS)
+                             POCKET_PACKED_FONTS "/wqy-microhei.ttc",
+#endif
+                             "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
                              "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc",
                              "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
                              "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"};

@@ -3,6 +3,7 @@
 #include <stb/stb_image_write.h>
 
 #include "engine/platform/log.h"
+#include "engine/platform/threads.h"
 
 namespace engine::render {
 
@@ -21,6 +22,10 @@ bool ScreenshotWriter::WritePng(const std::string& path, int width, int height, 
 
 void ScreenshotWriter::WriteAsync(std::string path, int width, int height, std::vector<std::uint8_t> rgba) {
   Wait();
+  if constexpr (!platform::kHaveThreads) {
+    WritePng(path, width, height, rgba);
+    return;
+  }
   worker_ = std::thread([path = std::move(path), width, height, pixels = std::move(rgba)] {
     WritePng(path, width, height, pixels);
   });

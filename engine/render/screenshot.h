@@ -1,6 +1,6 @@
 #pragma once
 // Pictures of the window as PNG files. Reading the frame back is cheap; encoding a PNG costs
-// about ten frames' worth, so it runs on a worker thread and the game goes on meanwhile.
+// about ten frames' worth, so it runs on a worker thread and the game goes on meanwhile (inline where there are no threads).
 #include <cstdint>
 #include <string>
 #include <thread>

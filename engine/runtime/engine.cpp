@@ -103,18 +103,17 @@ void Engine::RunFrame(double realDelta) {
 void Engine::Step() { RunFrame(backend_->NextFrameDelta(*this)); }
 
 int Engine::Run(long maxFrames, double maxSeconds) {
-  long frames = 0;
-  while (!quitRequested_) {
-    if (QuitSignals::received()) break;
-    if (maxFrames > 0 && frames >= maxFrames) break;
-    // Counted in real time, which a headless run simulates at 1/60 s a frame: a paused game
-    // (time scale 0) still reaches its limit.
-    if (maxSeconds > 0 && clock_.realTime() + 1e-9 >= maxSeconds) break;
-    Step();
-    ++frames;
-  }
+  for (long frames = 0; !Finished(frames, maxFrames, maxSeconds); ++frames) Step();
   Quit();
   return 0;
+}
+
+bool Engine::Finished(long frames, long maxFrames, double maxSeconds) const {
+  if (quitRequested_ || QuitSignals::received()) return true;
+  if (maxFrames > 0 && frames >= maxFrames) return true;
+  // Counted in real time, which a headless run simulates at 1/60 s a frame: a paused game
+  // (time scale 0) still reaches its limit.
+  return maxSeconds > 0 && clock_.realTime() + 1e-9 >= maxSeconds;
 }
 
 void Engine::Quit() {

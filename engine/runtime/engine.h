@@ -86,6 +86,9 @@ class Engine {
   // Runs until quit, or until the limits (0 = none) are reached, then calls the quit hooks.
   // Returns 0: the loop itself cannot fail; the caller's exit status comes from what follows.
   int Run(long maxFrames, double maxSeconds);
+  // Whether Run would stop before the next frame, after `frames` of them: for a loop that the
+  // host drives one frame at a time (the browser's).
+  bool Finished(long frames, long maxFrames, double maxSeconds) const;
 
   void RequestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }

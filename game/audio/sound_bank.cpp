@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "engine/core/random.h"
+#include "engine/platform/threads.h"
 
 namespace game {
 
@@ -175,6 +176,8 @@ engine::audio::ClipPtr SoundBank::Get(const std::string& name) {
 }
 
 void SoundBank::PrepareAll() {
+  // Without threads every clip is made the first time it plays instead.
+  if constexpr (!engine::platform::kHaveThreads) return;
   Bank& bank = TheBank();
   std::lock_guard<std::mutex> lock(bank.mutex);
   if (bank.worker.joinable()) return;
