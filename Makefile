@@ -14,8 +14,14 @@ FUZZ_SECONDS ?= 60
 # The soaks: matches played under the sanitizers, and restarts killed at random moments.
 SOAK_MATCHES ?= 300
 SOAK_RESTARTS ?= 200
+# The browser build: the page goes into WEB_BUILD; Recast/Detour is compiled from RECAST_SRC.
+WEB_BUILD ?= build-web
+RECAST_SRC ?= $(abspath ../shared/vendor/recastnavigation-e75adf8)
+WEB_HOST ?= 127.0.0.1
+WEB_PORT ?= 8080
 
-.PHONY: deps configure build play test test-normal test-sanitize asan bench fuzz soak format lint clean
+.PHONY: deps configure build play test test-normal test-sanitize asan bench fuzz soak web web-serve test-web format lint \
+  clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -62,6 +68,20 @@ soak: asan build
 	bash scripts/soak.sh $(SANITIZE_BUILD) $(SOAK_MATCHES)
 	bash scripts/soak-kill.sh $(BUILD) $(SOAK_RESTARTS)
 
+# The game in the browser (WebAssembly, WebGL 2): WEB_BUILD/index.html and what it loads.
+web:
+	bash scripts/install-deps.sh web
+	bash scripts/web-build.sh $(WEB_BUILD) 4 $(RECAST_SRC)
+
+# Serves the page on WEB_HOST:WEB_PORT; WEB_HOST=0.0.0.0 lets a phone on the same network open it.
+web-serve: web
+	@echo "web-serve: open http://$(WEB_HOST):$(WEB_PORT)/ (Ctrl+C stops)"
+	/usr/bin/python3 -m http.server --bind $(WEB_HOST) $(WEB_PORT) --directory $(WEB_BUILD)
+
+# The page in headless Chromium, held in portrait and played by touch; pictures in WEB_BUILD/shots.
+test-web: web
+	/usr/bin/python3 tests/web/browser_test.py $(WEB_BUILD)
+
 format:
 	find engine game app tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i
 
@@ -69,4 +89,4 @@ lint: configure
 	find engine game app -name '*.cpp' | xargs clang-tidy -p $(BUILD) --quiet
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

@@ -6,6 +6,10 @@
 #include <optional>
 #include <string>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 #include "engine/core/random.h"
 #include "engine/haptics/vibration.h"
 #include "engine/input/text_input.h"
@@ -38,7 +42,51 @@ std::unique_ptr<Prefs> OpenPrefs(const std::optional<engine::platform::DataDir>&
                                  dataDir->writable ? Prefs::Access::ReadWrite : Prefs::Access::ReadOnly);
 }
 
+#if defined(__EMSCRIPTEN__)
+// In the browser the page owns the loop: it calls PageFrame once per animation frame, and main
+// returns to it at once while everything main made stays alive (its stack is never unwound).
+struct Page {
+  engine::runtime::Engine& engine;
+  game::Session& session;
+  Prefs& prefs;
+  long maxFrames;
+  double maxSeconds;
+  long frames = 0;
+  bool hidden = false;
+};
+Page* thePage = nullptr;
+
+void PageFrame(void* arg) {
+  Page& page = *static_cast<Page*>(arg);
+  if (!page.engine.Finished(page.frames, page.maxFrames, page.maxSeconds)) {
+    page.engine.Step();
+    ++page.frames;
+    return;
+  }
+  emscripten_cancel_main_loop();
+  page.engine.Quit();
+  page.session.End(page.engine, page.prefs);
+  page.prefs.Flush();
+  log::Infof("Pocket Party stopped after {} frames", page.engine.clock().frameCount());
+}
+#endif
+
 }  // namespace
+
+#if defined(__EMSCRIPTEN__)
+// The page calls this when it is hidden or shown again (another tab, the phone locked, the page
+// going away). A hidden page runs no more frames, so the pause is heard now, while the save it
+// causes can still reach the page's storage; the return is heard with the next frame.
+extern "C" EMSCRIPTEN_KEEPALIVE void pocket_page_hidden(int hidden) {
+  if (thePage == nullptr || thePage->hidden == (hidden != 0)) return;
+  thePage->hidden = hidden != 0;
+  if (thePage->hidden) {
+    thePage->engine.world().BroadcastAppPause(true);
+  } else {
+    thePage->engine.NotifyPause(false);
+  }
+}
+#endif
 
 int main(int argc, char** argv) {
   engine::runtime::Options options;
@@ -62,7 +110,8 @@ int main(int argc, char** argv) {
 
   const std::optional<engine::platform::DataDir> dataDir =
       engine::platform::PrepareDataDir(engine::platform::DefaultDataDir(kAppName, flags.dataDir));
-  if (dataDir && dataDir->writable &&
+  // The page's console is its log: a file there would be copied to storage with every save.
+  if (!engine::platform::kPersistsBySync && dataDir && dataDir->writable &&
       !log::OpenFile((std::filesystem::path(dataDir->path) / "pocket-party.log").string())) {
     log::Failure("Log", "cannot open the log file in " + dataDir->path);
   }
@@ -134,6 +183,11 @@ int main(int argc, char** argv) {
     engine.world().LoadSceneNow(game::kFirstScene);
   }
 
+#if defined(__EMSCRIPTEN__)
+  static Page page{engine, session, *prefs, flags.frames, flags.seconds};
+  thePage = &page;
+  emscripten_set_main_loop_arg(PageFrame, &page, 0, 1);
+#endif
   int status = engine.Run(flags.frames, flags.seconds);
   if (!session.End(engine, *prefs)) status = 1;
   prefs->Flush();

@@ -4,6 +4,8 @@
 # package index is refreshed only when something is missing.
 #   scripts/install-deps.sh         what building, running and testing needs
 #   scripts/install-deps.sh fuzz    the same and clang with its libFuzzer runtime (make fuzz)
+#   scripts/install-deps.sh web     the same and the WebAssembly compiler, the tools that build
+#                                   its libraries from source and the browser of its test (make web)
 set -euo pipefail
 
 packages=(
@@ -19,6 +21,9 @@ packages=(
 )
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang libclang-rt-14-dev)
+fi
+if [ "${1:-}" = web ]; then
+  packages+=(emscripten dpkg-dev tcl chromium python3-websocket)
 fi
 
 if [ "$(id -u)" -eq 0 ]; then

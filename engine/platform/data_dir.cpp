@@ -11,6 +11,10 @@
 
 #include "engine/platform/log.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 namespace engine::platform {
 
 namespace fs = std::filesystem;
@@ -74,6 +78,15 @@ std::optional<DataDir> PrepareDataDir(const std::string& dir) {
   }
   result.writable = true;
   return result;
+}
+
+void PersistDataDir() {
+#if defined(__EMSCRIPTEN__)
+  // The page (web/pre.js) owns the copy: it mounts the folder and knows whether one is running.
+  EM_ASM({
+    if (Module.pocketPersist) Module.pocketPersist();
+  });
+#endif
 }
 
 }  // namespace engine::platform

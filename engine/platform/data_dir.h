@@ -41,4 +41,14 @@ struct DataDir {
 // read-only, after one log line.
 std::optional<DataDir> PrepareDataDir(const std::string& dir);
 
+// In the browser the data folder lives in memory and is copied to the page's lasting storage
+// after each committed write; on the desktop every write already lands on disk.
+#if defined(__EMSCRIPTEN__)
+inline constexpr bool kPersistsBySync = true;
+#else
+inline constexpr bool kPersistsBySync = false;
+#endif
+// Starts that copy (no-op on the desktop). Writes that come while one runs go in the next.
+void PersistDataDir();
+
 }  // namespace engine::platform

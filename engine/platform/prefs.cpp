@@ -10,7 +10,9 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/platform/data_dir.h"
 #include "engine/platform/log.h"
+#include "engine/platform/threads.h"
 
 namespace engine::platform {
 
@@ -119,7 +121,7 @@ Prefs::~Prefs() {
 }
 
 void Prefs::WriteInBackground() {
-  if (writer_ || db_ == nullptr) return;
+  if (!kHaveThreads || writer_ || db_ == nullptr) return;
   writer_ = std::make_unique<Writer>();
   writer_->thread = std::thread([this, w = writer_.get()] {
     std::unique_lock lock(w->mutex);
@@ -157,7 +159,10 @@ int Prefs::OpenDatabase(const std::string& path) {
   // WAL with FULL sync: a committed flush survives both a killed process and a power cut, and a
   // flush happens only at the moments the game saves, so its cost (well under a millisecond
   // here) is paid rarely.
-  bool ok = Exec(db_, "PRAGMA journal_mode=WAL;") && Exec(db_, "PRAGMA synchronous=FULL;") &&
+  // The browser's file system has no shared memory for WAL's index, and its copy in the page's
+  // storage is taken file by file: there the rollback journal keeps the database one whole file.
+  const char* journal = kPersistsBySync ? "PRAGMA journal_mode=DELETE;" : "PRAGMA journal_mode=WAL;";
+  bool ok = Exec(db_, journal) && Exec(db_, "PRAGMA synchronous=FULL;") &&
             Exec(db_, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value);") && LoadAll();
   if (ok) return SQLITE_OK;
   rc = sqlite3_errcode(db_);
@@ -342,6 +347,7 @@ bool Prefs::Write(const Batch& batch) {
     if (sqlite3_step(stmt) != SQLITE_DONE) return fail("cannot write");
   }
   if (!Exec(db_, "COMMIT;")) return fail("cannot commit");
+  PersistDataDir();
   flushFailure_.Succeeded();
   return true;
 }

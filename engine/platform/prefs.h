@@ -56,7 +56,7 @@ class Prefs {
   bool Flush();
 
   // From now on Flush hands the changes to a writer thread and returns at once, so a frame never
-  // waits for the disk. The writer commits the flushes in order, each in one transaction as
+  // waits for the disk (in a build without threads Flush goes on writing at once). The writer commits the flushes in order, each in one transaction as
   // above; a write that fails is logged and its keys are pending again for the next flush.
   void WriteInBackground();
   // Waits until the writer has finished every flush handed to it. The destructor does too.

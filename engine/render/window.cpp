@@ -57,9 +57,16 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
     error += hint;
     return nullptr;
   }
+#if defined(POCKET_GLES)
+  // OpenGL ES 3.0: WebGL 2 in the browser.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -98,6 +105,12 @@ void Window::WindowSize(int& width, int& height) const { SDL_GetWindowSize(windo
 void Window::PixelSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }
 
 void Window::SetVsync(bool on) {
+#if defined(__EMSCRIPTEN__)
+  // The page draws once per animation frame, whatever is asked; SDL's swap interval would move
+  // the main loop off that.
+  (void)on;
+  return;
+#endif
   if (SDL_GL_SetSwapInterval(on ? 1 : 0) != 0 && on) {
     platform::log::Warningf("vertical sync not available: {}", SDL_GetError());
   }

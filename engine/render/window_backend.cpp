@@ -45,6 +45,9 @@ void WindowBackend::PollEvents(runtime::Engine& engine) {
           case SDL_WINDOWEVENT_CLOSE:
             engine.RequestQuit();
             break;
+#if !defined(__EMSCRIPTEN__)
+          // In the browser a hidden page runs no frame that could hear this; the page tells the
+          // game at once instead (SetPagePaused).
           case SDL_WINDOWEVENT_FOCUS_LOST:
           case SDL_WINDOWEVENT_MINIMIZED:
             if (!paused_) {
@@ -59,6 +62,7 @@ void WindowBackend::PollEvents(runtime::Engine& engine) {
               engine.NotifyPause(false);
             }
             break;
+#endif
           case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_RESIZED:
             UpdateSizes();
@@ -101,6 +105,10 @@ void WindowBackend::Present(runtime::Engine& engine) {
     window_.SetVsync(vsync_);
   }
   window_.Swap();
+#if defined(__EMSCRIPTEN__)
+  // The page hands out one frame per animation frame; waiting here would only stall it.
+  return;
+#endif
   const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
   const double wait = limiter_.WaitTime(now, vsync_ ? 0 : engine.clock().targetFrameRate());
   if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));

@@ -72,7 +72,18 @@ class LocalAnalytics final : public Analytics, public runtime::System {
   double fileFetchAt_ = 0.0;
 
   // Replaced whole, so a reader on any thread sees one configuration or the other.
+#if defined(__EMSCRIPTEN__)
+  // The browser build's C++ library has no atomic shared_ptr yet; its free functions do the same.
+  struct ActiveValues {
+    explicit ActiveValues(std::shared_ptr<const Values> v) : values(std::move(v)) {}
+    void store(std::shared_ptr<const Values> v) { std::atomic_store(&values, std::move(v)); }
+    std::shared_ptr<const Values> load() const { return std::atomic_load(&values); }
+    std::shared_ptr<const Values> values;
+  };
+  ActiveValues active_;
+#else
   std::atomic<std::shared_ptr<const Values>> active_;
+#endif
   std::shared_ptr<LocalAnalytics*> self_;
 };
 
