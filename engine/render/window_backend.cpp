@@ -47,7 +47,7 @@ void WindowBackend::PollEvents(runtime::Engine& engine) {
             break;
 #if !defined(__EMSCRIPTEN__)
           // In the browser a hidden page runs no frame that could hear this; the page tells the
-          // game at once instead (SetPagePaused).
+          // game at once instead, through the application.
           case SDL_WINDOWEVENT_FOCUS_LOST:
           case SDL_WINDOWEVENT_MINIMIZED:
             if (!paused_) {

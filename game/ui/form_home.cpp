@@ -96,6 +96,7 @@ void Form_Home::OnCreate() {
 // most one greeting, and the autoplay's press of play.
 void Form_Home::Show() {
   FormBase::Show();
+  log::Info("Home screen shown");
   GameSave* save = LoadedSave();
   GameManager* gm = GameManager::existing();
   ResetView(save);

@@ -101,6 +101,7 @@ void Popup_OfferFreeSkin::OnDestroy() {
 
 void Popup_OfferFreeSkin::Show() {
   PopupBase::Show();
+  engine::platform::log::Info("Free-skin offer shown");
   GameManager* gm = GameManager::existing();
   if (gm != nullptr) gm->timeOffer = 0;
   GameSave* save = LoadedSave();
