@@ -24,6 +24,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/runtime/options.h"
 #include "engine/systems/engine_systems.h"
+#include "engine/ui/autoplay.h"
 #include "engine/ui/gallery_scene.h"
 #include "game/core/game_options.h"
 #include "game/match/replay.h"
@@ -49,6 +50,7 @@ struct Page {
   engine::runtime::Engine& engine;
   game::Session& session;
   Prefs& prefs;
+  engine::render::Graphics& graphics;
   long maxFrames;
   double maxSeconds;
   long frames = 0;
@@ -85,6 +87,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pocket_page_hidden(int hidden) {
   } else {
     thePage->engine.NotifyPause(false);
   }
+}
+#endif
+
+#if defined(__EMSCRIPTEN__)
+// Where the button labelled `label` is shown, in the canvas's pixels from its top left, into xy;
+// 0 when none is. The browser test aims its touches with it (web/pre.js, pocketFindButton).
+extern "C" EMSCRIPTEN_KEEPALIVE int pocket_find_button(const char* label, float* xy) {
+  if (thePage == nullptr) return 0;
+  const engine::ui::Button* button = engine::ui::FindButtonByLabel(thePage->engine.world(), label);
+  if (button == nullptr) return 0;
+  const glm::vec2 at = engine::ui::ButtonScreenCenter(*button);
+  xy[0] = at.x;
+  xy[1] = static_cast<float>(thePage->graphics.screen().height) - at.y;
+  return 1;
 }
 #endif
 
@@ -184,7 +200,7 @@ int main(int argc, char** argv) {
   }
 
 #if defined(__EMSCRIPTEN__)
-  static Page page{engine, session, *prefs, flags.frames, flags.seconds};
+  static Page page{engine, session, *prefs, graphics, flags.frames, flags.seconds};
   thePage = &page;
   emscripten_set_main_loop_arg(PageFrame, &page, 0, 1);
 #endif

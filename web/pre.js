@@ -46,6 +46,23 @@ Module['pocketSyncs'] = 0;
   };
 })();
 
+// Where the game shows the button labelled `label`, in the page's CSS pixels, or null: the
+// browser test aims its finger with it.
+Module['pocketFindButton'] = function (label) {
+  var size = lengthBytesUTF8(label) + 1;
+  var text = _malloc(size);
+  stringToUTF8(label, text, size);
+  var out = _malloc(8);
+  var found = Module['_pocket_find_button'](text, out);
+  var x = HEAPF32[out >> 2];
+  var y = HEAPF32[(out >> 2) + 1];
+  _free(text);
+  _free(out);
+  if (!found) return null;
+  var r = Module['canvas'].getBoundingClientRect();
+  return [r.left + x * r.width / Module['canvas'].width, r.top + y * r.height / Module['canvas'].height];
+};
+
 // A hidden page runs no frames: the game hears of it at once, so that it saves while it can.
 (function () {
   function tell(hidden) {

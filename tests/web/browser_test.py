@@ -15,6 +15,7 @@ time, except where a person would hold a finger down.
 """
 import base64
 import json
+import math
 import os
 import shutil
 import socket
@@ -182,13 +183,8 @@ def devtools_page(port):
         time.sleep(0.2)
 
 
-# Where the finger goes, as fractions of the canvas: the consent question's Accept, the Play
-# button of the first start's character choice and of the home screen, the match's hold circle.
-ACCEPT = (0.5, 0.705)
-FIRST_PLAY = (0.5, 0.72)
-HOME_PLAY = (0.5, 0.696)
-# The free-skin offer that may greet the player at home after a win: its "No thanks".
-NO_THANKS = (0.5, 0.766)
+# Where the match's finger goes, as a fraction of the canvas: the hold circle near the bottom.
+# Buttons are found by their labels (the page asks the game where it shows them).
 HOLD = (0.5, 0.69)
 # Frames of the page: a screen's opening tweens are over after about half a second of them.
 FRAMES = ("new Promise((done) => { let n = 0; const f = () => (++n >= %d ? done(true) : requestAnimationFrame(f));"
@@ -203,6 +199,14 @@ def canvas_point(page):
     return lambda f: (left + f[0] * width, top + f[1] * height)
 
 
+def tap_button(page, label, deadline_seconds=30):
+    """Taps, by touch, the button the game shows with this label, once it shows it."""
+    where = page.wait_for(f"a button '{label}'", lambda: page.eval(f"Module.pocketFindButton({json.dumps(label)})"),
+                          deadline_seconds)
+    page.tap(*where)
+    return where
+
+
 def play_match(page, at, seconds, until=None):
     """Holds the finger on the match and sweeps it, lifts it, holds again: as a person plays.
     Stops after `seconds` or once `until` is logged."""
@@ -210,13 +214,15 @@ def play_match(page, at, seconds, until=None):
     end = time.monotonic() + seconds
     step = 0
     while time.monotonic() < end and not (until and page.logged(until[0], until[1])):
+        # A small circle: the runner runs, the brawler wanders round without leaving the floor.
         page.touch("touchStart", x0, y0)
         for i in range(24):
-            page.touch("touchMove", x0 + (((step + i) % 30) - 15) * 3, y0 - i * 2)
+            angle = (step + i) * math.pi / 12
+            page.touch("touchMove", x0 + 30 * math.sin(angle), y0 - 30 * math.cos(angle))
             page.pump(0.05)
         page.touch("touchEnd")
         page.pump(0.25)
-        step += 7
+        step += 5
 
 
 def run(build, shots, web_port, devtools_port):
@@ -242,10 +248,10 @@ def run(build, shots, web_port, devtools_port):
     page.wait_for("the consent question", lambda: page.logged("Detech location"), 60)
     at = canvas_point(page)
     page.eval(FRAMES % 30)
-    page.tap(*at(ACCEPT))
+    tap_button(page, "Accept")
     page.eval(FRAMES % 120)
     mark = len(page.console)
-    page.tap(*at(FIRST_PLAY))
+    tap_button(page, "PLAY")
     page.wait_for("the first match", lambda: page.logged("Scene '", mark) and page.logged("' loaded", mark), 60)
     page.eval(FRAMES % 90)
     synced = page.eval("Module.pocketSyncs")
@@ -275,20 +281,20 @@ def run(build, shots, web_port, devtools_port):
     at = canvas_point(page)
     page.eval(FRAMES % 60)
     if page.logged("Free-skin offer shown", mark):
-        page.tap(*at(NO_THANKS))
+        tap_button(page, "No thanks")
         page.eval(FRAMES % 60)
     home = check_drawn(page.shot(os.path.join(shots, "home.png")), 40)
 
     # Play, by touch, and a match played by the finger with the browser's frame clock running.
     mark = len(page.console)
-    page.tap(*at(HOME_PLAY))
+    tap_button(page, "PLAY")
     page.wait_for("a match from home", lambda: page.logged("Scene '", mark) and page.logged("' loaded", mark), 60)
     page.eval("""(() => { window.pocketIntervals = []; let last = 0;
         const f = (t) => { if (last) window.pocketIntervals.push(t - last); last = t; requestAnimationFrame(f); };
         requestAnimationFrame(f); })()""")
-    play_match(page, at, 10)
+    play_match(page, at, 6)
     match = check_drawn(page.shot(os.path.join(shots, "match.png")), 40)
-    play_match(page, at, MATCH_SECONDS - 10)
+    play_match(page, at, MATCH_SECONDS - 6)
     intervals = sorted(v for v in page.eval("window.pocketIntervals") if v > 0)
     if not intervals:
         raise Failed("no animation frame during the match")
