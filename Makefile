@@ -36,8 +36,8 @@ play: build
 	$(BUILD)/bin/pocket-party $(ARGS)
 
 # Every test: unit tests, the layer check, the tests that draw (under a virtual display), then
-# the same suite again built with the sanitizers.
-test: test-normal test-sanitize
+# the same suite again built with the sanitizers, then the browser build played in Chromium.
+test: test-normal test-sanitize test-web
 
 test-normal: build
 	bash scripts/run-tests.sh $(BUILD) $(JOBS)
