@@ -333,43 +333,47 @@ engine::core::Template PopupSettingsTemplate() {
   t.name = "Popup_Settings";
   t.build = [](Object& root) {
     root.SetName("Popup_Settings");
-    PopupFrame f = Frame(root, {920, 1500}, {540, 1000});
+    // Sized to what a player sees; the developer panel hangs below it (see Popup_Settings::Show).
+    const glm::vec2 c{540, kSettingsPanelY};
+    PopupFrame f = Frame(root, {920, 1020}, c);
     Popup_Settings& p = root.AddComponent<Popup_Settings>();
     p.canvasGroup = f.group;
     Object& pn = *f.panel;
-    const glm::vec2 c{540, 1000};
+    p.panelRect = pn.GetComponent<ui::RectTransform>();
     Popup_Settings* pp = &p;
-    Label(pn, "Title", "SETTINGS", 80, {540, 1640}, c, look::kInk);
-    ui::Button& close = ButtonAt(pn, "BtnClose", "✕", look::kRed, {110, 110}, {920, 1690}, c, [pp] { pp->BtnClose(); });
+    Label(pn, "Title", "SETTINGS", 80, {540, 1400}, c, look::kInk, 640);
+    ui::Button& close = ButtonAt(pn, "BtnClose", "✕", look::kRed, {110, 110}, {920, 1430}, c, [pp] { pp->BtnClose(); });
     p.btn_Close = &close;
+    // The label sits clear above its track, so the knob at either end never covers it.
     auto slider = [&](const char* name, const char* text, float y) -> ui::Slider& {
-      Label(pn, (std::string(name) + "Text").c_str(), text, 46, {300, y + 60}, c, look::kInk, 400).hAlign =
+      Label(pn, (std::string(name) + "Text").c_str(), text, 46, {380, y + 90}, c, look::kInk, 400).hAlign =
           ui::HAlign::Left;
       ui::Slider& s = At(widgets::CreateSlider(pn, name, {720, 56}), {540, y}, c);
       s.SetRange(0.0f, 100.0f);
       s.wholeNumbers = true;
       return s;
     };
-    ui::Slider& music = slider("SliderMusic", "Music", 1460);
+    ui::Slider& music = slider("SliderMusic", "Music", 1200);
     music.onRelease.AddListener([pp](float) { pp->BtnReloadMusic(); });
     p.slider_Music = &music;
-    ui::Slider& sound = slider("SliderSound", "Sound", 1290);
+    ui::Slider& sound = slider("SliderSound", "Sound", 990);
     sound.onRelease.AddListener([pp](float) { pp->BtnReloadSound(); });
     p.slider_Sound = &sound;
-    Label(pn, "VibrateText", "Vibration", 46, {300, 1150}, c, look::kInk, 400).hAlign = ui::HAlign::Left;
+    Label(pn, "VibrateText", "Vibration", 46, {380, 830}, c, look::kInk, 400).hAlign = ui::HAlign::Left;
     ui::Button& vib =
-        ButtonAt(pn, "BtnVibrate", "ON", look::kGreen, {200, 100}, {780, 1150}, c, [pp] { pp->BtnVibration(); });
+        ButtonAt(pn, "BtnVibrate", "ON", look::kGreen, {200, 100}, {800, 830}, c, [pp] { pp->BtnVibration(); });
     p.btnVibrate = &vib;
     p.img_Vibrate = vib.object().GetComponent<ui::Image>();
     p.txt_Vibrate = LabelOf(vib);
     // The way home: one button outside a match, three variants inside.
+    const glm::vec2 home{540, 620};
     p.obj_Home =
-        &ButtonAt(pn, "BtnHome", "HOME", look::kBlue, {480, 140}, {540, 990}, c, [pp] { pp->BtnHome(); }).object();
+        &ButtonAt(pn, "BtnHome", "HOME", look::kBlue, {480, 140}, home, c, [pp] { pp->BtnHome(); }).object();
     p.obj_Gameplay_BtnHomeOnMid =
-        &ButtonAt(pn, "BtnHomeOnMid", "HOME", look::kBlue, {480, 140}, {540, 990}, c, [pp] { pp->BtnHome(); }).object();
+        &ButtonAt(pn, "BtnHomeOnMid", "HOME", look::kBlue, {480, 140}, home, c, [pp] { pp->BtnHome(); }).object();
     p.obj_Gameplay_BtnHomeOnTop =
-        &ButtonAt(pn, "BtnHomeOnTop", "⌂", look::kBlue, {110, 110}, {160, 1690}, c, [pp] { pp->BtnHome(); }).object();
-    ui::Button& disabled = ButtonAt(pn, "BtnHomeDisable", "HOME", look::kTrack, {480, 140}, {540, 990}, c, [] {});
+        &ButtonAt(pn, "BtnHomeOnTop", "⌂", look::kBlue, {110, 110}, {160, 1430}, c, [pp] { pp->BtnHome(); }).object();
+    ui::Button& disabled = ButtonAt(pn, "BtnHomeDisable", "HOME", look::kTrack, {480, 140}, home, c, [] {});
     disabled.SetInteractable(false);
     p.obj_Gameplay_BtnHomeDisable = &disabled.object();
     p.obj_Gameplay_BtnHomeOnMid->SetActive(false);
@@ -377,7 +381,8 @@ engine::core::Template PopupSettingsTemplate() {
     p.obj_Gameplay_BtnHomeDisable->SetActive(false);
 
     // The developer panel.
-    ui::Image& cheat = At(widgets::CreateImage(pn, "Cheat", look::kSoftBackground, {840, 600}, 30), {540, 560}, c);
+    ui::Image& cheat = At(widgets::CreateImage(pn, "Cheat", look::kSoftBackground, {840, 600}, 30),
+                          {540, kSettingsPanelY - kSettingsCheatBelow}, c);
     Object& ch = cheat.object();
     const glm::vec2 cc{540, 560};
     Label(ch, "Title", "DEVELOPER", 40, {540, 820}, cc, look::kInk);

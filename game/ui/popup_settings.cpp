@@ -16,6 +16,7 @@
 #include "game/services/max_manager.h"
 #include "game/services/plugin_manager.h"
 #include "game/ui/form_base.h"
+#include "game/ui/layout.h"
 #include "game/ui/level_progress_bar.h"
 #include "game/ui/scene_manager.h"
 
@@ -86,7 +87,11 @@ void Popup_Settings::Show() {
     SetShown(obj_Gameplay_BtnHomeDisable, false);
   }
   GameManager* gm = GameManager::existing();
-  if (CheatsOn(world()) && obj_Cheat && gm != nullptr) {
+  const bool cheats = CheatsOn(world()) && obj_Cheat && gm != nullptr;
+  if (engine::ui::RectTransform* r = panelRect.get()) {
+    r->SetAnchoredPosition({0.0f, (cheats ? kSettingsPanelYWithCheats : kSettingsPanelY) - layout::kMid.y});
+  }
+  if (cheats) {
     obj_Cheat->SetActive(true);
     if (engine::ui::Toggle* t = toggle_HideUI.get()) t->SetIsOnWithoutNotify(gm->isHideUIGameplay);
     if (engine::ui::InputField* f = input_Rank.get()) f->SetTextWithoutNotify(std::to_string(gm->rankMinigame + 1));

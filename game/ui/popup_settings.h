@@ -12,12 +12,19 @@
 #include "engine/ui/dropdown.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "game/ui/popup_base.h"
 
 namespace game {
+
+// Where the settings panel's centre sits on the reference canvas, and how far below it the
+// developer panel hangs; with the developer panel shown both move up so the pair fits the screen.
+inline constexpr float kSettingsPanelY = 980.0f;
+inline constexpr float kSettingsPanelYWithCheats = 1250.0f;
+inline constexpr float kSettingsCheatBelow = 830.0f;
 
 class Popup_Settings : public PopupBase {
  public:
@@ -30,6 +37,7 @@ class Popup_Settings : public PopupBase {
   engine::core::Handle<engine::core::Object> obj_Home, obj_Gameplay_BtnHomeOnMid, obj_Gameplay_BtnHomeOnTop,
       obj_Gameplay_BtnHomeDisable;
   engine::core::Handle<engine::core::Object> obj_Cheat;
+  engine::core::Handle<engine::ui::RectTransform> panelRect;
   engine::core::Handle<engine::ui::Toggle> toggle_HideUI, toggle_CheatGold;
   engine::core::Handle<engine::ui::Dropdown> dropdown_Minigame;
   engine::core::Handle<engine::ui::InputField> input_Rank, input_Map, input_Level;

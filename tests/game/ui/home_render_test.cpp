@@ -30,6 +30,7 @@
 #include "game/ui/form_home.h"
 #include "game/ui/popup_earning.h"
 #include "game/ui/popup_offer_free_skin.h"
+#include "game/ui/popup_settings.h"
 #include "game/ui/popup_skin.h"
 #include "game/ui/popup_turn_on_internet.h"
 #include "game/ui/scene_manager.h"
@@ -176,6 +177,38 @@ TEST_F(HomeRenderTest, EverySmallPopupDrawsItsPanelOverADimmedHome) {
     }
     sm_->isPause = sm_->isPauseSound = false;
   }
+}
+
+TEST_F(HomeRenderTest, TheSettingsKnobsNeverCoverALabelAndThePanelHoldsItsControls) {
+  if (auto* offer = sm_->popup_OfferFreeSkin.get()) offer->Close(true);
+  auto* p = dynamic_cast<game::Popup_Settings*>(sm_->ShowPopup_Settings());
+  ASSERT_NE(p, nullptr);
+  auto overlap = [](const engine::ui::Rect& a, const engine::ui::Rect& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+  };
+  auto bounds = [](engine::core::Object& o) { return o.GetComponent<engine::ui::RectTransform>()->ScreenBounds(); };
+  engine::core::Object& panel = p->panelRect->object();
+  const char* labels[] = {"SliderMusicText", "SliderSoundText", "VibrateText"};
+  for (float value : {0.0f, 50.0f, 100.0f}) {
+    p->slider_Music->SetValueWithoutNotify(value);
+    p->slider_Sound->SetValueWithoutNotify(value);
+    Shot("popup_settings_" + std::to_string(static_cast<int>(value)));
+    for (engine::ui::Slider* s : {p->slider_Music.get(), p->slider_Sound.get()}) {
+      const engine::ui::Rect knob = s->handleRect->ScreenBounds();
+      for (const char* name : labels) {
+        EXPECT_FALSE(overlap(knob, bounds(*panel.FindChild(name)))) << s->object().name() << " at " << value << " over "
+                                                                    << name;
+      }
+    }
+  }
+  // Every control of the panel lies inside it (the developer panel hangs below by design).
+  const engine::ui::Rect box = p->panelRect->ScreenBounds();
+  for (const char* name : {"Title", "SliderMusicText", "SliderMusic", "SliderSoundText", "SliderSound", "VibrateText",
+                           "BtnVibrate", "BtnHome"}) {
+    const engine::ui::Rect r = bounds(*panel.FindChild(name));
+    EXPECT_TRUE(box.Contains(r.min) && box.Contains(r.max)) << name;
+  }
+  p->Close(true);
 }
 
 }  // namespace
