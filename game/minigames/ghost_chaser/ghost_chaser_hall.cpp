@@ -23,6 +23,7 @@
 #include "game/match/effects.h"
 #include "game/match/map_folder.h"
 #include "game/match/match_scene.h"
+#include "game/match/scene_parts.h"
 #include "game/minigames/ghost_chaser/ghost_chaser_boss.h"
 #include "game/minigames/ghost_chaser/ghost_chaser_manager.h"
 #include "game/minigames/ghost_chaser/ghost_chaser_map.h"
@@ -33,6 +34,10 @@ namespace log = engine::platform::log;
 using engine::core::Object;
 using engine::platform::Json;
 namespace render = engine::render;
+using scene_parts::ChildAt;
+using scene_parts::PaintLit;
+using scene_parts::Shaded;
+using scene_parts::SolidBox;
 
 std::string HallsDir() { return AssetsDir() + "/maps/ghost_chaser"; }
 
@@ -257,36 +262,12 @@ std::vector<glm::vec3> StartPoints(const HallData& h, int count) {
 
 namespace {
 
-Object& Node(Object& parent, const std::string& name, const glm::vec3& at = glm::vec3(0.0f)) {
-  Object& o = parent.world().CreateObject(name, &parent);
-  o.SetLocalPosition(at);
-  return o;
-}
-
-render::MeshRenderer& Paint(Object& o, const glm::vec4& color, render::MeshPtr mesh = render::primitives::SharedBox()) {
-  return o.AddComponent<render::MeshRenderer>(std::move(mesh), render::Material::Lit(color));
-}
-
-glm::vec4 Darker(const glm::vec4& c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
-
-// A static solid box: walkable (floors) or carved out of the bots' mesh (walls, pillars).
-Object& Solid(Object& parent, const std::string& name, const glm::vec3& center, const glm::vec3& size, const glm::vec4& color,
-              bool walkable) {
-  Object& o = Node(parent, name, center);
-  o.AddComponent<engine::physics::BoxCollider>(size);
-  o.AddComponent<engine::nav::NavMeshSource>(size, glm::vec3(0.0f), walkable);
-  Object& look = Node(o, "Look");
-  look.SetLocalScale(size);
-  Paint(look, color);
-  return o;
-}
-
 void BuildFloor(Object& root, const HallData& h) {
   // The grounds round the hall, so what the camera sees past a wall is a yard, not the void.
-  Object& yard = Node(root, "Yard", {0.0f, -0.06f, 0.0f});
+  Object& yard = ChildAt(root, "Yard", {0.0f, -0.06f, 0.0f});
   yard.SetLocalScale({2.0f * h.halfX + 60.0f, 0.1f, 2.0f * h.halfZ + 60.0f});
-  Paint(yard, Darker(h.colorWall, 0.45f));
-  Object& floor = Solid(root, "Floor", {0.0f, -0.5f, 0.0f}, {2.0f * h.halfX, 1.0f, 2.0f * h.halfZ}, Darker(h.colorFloor, 0.8f), true);
+  PaintLit(yard, Shaded(h.colorWall, 0.45f));
+  Object& floor = SolidBox(root, "Floor", {0.0f, -0.5f, 0.0f}, {2.0f * h.halfX, 1.0f, 2.0f * h.halfZ}, Shaded(h.colorFloor, 0.8f), true);
   constexpr float kTile = 3.0f;
   const int nx = std::max(1, static_cast<int>(std::round(2.0f * h.halfX / kTile)));
   const int nz = std::max(1, static_cast<int>(std::round(2.0f * h.halfZ / kTile)));
@@ -294,39 +275,39 @@ void BuildFloor(Object& root, const HallData& h) {
   const float tz = 2.0f * h.halfZ / static_cast<float>(nz);
   for (int ix = 0; ix < nx; ++ix) {
     for (int iz = 0; iz < nz; ++iz) {
-      Object& t = Node(floor, "Tile", {-h.halfX + tx * (static_cast<float>(ix) + 0.5f), 0.505f,
+      Object& t = ChildAt(floor, "Tile", {-h.halfX + tx * (static_cast<float>(ix) + 0.5f), 0.505f,
                                        -h.halfZ + tz * (static_cast<float>(iz) + 0.5f)});
       t.SetLocalScale({tx - 0.06f, 0.02f, tz - 0.06f});
-      Paint(t, (ix + iz) % 2 == 0 ? h.colorFloor : h.colorFloorAlt);
+      PaintLit(t, (ix + iz) % 2 == 0 ? h.colorFloor : h.colorFloorAlt);
     }
   }
   // The corridor the bosses come down, behind the door.
   const float len = h.corridorLength();
   const float zc = h.halfZ + kWallThickness + len * 0.5f;
-  Solid(root, "Corridor", {0.0f, -0.5f, zc}, {h.doorWidth + 0.4f, 1.0f, len + 2.0f * kWallThickness}, Darker(h.colorWall, 0.55f), true);
+  SolidBox(root, "Corridor", {0.0f, -0.5f, zc}, {h.doorWidth + 0.4f, 1.0f, len + 2.0f * kWallThickness}, Shaded(h.colorWall, 0.55f), true);
   for (float side : {-1.0f, 1.0f}) {
-    Solid(root, side < 0 ? "CorridorWall_L" : "CorridorWall_R",
+    SolidBox(root, side < 0 ? "CorridorWall_L" : "CorridorWall_R",
           {side * (h.doorWidth * 0.5f + 0.2f + kWallThickness * 0.5f), kBackWall * 0.5f, zc},
-          {kWallThickness, kBackWall, len + 2.0f * kWallThickness}, Darker(h.colorWall, 0.7f), false);
+          {kWallThickness, kBackWall, len + 2.0f * kWallThickness}, Shaded(h.colorWall, 0.7f), false);
   }
-  Solid(root, "CorridorEnd", {0.0f, kBackWall * 0.5f, h.halfZ + kWallThickness + len + kWallThickness * 0.5f},
-        {h.doorWidth + 0.4f + 2.0f * kWallThickness, kBackWall, kWallThickness}, Darker(h.colorWall, 0.7f), false);
+  SolidBox(root, "CorridorEnd", {0.0f, kBackWall * 0.5f, h.halfZ + kWallThickness + len + kWallThickness * 0.5f},
+        {h.doorWidth + 0.4f + 2.0f * kWallThickness, kBackWall, kWallThickness}, Shaded(h.colorWall, 0.7f), false);
 }
 
 void BuildWalls(Object& root, const HallData& h) {
   const float t = kWallThickness;
-  Solid(root, "Wall_S", {0.0f, kLowWall * 0.5f, -h.halfZ - t * 0.5f}, {2.0f * h.halfX + 2.0f * t, kLowWall, t}, h.colorWall, false);
-  Solid(root, "Wall_E", {h.halfX + t * 0.5f, kLowWall * 0.5f, 0.0f}, {t, kLowWall, 2.0f * h.halfZ}, h.colorWall, false);
-  Solid(root, "Wall_W", {-h.halfX - t * 0.5f, kLowWall * 0.5f, 0.0f}, {t, kLowWall, 2.0f * h.halfZ}, h.colorWall, false);
+  SolidBox(root, "Wall_S", {0.0f, kLowWall * 0.5f, -h.halfZ - t * 0.5f}, {2.0f * h.halfX + 2.0f * t, kLowWall, t}, h.colorWall, false);
+  SolidBox(root, "Wall_E", {h.halfX + t * 0.5f, kLowWall * 0.5f, 0.0f}, {t, kLowWall, 2.0f * h.halfZ}, h.colorWall, false);
+  SolidBox(root, "Wall_W", {-h.halfX - t * 0.5f, kLowWall * 0.5f, 0.0f}, {t, kLowWall, 2.0f * h.halfZ}, h.colorWall, false);
   // The back wall, tall, with the doorway in its middle and a lintel over it.
   const float piece = h.halfX + t - h.doorWidth * 0.5f;
   for (float side : {-1.0f, 1.0f}) {
-    Solid(root, side < 0 ? "Wall_N_L" : "Wall_N_R", {side * (h.doorWidth * 0.5f + piece * 0.5f), kBackWall * 0.5f, h.halfZ + t * 0.5f},
-          {piece, kBackWall, t}, Darker(h.colorWall, 0.85f), false);
+    SolidBox(root, side < 0 ? "Wall_N_L" : "Wall_N_R", {side * (h.doorWidth * 0.5f + piece * 0.5f), kBackWall * 0.5f, h.halfZ + t * 0.5f},
+          {piece, kBackWall, t}, Shaded(h.colorWall, 0.85f), false);
   }
-  Object& lintel = Node(root, "Lintel", {0.0f, kDoorHeight + 0.35f, h.halfZ + t * 0.5f});
+  Object& lintel = ChildAt(root, "Lintel", {0.0f, kDoorHeight + 0.35f, h.halfZ + t * 0.5f});
   lintel.SetLocalScale({h.doorWidth + 0.8f, 0.7f, t + 0.1f});
-  Paint(lintel, Darker(h.colorWall, 0.6f));
+  PaintLit(lintel, Shaded(h.colorWall, 0.6f));
 }
 
 void BuildDoor(Object& root, const HallData& h, GhostChaser_Map& map) {
@@ -335,10 +316,10 @@ void BuildDoor(Object& root, const HallData& h, GhostChaser_Map& map) {
   const float z = h.halfZ + kWallThickness * 0.5f;
   const float w = h.doorWidth * 0.5f;
   if (h.slidingDoor) {
-    Object& door = Node(root, "door", {0.0f, 0.0f, z});
-    Object& panel = Node(door, "Panel", {0.0f, kDoorHeight * 0.5f, 0.0f});
+    Object& door = ChildAt(root, "door", {0.0f, 0.0f, z});
+    Object& panel = ChildAt(door, "Panel", {0.0f, kDoorHeight * 0.5f, 0.0f});
     panel.SetLocalScale({h.doorWidth, kDoorHeight, 0.25f});
-    Paint(panel, wood);
+    PaintLit(panel, wood);
     map.door = &door;
     map.isDoor_reskin = true;
     map.PosOpen = kDoorHeight + 0.2f;
@@ -347,17 +328,17 @@ void BuildDoor(Object& root, const HallData& h, GhostChaser_Map& map) {
   }
   // Two wings on hinges at the doorway's sides; closed, each spans half the opening.
   for (float side : {-1.0f, 1.0f}) {
-    Object& hinge = Node(root, side < 0 ? "door_L" : "door_R", {side * w, 0.0f, z});
+    Object& hinge = ChildAt(root, side < 0 ? "door_L" : "door_R", {side * w, 0.0f, z});
     hinge.SetLocalEulerAngles({0.0f, side < 0 ? 180.0f : -180.0f, 0.0f});
     // Local +x of a wing at yaw 180 points back across the doorway, so the left wing lies
     // along local -x and the right one along local +x... both towards the middle.
     const float dir = side < 0 ? -1.0f : 1.0f;
-    Object& panel = Node(hinge, "Panel", {dir * w * 0.5f, kDoorHeight * 0.5f, 0.0f});
+    Object& panel = ChildAt(hinge, "Panel", {dir * w * 0.5f, kDoorHeight * 0.5f, 0.0f});
     panel.SetLocalScale({w - 0.04f, kDoorHeight, 0.2f});
-    Paint(panel, wood);
-    Object& band = Node(hinge, "Band", {dir * w * 0.5f, kDoorHeight * 0.62f, 0.0f});
+    PaintLit(panel, wood);
+    Object& band = ChildAt(hinge, "Band", {dir * w * 0.5f, kDoorHeight * 0.62f, 0.0f});
     band.SetLocalScale({w - 0.1f, 0.22f, 0.24f});
-    Paint(band, trim);
+    PaintLit(band, trim);
     (side < 0 ? map.door_L : map.door_R) = &hinge;
   }
 }
@@ -368,7 +349,7 @@ engine::core::Template SmokeTemplate() {
   t.build = [](Object& root) {
     SmokeGroundEffect& smoke = root.AddComponent<SmokeGroundEffect>();
     // The pool turns the puff by (-90, 0, 0); the emitter is turned back so it puffs upwards.
-    Object& emitter = Node(root, "Puff");
+    Object& emitter = ChildAt(root, "Puff");
     emitter.SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
     auto& ps = emitter.AddComponent<render::ParticleSystem>();
     auto& s = ps.settings;
@@ -393,7 +374,7 @@ engine::core::Template SmokeTemplate() {
 
 void BuildBoss(Object& root, const HallData& h, int i, GhostChaser_Manager& m) {
   const BossData& d = h.bosses[static_cast<std::size_t>(i)];
-  Object& o = Node(root, "Boss_" + std::to_string(i), h.BossWaitPoint(i));
+  Object& o = ChildAt(root, "Boss_" + std::to_string(i), h.BossWaitPoint(i));
   o.SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
   // Solid, so nobody runs through it; not a body of the match's characters.
   o.AddComponent<engine::physics::CapsuleCollider>(0.95f, 3.2f, glm::vec3(0.0f, 1.6f, 0.0f));
@@ -402,7 +383,7 @@ void BuildBoss(Object& root, const HallData& h, int i, GhostChaser_Manager& m) {
   agent.SetAcceleration(30.0f);
   agent.SetAngularSpeed(540.0f);
   agent.SetRadius(1.0f);
-  Object& effect = Node(o, "effectPos", {0.0f, 0.05f, 2.0f});
+  Object& effect = ChildAt(o, "effectPos", {0.0f, 0.05f, 2.0f});
   GhostChaser_BossManager& b = o.AddComponent<GhostChaser_BossManager>();
   b.navMeshAgent = &agent;
   b.effectPos = &effect;
@@ -423,30 +404,30 @@ engine::core::Template HallTemplate(const HallData& h) {
   engine::core::Template t;
   t.name = h.name;
   t.build = [h](Object& root) {
-    Object& hall = Node(root, "GhostChaser_Hall");
+    Object& hall = ChildAt(root, "GhostChaser_Hall");
     BuildFloor(hall, h);
     BuildWalls(hall, h);
     for (std::size_t i = 0; i < h.pillars.size(); ++i) {
       const Pillar& p = h.pillars[i];
-      Object& pillar = Solid(hall, "Pillar_" + std::to_string(i), {p.at.x, 1.1f, p.at.y}, {p.size.x, 2.2f, p.size.y}, h.colorWall, false);
-      Object& cap = Node(pillar, "Cap", {0.0f, 1.15f, 0.0f});
+      Object& pillar = SolidBox(hall, "Pillar_" + std::to_string(i), {p.at.x, 1.1f, p.at.y}, {p.size.x, 2.2f, p.size.y}, h.colorWall, false);
+      Object& cap = ChildAt(pillar, "Cap", {0.0f, 1.15f, 0.0f});
       cap.SetLocalScale({p.size.x + 0.2f, 0.2f, p.size.y + 0.2f});
-      Paint(cap, Darker(h.colorWall, 0.7f));
+      PaintLit(cap, Shaded(h.colorWall, 0.7f));
     }
 
-    Object& mapNode = Node(root, "GhostChaser_Map");
+    Object& mapNode = ChildAt(root, "GhostChaser_Map");
     GhostChaser_Map& map = mapNode.AddComponent<GhostChaser_Map>();
     BuildDoor(hall, h, map);
     // The doorway's stopper: nobody leaves the hall once the bosses are in.
-    Object& border = Node(hall, "borderUp", {0.0f, kBackWall * 0.5f, h.halfZ - 0.1f});
+    Object& border = ChildAt(hall, "borderUp", {0.0f, kBackWall * 0.5f, h.halfZ - 0.1f});
     border.AddComponent<engine::physics::BoxCollider>(glm::vec3(h.doorWidth + 0.2f, kBackWall, 0.4f));
     border.AddComponent<engine::nav::NavMeshSource>(glm::vec3(h.doorWidth + 0.2f, kBackWall, 0.4f), glm::vec3(0.0f), false);
     map.borderUp = &border;
-    Object& zone = Node(mapNode, "zoneNavMesh", glm::vec3(0.0f));
+    Object& zone = ChildAt(mapNode, "zoneNavMesh", glm::vec3(0.0f));
     zone.SetLocalScale({2.0f * h.zoneHalf().x, 1.0f, 2.0f * h.zoneHalf().y});
     map.zoneNavMesh = &zone;
 
-    Object& poolNode = Node(root, "ObjectPooler");
+    Object& poolNode = ChildAt(root, "ObjectPooler");
     Brenu_ObjectPooler& pool = poolNode.AddComponent<Brenu_ObjectPooler>();
     pool.pools.push_back({"SmokeEffect", SmokeTemplate(), 4});
 
@@ -469,7 +450,7 @@ engine::core::Template HallTemplate(const HallData& h) {
     m.angleStartGame = h.angleStart;
     for (auto [field, name, volume] : {std::tuple{&m.sound_Scream, "roar", 0.9f}, std::tuple{&m.sound_Slam, "hit", 1.0f},
                                        std::tuple{&m.sound_Door, "whoosh", 0.6f}}) {
-      SoundObject& sound = Node(root, std::string("sound_") + name).AddComponent<SoundObject>();
+      SoundObject& sound = ChildAt(root, std::string("sound_") + name).AddComponent<SoundObject>();
       sound.listDataSound.push_back(SoundBank::Sound(name, volume));
       *field = &sound;
     }

@@ -23,6 +23,7 @@
 #include "game/core/catalog.h"
 #include "game/match/colliders.h"
 #include "game/match/match_scene.h"
+#include "game/match/scene_parts.h"
 #include "game/minigames/slither/slither_food.h"
 #include "game/minigames/slither/slither_manager.h"
 #include "game/minigames/slither/slither_map.h"
@@ -33,6 +34,10 @@ namespace log = engine::platform::log;
 using engine::core::Object;
 using engine::platform::Json;
 namespace render = engine::render;
+using scene_parts::ChildAt;
+using scene_parts::PaintLit;
+using scene_parts::Shaded;
+using scene_parts::SolidBox;
 
 std::string ArenasDir() { return AssetsDir() + "/maps/slither"; }
 
@@ -229,32 +234,8 @@ std::vector<glm::vec3> StartFoodPositions(const ArenaData& a) {
 
 namespace {
 
-Object& Node(Object& parent, const std::string& name, const glm::vec3& at = glm::vec3(0.0f)) {
-  Object& o = parent.world().CreateObject(name, &parent);
-  o.SetLocalPosition(at);
-  return o;
-}
-
-render::MeshRenderer& Look(Object& o, const glm::vec4& color, render::MeshPtr mesh = render::primitives::SharedBox()) {
-  return o.AddComponent<render::MeshRenderer>(std::move(mesh), render::Material::Lit(color));
-}
-
-glm::vec4 Darker(const glm::vec4& c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
-
-// A static solid box: walkable for the bots' mesh (the floor) or carved out of it (walls, blocks).
-Object& Solid(Object& parent, const std::string& name, const glm::vec3& center, const glm::vec3& size, const glm::vec4& color,
-              bool walkable) {
-  Object& o = Node(parent, name, center);
-  o.AddComponent<engine::physics::BoxCollider>(size);
-  o.AddComponent<engine::nav::NavMeshSource>(size, glm::vec3(0.0f), walkable);
-  Object& look = Node(o, "Look");
-  look.SetLocalScale(size);
-  Look(look, color);
-  return o;
-}
-
 void BuildFloor(Object& root, const ArenaData& a) {
-  Object& floor = Solid(root, "Floor", {0.0f, -0.5f, 0.0f}, {2.0f * a.halfX, 1.0f, 2.0f * a.halfZ}, Darker(a.colorFloor, 0.8f), true);
+  Object& floor = SolidBox(root, "Floor", {0.0f, -0.5f, 0.0f}, {2.0f * a.halfX, 1.0f, 2.0f * a.halfZ}, Shaded(a.colorFloor, 0.8f), true);
   // Pastel tiles on top, so running reads as moving even with nothing else in view.
   constexpr float kTile = 4.0f;
   const int nx = std::max(1, static_cast<int>(std::round(2.0f * a.halfX / kTile)));
@@ -263,10 +244,10 @@ void BuildFloor(Object& root, const ArenaData& a) {
   const float tz = 2.0f * a.halfZ / static_cast<float>(nz);
   for (int ix = 0; ix < nx; ++ix) {
     for (int iz = 0; iz < nz; ++iz) {
-      Object& t = Node(floor, "Tile", {-a.halfX + tx * (static_cast<float>(ix) + 0.5f), 0.505f,
+      Object& t = ChildAt(floor, "Tile", {-a.halfX + tx * (static_cast<float>(ix) + 0.5f), 0.505f,
                                        -a.halfZ + tz * (static_cast<float>(iz) + 0.5f)});
       t.SetLocalScale({tx - 0.06f, 0.02f, tz - 0.06f});
-      Look(t, (ix + iz) % 2 == 0 ? a.colorFloor : a.colorFloorAlt);
+      PaintLit(t, (ix + iz) % 2 == 0 ? a.colorFloor : a.colorFloorAlt);
     }
   }
 }
@@ -275,24 +256,24 @@ void BuildEdge(Object& root, const ArenaData& a) {
   if (!a.water) {
     const float t = kWallThickness;
     const float y = kWallHeight * 0.5f;
-    Solid(root, "Wall_N", {0.0f, y, a.halfZ + t * 0.5f}, {2.0f * a.halfX + 2.0f * t, kWallHeight, t}, a.colorWall, false);
-    Solid(root, "Wall_S", {0.0f, y, -a.halfZ - t * 0.5f}, {2.0f * a.halfX + 2.0f * t, kWallHeight, t}, a.colorWall, false);
-    Solid(root, "Wall_E", {a.halfX + t * 0.5f, y, 0.0f}, {t, kWallHeight, 2.0f * a.halfZ}, a.colorWall, false);
-    Solid(root, "Wall_W", {-a.halfX - t * 0.5f, y, 0.0f}, {t, kWallHeight, 2.0f * a.halfZ}, a.colorWall, false);
+    SolidBox(root, "Wall_N", {0.0f, y, a.halfZ + t * 0.5f}, {2.0f * a.halfX + 2.0f * t, kWallHeight, t}, a.colorWall, false);
+    SolidBox(root, "Wall_S", {0.0f, y, -a.halfZ - t * 0.5f}, {2.0f * a.halfX + 2.0f * t, kWallHeight, t}, a.colorWall, false);
+    SolidBox(root, "Wall_E", {a.halfX + t * 0.5f, y, 0.0f}, {t, kWallHeight, 2.0f * a.halfZ}, a.colorWall, false);
+    SolidBox(root, "Wall_W", {-a.halfX - t * 0.5f, y, 0.0f}, {t, kWallHeight, 2.0f * a.halfZ}, a.colorWall, false);
     return;
   }
   // Open edges over water: running off the floor drowns.
   const float size = 2.0f * std::max(a.halfX, a.halfZ) + 80.0f;
-  Object& kill = Node(root, "KillZone", {0.0f, kWaterKill - 1.0f, 0.0f});
+  Object& kill = ChildAt(root, "KillZone", {0.0f, kWaterKill - 1.0f, 0.0f});
   kill.SetTag("KillZone");
   auto& volume = kill.AddComponent<engine::physics::BoxCollider>(glm::vec3(size, 2.0f, size), glm::vec3(0.0f), true);
   Collider_KillChar& lethal = kill.AddComponent<Collider_KillChar>();
   lethal.colliderKillChar = ColliderKillChar::Water;
   lethal.collider = &volume;
-  Object& water = Node(root, "Water", {0.0f, kWaterSurface - 0.05f, 0.0f});
+  Object& water = ChildAt(root, "Water", {0.0f, kWaterSurface - 0.05f, 0.0f});
   water.SetLocalScale({size * 2.0f, 0.1f, size * 2.0f});
-  Look(water, {0.25f, 0.62f, 0.92f, 1.0f});
-  Object& bed = Node(root, "WaterBed", {0.0f, kWaterBed - 0.5f, 0.0f});
+  PaintLit(water, {0.25f, 0.62f, 0.92f, 1.0f});
+  Object& bed = ChildAt(root, "WaterBed", {0.0f, kWaterBed - 0.5f, 0.0f});
   bed.AddComponent<engine::physics::BoxCollider>(glm::vec3(size, 1.0f, size));
 }
 
@@ -304,10 +285,10 @@ engine::core::Template FoodTemplate() {
   t.build = [](Object& root) {
     Slither_Food& food = root.AddComponent<Slither_Food>();
     food.myCollider = &root.AddComponent<engine::physics::SphereCollider>(kFoodTrigger, glm::vec3(0.0f, 0.35f, 0.0f), true);
-    Object& ball = Node(root, "mesh", {0.0f, kFoodRadius + 0.02f, 0.0f});
+    Object& ball = ChildAt(root, "mesh", {0.0f, kFoodRadius + 0.02f, 0.0f});
     // A little longer than wide, so a pellet in a chain visibly points along it.
     ball.SetLocalScale(glm::vec3(2.0f * kFoodRadius) * glm::vec3(1.0f, 0.9f, 1.15f));
-    food.mesh = &Look(ball, {1.0f, 1.0f, 1.0f, 1.0f}, render::primitives::SharedSphere());
+    food.mesh = &PaintLit(ball, {1.0f, 1.0f, 1.0f, 1.0f}, render::primitives::SharedSphere());
   };
   return t;
 }
@@ -316,16 +297,16 @@ engine::core::Template ArenaTemplate(const ArenaData& a) {
   engine::core::Template t;
   t.name = a.name;
   t.build = [a](Object& root) {
-    Object& arena = Node(root, "Slither_Arena");
+    Object& arena = ChildAt(root, "Slither_Arena");
     BuildFloor(arena, a);
     BuildEdge(arena, a);
     for (std::size_t i = 0; i < a.obstacles.size(); ++i) {
       const Obstacle& o = a.obstacles[i];
-      Solid(arena, "Obstacle_" + std::to_string(i), {o.at.x, kObstacleHeight * 0.5f, o.at.y}, {o.size.x, kObstacleHeight, o.size.y},
+      SolidBox(arena, "Obstacle_" + std::to_string(i), {o.at.x, kObstacleHeight * 0.5f, o.at.y}, {o.size.x, kObstacleHeight, o.size.y},
             a.colorWall, false);
     }
 
-    Object& mapNode = Node(root, "Slither_Map");
+    Object& mapNode = ChildAt(root, "Slither_Map");
     Slither_Map& map = mapNode.AddComponent<Slither_Map>();
     map.MaxX_SpawnFood = a.MaxX_SpawnFood;
     map.MaxZ_SpawnFood = a.MaxZ_SpawnFood;
@@ -334,7 +315,7 @@ engine::core::Template ArenaTemplate(const ArenaData& a) {
     map.distanceFoodsTail_ByAmountSmoothMove = a.distanceFoodsTail_ByAmountSmoothMove;
     map.maxFoodsInMap = a.maxFoodsInMap;
     map.colorFoodBase = a.colorFoodBase;
-    map.parentFoodsNotUsed = &Node(mapNode, "Foods");
+    map.parentFoodsNotUsed = &ChildAt(mapNode, "Foods");
     map.listPrefabFoods.push_back(FoodTemplate());
     for (const Obstacle& o : a.obstacles) map.listAreasNoFood.emplace_back(o.at.x, o.at.y, o.size.x * 0.5f + 0.3f, o.size.y * 0.5f + 0.3f);
     const int total = a.foodsStart + a.foodsPool;
@@ -365,7 +346,7 @@ engine::core::Template ArenaTemplate(const ArenaData& a) {
     m.localPositionStartGame = a.cameraStart;
     m.angleStartGame = a.cameraAngle;
     for (auto [field, name, volume] : {std::tuple{&m.sound_Collect, "pop", 0.6f}, std::tuple{&m.sound_Smash, "punch", 1.0f}}) {
-      SoundObject& sound = Node(root, std::string("sound_") + name).AddComponent<SoundObject>();
+      SoundObject& sound = ChildAt(root, std::string("sound_") + name).AddComponent<SoundObject>();
       sound.listDataSound.push_back(SoundBank::Sound(name, volume));
       *field = &sound;
     }
