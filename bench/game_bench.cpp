@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -64,6 +65,34 @@ constexpr double kFrameBudgetMs = 1000.0 / 60.0;
 
 double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
+// The calling thread's own CPU time: on a shared machine the wall-clock worst frame is mostly the
+// scheduler's, while a frame that does too much shows here as well.
+double ThreadCpuSeconds() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// POCKET_BENCH_SPIKES_US=N prints every frame whose CPU time passes N µs, to find them.
+double SpikeThresholdUs() {
+  const char* v = std::getenv("POCKET_BENCH_SPIKES_US");
+  return v != nullptr ? std::atof(v) : 0.0;
+}
+
+// Keeps the worst CPU frame and reports the spikes as they come.
+struct CpuFrames {
+  double worstUs = 0;
+  double worstAt = 0;  // game time of that frame
+  double thresholdUs = SpikeThresholdUs();
+  void Add(double us, double gameTime, const char* what) {
+    if (us > worstUs) {
+      worstUs = us;
+      worstAt = gameTime;
+    }
+    if (thresholdUs > 0 && us > thresholdUs) std::fprintf(stderr, "spike %s t=%.3f cpu %.0f us\n", what, gameTime, us);
+  }
+};
+
 // What one child run sends back.
 struct Figures {
   bool ok = false;
@@ -72,6 +101,8 @@ struct Figures {
   double frameMeanUs = 0;  // the game's own work per frame (all of it headless; without the swap in a window)
   double frameWorstUs = 0;
   double frameP99Us = 0;
+  double frameWorstCpuUs = 0;  // the same frames, the worst by the thread's CPU time (the load frame included)
+  double frameWorstCpuAt = 0;  // game seconds since the first frame measured
   double physicsMeanUs = 0;  // the physics system's part of each step
   double renderMeanUs = 0;   // the renderer's stage of a frame: our drawing code and the GL calls it makes
   double stepsPerFrame = 0;
@@ -174,6 +205,7 @@ int CharactersInPlay() {
 // screens), then hold it on `minigame` for 30 s of game time.
 Figures PlayMinigame(game::Minigame minigame, bool windowed) {
   Figures f;
+  const std::string label(game::MinigameName(minigame));
   const auto dataDir = std::filesystem::temp_directory_path() / ("pocket-game-bench-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dataDir);
   std::filesystem::create_directories(dataDir);
@@ -197,13 +229,16 @@ Figures PlayMinigame(game::Minigame minigame, bool windowed) {
     // Every later match of the run is this minigame again.
     game::GameManager::ins()->levelCheat = minigame;
     e.world().LoadScene(game::MinigameSceneName(minigame));
+    CpuFrames cpu;
+    const double startGame = e.clock().gameTime();
     auto t = Clock::now();
+    double cpuBefore = ThreadCpuSeconds();
     e.Step();
     f.loadMs = Since(t) * 1e3;
+    cpu.Add((ThreadCpuSeconds() - cpuBefore) * 1e6, 0.0, label.c_str());
 
     std::vector<double> frames;
     frames.reserve(4000);
-    const double startGame = e.clock().gameTime();
     rig.physicsSeconds = 0;
     rig.after.count = 0;
     rig.renderSeconds = 0;
@@ -217,8 +252,10 @@ Figures PlayMinigame(game::Minigame minigame, bool windowed) {
       if (windowed) e.clock().SetTargetFrameRate(0);
       const double presentBefore = rig.timed->presentSeconds;
       t = Clock::now();
+      cpuBefore = ThreadCpuSeconds();
       e.Step();
       const auto now = Clock::now();
+      cpu.Add((ThreadCpuSeconds() - cpuBefore) * 1e6, e.clock().gameTime() - startGame, label.c_str());
       frames.push_back(std::chrono::duration<double>(now - t).count() - (rig.timed->presentSeconds - presentBefore));
       const double swap = std::chrono::duration<double>(now - lastSwap).count();
       lastSwap = now;
@@ -242,6 +279,8 @@ Figures PlayMinigame(game::Minigame minigame, bool windowed) {
     std::sort(frames.begin(), frames.end());
     f.frameWorstUs = frames.back() * 1e6;
     f.frameP99Us = frames[frames.size() * 99 / 100] * 1e6;
+    f.frameWorstCpuUs = cpu.worstUs;
+    f.frameWorstCpuAt = cpu.worstAt;
     f.physicsMeanUs = rig.after.count > 0 ? rig.physicsSeconds / static_cast<double>(rig.after.count) * 1e6 : 0;
     f.stepsPerFrame = static_cast<double>(rig.after.count) / static_cast<double>(frames.size());
     f.renderMeanUs = rig.renderSeconds / static_cast<double>(frames.size()) * 1e6;
@@ -276,10 +315,13 @@ Figures PlaySession(double seconds) {
     frames.reserve(static_cast<std::size_t>(seconds * 60) + 16);
     rig.physicsSeconds = 0;
     rig.after.count = 0;
+    CpuFrames cpu;
     while (e.clock().gameTime() < seconds && frames.size() < 1000000) {
       const auto t = Clock::now();
+      const double cpuBefore = ThreadCpuSeconds();
       e.Step();
       frames.push_back(Since(t));
+      cpu.Add((ThreadCpuSeconds() - cpuBefore) * 1e6, e.clock().gameTime(), "session");
       f.characters = std::max(f.characters, CharactersInPlay());
     }
     f.wallSeconds = Since(start);
@@ -290,6 +332,8 @@ Figures PlaySession(double seconds) {
     std::sort(frames.begin(), frames.end());
     f.frameWorstUs = frames.back() * 1e6;
     f.frameP99Us = frames[frames.size() * 99 / 100] * 1e6;
+    f.frameWorstCpuUs = cpu.worstUs;
+    f.frameWorstCpuAt = cpu.worstAt;
     f.physicsMeanUs = rig.after.count > 0 ? rig.physicsSeconds / static_cast<double>(rig.after.count) * 1e6 : 0;
     f.stepsPerFrame = static_cast<double>(rig.after.count) / static_cast<double>(frames.size());
     f.ok = true;
@@ -358,6 +402,8 @@ void Report(benchmark::State& state, const std::string& name, const Figures& f) 
   std::map<std::string, double> c = {{"frame_mean_us", f.frameMeanUs},
                                      {"frame_worst_us", f.frameWorstUs},
                                      {"frame_p99_us", f.frameP99Us},
+                                     {"frame_worst_cpu_us", f.frameWorstCpuUs},
+                                     {"frame_worst_cpu_at_s", f.frameWorstCpuAt},
                                      {"physics_step_us", f.physicsMeanUs},
                                      {"render_stage_us", f.renderMeanUs},
                                      {"frame_without_render_us", f.frameMeanUs - f.renderMeanUs},
@@ -482,8 +528,8 @@ class JsonReporter : public benchmark::ConsoleReporter {
   explicit JsonReporter(std::string path) : path_(std::move(path)) {}
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\n%-28s %10s %12s %12s %12s %12s %10s %8s\n", "run", "x real", "mean frame", "worst frame",
-                "render stage", "physics step", "peak RSS", "errors");
+    std::printf("\n%-28s %10s %12s %12s %12s %12s %12s %10s %8s\n", "run", "x real", "mean frame", "worst frame",
+                "worst CPU", "render stage", "physics step", "peak RSS", "errors");
     for (const auto& [name, c] : Results()) {
       auto get = [&c](const char* k) {
         auto it = c.find(k);
@@ -496,8 +542,9 @@ class JsonReporter : public benchmark::ConsoleReporter {
                     get("over_bare_median"), get("peak_rss_mb"));
         continue;
       }
-      std::printf("%-28s %10.1f %9.3f ms %9.3f ms %9.3f ms %9.3f ms %7.0f MB %8.0f\n", name.c_str(), get("x_real_time"),
-                  get("frame_mean_us") / 1e3, get("frame_worst_us") / 1e3, get("render_stage_us") / 1e3,
+      std::printf("%-28s %10.1f %9.3f ms %9.3f ms %9.3f ms %9.3f ms %9.3f ms %7.0f MB %8.0f\n", name.c_str(),
+                  get("x_real_time"), get("frame_mean_us") / 1e3, get("frame_worst_us") / 1e3,
+                  get("frame_worst_cpu_us") / 1e3, get("render_stage_us") / 1e3,
                   get("physics_step_us") / 1e3, get("peak_rss_mb"), get("error_lines"));
     }
     for (const auto& [name, c] : Results()) {

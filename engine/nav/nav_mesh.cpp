@@ -89,21 +89,39 @@ NavGeometry Sanitised(const NavGeometry& g, int& dropped) {
 
 }  // namespace
 
+// A build between BeginBuild and its last ContinueBuild: what it reads and what it has made so far.
+struct NavMesh::PendingBuild {
+  NavGeometry geometry;
+  NavMeshSettings settings;
+  std::unique_ptr<MeshState> state;
+  int next = 0;  // the next piece of work: tiles' layers, then tiles' polygons
+};
+
 NavMesh::NavMesh() = default;
 NavMesh::~NavMesh() = default;
 
 bool NavMesh::isBuilt() const { return state_ != nullptr; }
 
 void NavMesh::Clear() {
+  pendingBuild_.reset();
   state_.reset();
   obstacles_.clear();
   freeIds_.clear();
   pending_ = false;
 }
 
-bool NavMesh::Build(const NavGeometry& input, const NavMeshSettings& wanted) {
+bool NavMesh::Build(const NavGeometry& geometry, const NavMeshSettings& settings) {
+  if (!BeginBuild(geometry, settings)) return false;
+  bool ok = true;
+  while (!ContinueBuild(1 << 30, ok)) {
+  }
+  return ok;
+}
+
+bool NavMesh::BeginBuild(const NavGeometry& input, const NavMeshSettings& wanted) {
+  pendingBuild_.reset();
   int dropped = 0;
-  const NavGeometry geometry = Sanitised(input, dropped);
+  NavGeometry geometry = Sanitised(input, dropped);
   if (dropped > 0)
     log::Failure("NavMesh.Build", fmt::format("{} pieces of geometry are not numbers; left out", dropped));
   glm::vec3 lo;
@@ -212,35 +230,62 @@ bool NavMesh::Build(const NavGeometry& input, const NavMeshSettings& wanted) {
     return false;
   }
 
-  for (int ty = 0; ty < th; ++ty) {
-    for (int tx = 0; tx < tw; ++tx) {
-      if (!detail::BuildTileLayers(geometry, cfg, tx, ty, *state)) {
+  pendingBuild_ = std::make_unique<PendingBuild>();
+  pendingBuild_->geometry = std::move(geometry);
+  pendingBuild_->settings = s;
+  pendingBuild_->state = std::move(state);
+  return true;
+}
+
+bool NavMesh::ContinueBuild(int tiles, bool& ok) {
+  ok = true;
+  if (pendingBuild_ == nullptr) return true;
+  PendingBuild& b = *pendingBuild_;
+  MeshState& state = *b.state;
+  const int tw = state.tilesX;
+  const int count = tw * state.tilesZ;
+  // Every tile's layers first, then every tile's polygons, in the order a build all at once takes:
+  // the tiles, and so the references handed out, are the same however the work is spread.
+  for (int done = 0; done < tiles && b.next < 2 * count; ++done, ++b.next) {
+    const int i = b.next % count;
+    const int tx = i % tw;
+    const int ty = i / tw;
+    if (b.next < count) {
+      if (!detail::BuildTileLayers(b.geometry, state.config, tx, ty, state)) {
         log::Failure("NavMesh.Build", fmt::format("tile ({}, {}) failed; the previous mesh stays", tx, ty));
-        return false;
+        pendingBuild_.reset();
+        ok = false;
+        return true;
       }
-    }
-  }
-  for (int ty = 0; ty < th; ++ty) {
-    for (int tx = 0; tx < tw; ++tx) {
-      const dtStatus st = state->tileCache->buildNavMeshTilesAt(tx, ty, state->navMesh.get());
+    } else {
+      const dtStatus st = state.tileCache->buildNavMeshTilesAt(tx, ty, state.navMesh.get());
       if (dtStatusFailed(st)) {
         log::Failure("NavMesh.Build", fmt::format("polygons of tile ({}, {}) failed (status {:#x})", tx, ty, st));
-        return false;
+        pendingBuild_.reset();
+        ok = false;
+        return true;
       }
     }
   }
+  if (b.next < 2 * count) return false;
 
-  state->query.reset(dtAllocNavMeshQuery());
-  if (!state->query || dtStatusFailed(state->query->init(state->navMesh.get(), kMaxQueryNodes))) {
+  state.query.reset(dtAllocNavMeshQuery());
+  if (!state.query || dtStatusFailed(state.query->init(state.navMesh.get(), kMaxQueryNodes))) {
     log::Failure("NavMesh.Build", "the path query could not be set up");
-    return false;
+    pendingBuild_.reset();
+    ok = false;
+    return true;
   }
-
+  std::unique_ptr<MeshState> built = std::move(b.state);
+  const NavMeshSettings s = b.settings;
+  pendingBuild_.reset();
   Clear();
-  state_ = std::move(state);
+  state_ = std::move(built);
   settings_ = s;
   return true;
 }
+
+void NavMesh::CancelBuild() { pendingBuild_.reset(); }
 
 bool NavMesh::RebuildTiles(const NavGeometry& input, const glm::vec3& lo, const glm::vec3& hi) {
   if (state_ == nullptr) return false;

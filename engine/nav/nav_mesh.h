@@ -32,6 +32,17 @@ class NavMesh {
 
   // Builds anew; on failure (logged) the previous mesh stays. Empty geometry leaves no mesh.
   bool Build(const NavGeometry& geometry, const NavMeshSettings& settings);
+  // The same build spread over calls, so that a large map never stalls one frame: BeginBuild
+  // checks the input and sets up (false, logged, when it cannot build: the mesh stays as it was;
+  // empty geometry clears it at once), then each ContinueBuild does up to `tiles` pieces of work
+  // (a tile's layers or a tile's polygons) and returns true once the build is over, `ok` telling
+  // whether the new mesh replaced the old one. Until then the previous mesh stays in use. The
+  // result is the one Build gives, however the work is spread.
+  bool BeginBuild(const NavGeometry& geometry, const NavMeshSettings& settings);
+  bool ContinueBuild(int tiles, bool& ok);
+  bool buildPending() const { return pendingBuild_ != nullptr; }
+  void CancelBuild();
+  // Drops the mesh, and any build under way.
   void Clear();
   bool isBuilt() const;
   // The settings of the built mesh, with cell sizes resolved.
@@ -66,7 +77,9 @@ class NavMesh {
   detail::MeshState* state() const { return state_.get(); }
 
  private:
+  struct PendingBuild;
   std::unique_ptr<detail::MeshState> state_;
+  std::unique_ptr<PendingBuild> pendingBuild_;
   NavMeshSettings settings_;
   struct ObstacleSlot {
     bool used = false;

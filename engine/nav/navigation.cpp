@@ -96,6 +96,11 @@ bool Navigation::Build(NavGeometry extra) {
 }
 
 bool Navigation::Rebuild() {
+  if (!BeginRebuild()) return false;
+  return FinishRebuild();
+}
+
+bool Navigation::BeginRebuild() {
   dirty_ = false;
   NavGeometry geometry = extra_;
   for (const NavMeshSource* s : sources_) s->AppendTo(geometry);
@@ -107,7 +112,33 @@ bool Navigation::Rebuild() {
     }
   }
   crowd_.reset();
-  const bool ok = mesh_.Build(geometry, settings_);
+  if (!mesh_.BeginBuild(geometry, settings_)) {
+    Install(false);
+    return false;
+  }
+  if (!mesh_.buildPending()) {
+    Install(true);  // nothing walkable: no mesh at once
+    return true;
+  }
+  return true;
+}
+
+bool Navigation::FinishRebuild() {
+  if (!mesh_.buildPending()) return true;
+  bool ok = true;
+  while (!mesh_.ContinueBuild(1 << 30, ok)) {
+  }
+  Install(ok);
+  return ok;
+}
+
+void Navigation::Settle() const {
+  // A query made while a build is spread over steps finishes it first: whoever looks sees the
+  // mesh as it would have been, had it been built all at once.
+  if (mesh_.buildPending()) const_cast<Navigation*>(this)->FinishRebuild();
+}
+
+void Navigation::Install(bool ok) {
   if (ok) {
     // The old tile cache is gone and its obstacles with it.
     for (NavObstacle* o : obstacles_) o->id_ = 0;
@@ -122,7 +153,6 @@ bool Navigation::Rebuild() {
       if (a->wantsJoin_) JoinCrowd(*a, true);
     }
   }
-  return ok;
 }
 
 void Navigation::MakeCrowd() {
@@ -162,7 +192,8 @@ void Navigation::AddObstacle(NavObstacle& o) {
   o.nav_ = this;
   o.id_ = 0;
   obstacles_.push_back(&o);
-  if (mesh_.isBuilt() && !dirty_) PlaceObstacle(o);
+  // During a spread build it is carved into the new mesh when that is done.
+  if (mesh_.isBuilt() && !dirty_ && !mesh_.buildPending()) PlaceObstacle(o);
 }
 
 void Navigation::RemoveObstacle(NavObstacle& o) {
@@ -184,6 +215,7 @@ void Navigation::PlaceObstacle(NavObstacle& o) {
 }
 
 void Navigation::AddAgent(NavAgent& a) {
+  Settle();
   a.nav_ = this;
   a.crowdIndex_ = -1;
   a.wantsJoin_ = true;
@@ -297,12 +329,25 @@ void Navigation::LateFrame(runtime::Engine& engine) {
   if (engine.debugLines().enabled()) DrawDebug(engine.debugLines());
 }
 
-void Navigation::DrawDebug(core::DebugLines& lines) const { mesh_.DrawDebug(lines, glm::vec4(0.2f, 0.8f, 1.0f, 1.0f)); }
+void Navigation::DrawDebug(core::DebugLines& lines) const {
+  Settle();
+  mesh_.DrawDebug(lines, glm::vec4(0.2f, 0.8f, 1.0f, 1.0f));
+}
 
 void Navigation::Step(float dt) {
   if (!(dt > 0.0f) || !std::isfinite(dt)) return;
-  if (dirty_) Rebuild();
-  if (!mesh_.isBuilt() || crowd_ == nullptr) return;
+  if (dirty_) {
+    // With no agent to put on it, nobody can tell when the mesh was made unless they ask (and a
+    // question finishes it), so the build is spread over the coming steps. Its tiles start at
+    // the next one: the step that finds new sources is mostly the first after a scene load,
+    // which already starts every object of the scene.
+    BeginRebuild();
+    if (!agents_.empty()) FinishRebuild();
+  } else if (mesh_.buildPending()) {
+    bool ok = true;
+    if (mesh_.ContinueBuild(kBuildPiecesPerStep, ok)) Install(ok);
+  }
+  if (mesh_.buildPending() || !mesh_.isBuilt() || crowd_ == nullptr) return;
 
   for (NavObstacle* o : obstacles_) {
     if (o->id_ == 0 || o->object().localToWorld() != o->placedAt_) PlaceObstacle(*o);
@@ -425,6 +470,7 @@ float Navigation::RemainingDistance(const NavAgent& a) const {
 // Queries
 
 std::optional<glm::vec3> Navigation::PlaceOnMesh(const NavAgent& a) const {
+  Settle();
   if (!mesh_.isBuilt()) return std::nullopt;
   const glm::vec3 foot = a.object().position() - kUp * a.baseOffset_;
   const glm::vec3 near = PlacementExtents(a);
@@ -438,18 +484,21 @@ std::optional<glm::vec3> Navigation::PlaceOnMesh(const NavAgent& a) const {
 
 std::optional<glm::vec3> Navigation::NearestPoint(const glm::vec3& p, float maxDistance) const {
   if (!(maxDistance >= 0.0f) || !std::isfinite(maxDistance)) return std::nullopt;
+  Settle();
   const auto at = mesh_.NearestPoint(p, glm::vec3(maxDistance));
   if (!at || glm::distance(*at, p) > maxDistance + 1e-4f) return std::nullopt;
   return at;
 }
 
 bool Navigation::FindPath(const glm::vec3& from, const glm::vec3& to, std::vector<glm::vec3>& corners) const {
+  Settle();
   const NavMeshSettings& s = mesh_.settings();
   const float across = std::max(8.0f * s.agentRadius, 4.0f);
   return mesh_.FindPath(from, to, glm::vec3(across, std::max(2.0f * s.agentHeight, 4.0f), across), corners);
 }
 
 int Navigation::agentsOnMesh() const {
+  Settle();
   int n = 0;
   for (const NavAgent* a : agents_) n += a->isOnNavMesh() ? 1 : 0;
   return n;

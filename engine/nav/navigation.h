@@ -5,8 +5,12 @@
 // world's Navigation service, which NavMeshSource, NavObstacle and NavAgent components find.
 //
 // The mesh is built from the enabled NavMeshSource components (plus any geometry handed to
-// Build) at the first step after that set changes: a scene load, or a map instantiated after
-// it, builds once. Sources are read when the mesh is built; moving one later changes nothing.
+// Build) from the first step after that set changes: a scene load, or a map instantiated after
+// it, builds once. Sources are read at that step; moving one later changes nothing. While no
+// agent is waiting for it, the build is spread over a few steps (a large arena would stall its
+// first frame otherwise); any question asked of the navigation meanwhile, or an agent arriving,
+// finishes it on the spot, so what anyone sees is the mesh of that step. Obstacles arriving
+// meanwhile are carved into it when it is done.
 // For changes during play use obstacles, which rebuild only the tiles they touch.
 //
 // One step: rebuild if the sources changed -> obstacles that appeared, vanished or moved are
@@ -34,6 +38,8 @@ struct CrowdState;
 class Navigation final : public runtime::System {
  public:
   static constexpr int kMaxAgents = 128;
+  // Pieces of a spread build (a tile's layers or its polygons) done in one step.
+  static constexpr int kBuildPiecesPerStep = 2;
 
   explicit Navigation(runtime::Engine& engine, const NavMeshSettings& settings = {});
   ~Navigation() override;
@@ -53,8 +59,16 @@ class Navigation final : public runtime::System {
   bool Build();
   bool Build(NavGeometry extra);
 
-  const NavMesh& mesh() const { return mesh_; }
-  bool isBuilt() const { return mesh_.isBuilt(); }
+  const NavMesh& mesh() const {
+    Settle();
+    return mesh_;
+  }
+  bool isBuilt() const {
+    Settle();
+    return mesh_.isBuilt();
+  }
+  // A build spread over steps is under way (asking anything else would finish it).
+  bool buildPending() const { return mesh_.buildPending(); }
 
   // The nearest point of the mesh no farther than `maxDistance` from `p`.
   std::optional<glm::vec3> NearestPoint(const glm::vec3& p, float maxDistance) const;
@@ -81,6 +95,14 @@ class Navigation final : public runtime::System {
   void SourceChanged() { dirty_ = true; }
 
   bool Rebuild();
+  // Gathers the sources and sets the build up; its tiles are left to FinishRebuild or the steps.
+  bool BeginRebuild();
+  // Finishes a build under way; true unless it failed.
+  bool FinishRebuild();
+  void Settle() const;
+  // After a build: the crowd, the obstacles and the waiting agents onto the mesh (the new one
+  // when `ok`, else the one kept).
+  void Install(bool ok);
   void MakeCrowd();
   bool JoinCrowd(NavAgent& a, bool logFailure);
   void LeaveCrowd(NavAgent& a);
