@@ -1,6 +1,7 @@
 #include "game/minigames/hit_and_run/hit_and_run_water.h"
 
 #include <cmath>
+#include <map>
 
 #include "engine/core/world.h"
 #include "engine/render/material.h"
@@ -17,22 +18,35 @@ namespace render = engine::render;
 namespace {
 
 // Soft crests of light on a transparent tile: wavy lines that meet themselves at the edges.
-render::TexturePtr RippleTexture(float phase) {
+render::TexturePtr MakeRippleTexture(float phase) {
   constexpr int kSize = 128;
   auto t = std::make_shared<render::Texture>(kSize, kSize, glm::vec4(1.0f, 1.0f, 1.0f, 0.0f));
   constexpr float kTau = 6.2831853f;
+  // Three crests per tile, bent by a sideways wave (one bend a column); sharp towards their ridge.
+  float bend[kSize];
+  for (int x = 0; x < kSize; ++x) {
+    const float u = static_cast<float>(x) / kSize;
+    bend[x] = 0.06f * std::sin(kTau * (2.0f * u + phase)) + 0.03f * std::sin(kTau * (5.0f * u + 0.3f));
+  }
   for (int y = 0; y < kSize; ++y) {
+    const float v = static_cast<float>(y) / kSize;
     for (int x = 0; x < kSize; ++x) {
-      const float u = static_cast<float>(x) / kSize;
-      const float v = static_cast<float>(y) / kSize;
-      // Three crests per tile, bent by a sideways wave; sharp towards their ridge.
-      const float bend = 0.06f * std::sin(kTau * (2.0f * u + phase)) + 0.03f * std::sin(kTau * (5.0f * u + 0.3f));
-      const float s = 0.5f + 0.5f * std::cos(kTau * (3.0f * (v + bend) + phase));
-      const float a = std::pow(s, 10.0f) * 0.75f;
-      t->SetPixel(x, y, {1.0f, 1.0f, 1.0f, a});
+      const float s = 0.5f + 0.5f * std::cos(kTau * (3.0f * (v + bend[x]) + phase));
+      const float s2 = s * s;
+      const float s8 = s2 * s2 * s2 * s2;
+      t->SetPixel(x, y, {1.0f, 1.0f, 1.0f, s8 * s2 * 0.75f});
     }
   }
   t->Changed();
+  return t;
+}
+
+// Made once for each phase and shared by every match after: a few hundred thousand powers and
+// sines would otherwise land on the first frame of each match.
+render::TexturePtr RippleTexture(float phase) {
+  static std::map<float, render::TexturePtr> made;
+  render::TexturePtr& t = made[phase];
+  if (!t) t = MakeRippleTexture(phase);
   return t;
 }
 
