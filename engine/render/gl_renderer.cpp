@@ -140,6 +140,11 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &coloredVao_);
     glDeleteVertexArrays(1, &canvasVao_);
     glDeleteTextures(1, &white_);
+    if (offscreenFbo_ != 0) {
+      glDeleteFramebuffers(1, &offscreenFbo_);
+      glDeleteRenderbuffers(1, &offscreenColor_);
+      glDeleteRenderbuffers(1, &offscreenDepth_);
+    }
   }
   ++g_generation;
 }
@@ -639,6 +644,118 @@ void GlRenderer::Draw(const FrameInput& in, RenderStats& stats) {
   }
   glBindVertexArray(0);
   stats.submitSeconds = Seconds() - t1;
+}
+
+bool GlRenderer::DrawOffscreen(const OffscreenView& view, std::vector<std::uint8_t>& rgba, std::string& error,
+                               RenderStats& stats) {
+  if (!ready_ || view.width <= 0 || view.height <= 0 || view.look == nullptr) {
+    error = "nothing to draw with";
+    return false;
+  }
+  const int k = std::clamp(view.supersample, 1, 4);
+  const int w = view.width * k;
+  const int h = view.height * k;
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  if (offscreenFbo_ == 0) {
+    glGenFramebuffers(1, &offscreenFbo_);
+    glGenRenderbuffers(1, &offscreenColor_);
+    glGenRenderbuffers(1, &offscreenDepth_);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, offscreenFbo_);
+  if (offscreenWidth_ != w || offscreenHeight_ != h) {
+    glBindRenderbuffer(GL_RENDERBUFFER, offscreenColor_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, offscreenDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, offscreenColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, offscreenDepth_);
+    offscreenWidth_ = w;
+    offscreenHeight_ = h;
+  }
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    offscreenWidth_ = offscreenHeight_ = 0;
+    error = "the driver refused a " + std::to_string(w) + " x " + std::to_string(h) + " framebuffer";
+    return false;
+  }
+
+  const RenderSettings& set = *view.look;
+  const glm::mat4 viewProj = view.projection * view.view;
+  const glm::vec3 forward = glm::normalize(glm::vec3(glm::inverse(view.view)[2]));
+  std::vector<MeshItem> opaque;
+  std::vector<MeshItem> transparent;
+  for (const MeshRenderer* r : view.meshes) {
+    if (r == nullptr || !r->mesh || r->mesh->indices.empty() || r->material.color.a <= 0.0f) continue;
+    const glm::mat4& model = r->object().localToWorld();
+    const glm::vec3 center = glm::vec3(model * glm::vec4(0.5f * (r->mesh->boundsMin() + r->mesh->boundsMax()), 1.0f));
+    const MeshItem item{r, model, glm::dot(center - view.eye, forward)};
+    (r->material.isTransparent() ? transparent : opaque).push_back(item);
+  }
+  std::sort(opaque.begin(), opaque.end(), [](const MeshItem& a, const MeshItem& b) { return a.depth < b.depth; });
+  std::sort(transparent.begin(), transparent.end(),
+            [](const MeshItem& a, const MeshItem& b) { return a.depth > b.depth; });
+
+  const glm::vec3 clear = set.fog.enabled ? set.fog.color : set.skyColor;
+  glViewport(0, 0, w, h);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(clear.r, clear.g, clear.b, 1.0f);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glActiveTexture(GL_TEXTURE0);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+  fogOn_ = set.fog.enabled;
+  glUseProgram(mesh_.id);
+  glUniformMatrix4fv(mesh_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+  glUniform3fv(mesh_.cameraPos, 1, glm::value_ptr(view.eye));
+  const glm::vec3 lightDir = glm::normalize(set.lightDirection);
+  glUniform3fv(mesh_.lightDir, 1, glm::value_ptr(lightDir));
+  glUniform3fv(mesh_.lightColor, 1, glm::value_ptr(set.lightColor));
+  glUniform3fv(mesh_.ambient, 1, glm::value_ptr(set.ambientColor));
+  glUniform2f(mesh_.fogRange, set.fog.start, set.fog.end);
+  glUniform3fv(mesh_.fogColor, 1, glm::value_ptr(set.fog.color));
+  glUniform1i(mesh_.texture, 0);
+  DrawMeshes(opaque, false, stats);
+  DrawMeshes(transparent, true, stats);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+
+  std::vector<std::uint8_t> raw(static_cast<std::size_t>(w) * h * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_COLOR_ATTACHMENT0);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  const bool read = glGetError() == GL_NO_ERROR;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindVertexArray(0);
+  if (!read) {
+    error = "cannot read the picture back";
+    return false;
+  }
+  // Each picture pixel is the mean of its k x k drawn ones; GL rows run from the bottom.
+  rgba.assign(static_cast<std::size_t>(view.width) * view.height * 4, 255);
+  const int n = k * k;
+  for (int y = 0; y < view.height; ++y) {
+    const int srcY = (view.height - 1 - y) * k;
+    for (int x = 0; x < view.width; ++x) {
+      int sum[3] = {0, 0, 0};
+      for (int dy = 0; dy < k; ++dy) {
+        const std::uint8_t* row = &raw[(static_cast<std::size_t>(srcY + dy) * w + static_cast<std::size_t>(x) * k) * 4];
+        for (int dx = 0; dx < k; ++dx) {
+          for (int c = 0; c < 3; ++c) sum[c] += row[dx * 4 + c];
+        }
+      }
+      std::uint8_t* out = &rgba[(static_cast<std::size_t>(y) * view.width + x) * 4];
+      for (int c = 0; c < 3; ++c) out[c] = static_cast<std::uint8_t>((sum[c] + n / 2) / n);
+    }
+  }
+  return true;
 }
 
 bool GlRenderer::ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba) {

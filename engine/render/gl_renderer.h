@@ -41,6 +41,21 @@ struct FrameInput {
   int height = 0;
 };
 
+// A view drawn away from the screen into a picture of its own (a menu's thumbnail of a level):
+// only the meshes listed, whatever their objects' active flags, from the given eye, lit and
+// fogged as `look` says. Drawn at `supersample` times the size and averaged down, so edges come
+// out smooth without a multisampled target.
+struct OffscreenView {
+  int width = 0;
+  int height = 0;
+  int supersample = 2;
+  glm::mat4 view{1.0f};
+  glm::mat4 projection{1.0f};
+  glm::vec3 eye{0.0f};
+  const RenderSettings* look = nullptr;
+  std::vector<const MeshRenderer*> meshes;
+};
+
 class GlRenderer {
  public:
   GlRenderer();
@@ -53,6 +68,11 @@ class GlRenderer {
   void Draw(const FrameInput& in, RenderStats& stats);
   // The drawn frame as RGBA rows from the top, before it is presented.
   bool ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba);
+  // Draws `view` into a framebuffer of its own and reads it back as RGBA rows from the top
+  // (`view.width` x `view.height`, opaque). False, with `error` set, when the driver refuses the
+  // framebuffer; the screen's framebuffer is bound again either way.
+  bool DrawOffscreen(const OffscreenView& view, std::vector<std::uint8_t>& rgba, std::string& error,
+                     RenderStats& stats);
 
  private:
   struct ColoredVertex {
@@ -99,6 +119,12 @@ class GlRenderer {
   GLuint canvasVbo_ = 0;
   GLuint white_ = 0;
   bool ready_ = false;
+  // The offscreen target, kept between pictures of one size.
+  GLuint offscreenFbo_ = 0;
+  GLuint offscreenColor_ = 0;
+  GLuint offscreenDepth_ = 0;
+  int offscreenWidth_ = 0;
+  int offscreenHeight_ = 0;
 
   // This frame's prepared lists.
   std::vector<MeshItem> opaque_;

@@ -7,6 +7,7 @@
 #include "engine/render/render_registry.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/screen.h"
+#include "engine/render/texture.h"
 
 namespace engine::render {
 
@@ -54,6 +55,22 @@ bool Renderer::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& heig
   width = screen_.width;
   height = screen_.height;
   return gl_->ReadPixels(width, height, rgba);
+}
+
+std::shared_ptr<Texture> Renderer::RenderToTexture(const OffscreenView& view) {
+  if (!gl_) return nullptr;
+  std::vector<std::uint8_t> rgba;
+  std::string error;
+  RenderStats stats;
+  if (!gl_->DrawOffscreen(view, rgba, error, stats)) {
+    platform::log::Failure("Renderer.RenderToTexture", error);
+    return nullptr;
+  }
+  auto texture = std::make_shared<Texture>(view.width, view.height);
+  texture->mutablePixels() = std::move(rgba);
+  texture->Changed();
+  texture->repeat = false;
+  return texture;
 }
 
 void Renderer::ScheduleScreenshot(std::string path, double atGameSeconds, bool quitAfter) {

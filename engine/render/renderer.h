@@ -34,6 +34,10 @@ class Renderer final : public runtime::System {
   // The frame just drawn, RGBA rows from the top. False without a device.
   bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
 
+  // Draws `view` into a texture of its own, for the 2D pass to show. Null without a device (a
+  // headless run draws nothing) and, logged, when the driver cannot draw it.
+  std::shared_ptr<Texture> RenderToTexture(const OffscreenView& view);
+
   // Saves a picture once `atGameSeconds` of game time have passed; then quits if asked.
   void ScheduleScreenshot(std::string path, double atGameSeconds, bool quitAfter);
   bool screenshotPending() const { return !shotPath_.empty(); }

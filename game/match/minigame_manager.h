@@ -119,6 +119,16 @@ class Minigame_Manager : public engine::core::Component,
   // default the catalogue entry's one-line instruction; a minigame with a shorter word for it
   // (taps, steering only) overrides it. None: the finger shows without words.
   virtual const char* hintGesture() const;
+  // How a still picture of this level is taken (the menus' thumbnails, before any match runs):
+  // where the play camera stands from the first start point and how it turns, and the sky
+  // behind, where the controller rather than its level's builder sets it. By default the
+  // camera rig's own start pose.
+  struct PlayView {
+    glm::vec3 localPosition{0.0f, 7.5f, -7.5f};
+    glm::vec3 angles{38.0f, 0.0f, 0.0f};
+    std::optional<glm::vec3> sky;
+  };
+  virtual PlayView playView() const { return {}; }
   // The progress coordinate of the placing (larger is further ahead).
   virtual float Progress(const Character& c) const;
   // The finished character's run in a race; default: it celebrates.

@@ -663,6 +663,7 @@ void BuildFormHome(World& w, SceneManager& sm) {
   Object& formObj = background.object();
   background.raycastTarget = false;
   Form_Home& form = formObj.AddComponent<Form_Home>();
+  formObj.AddComponent<MinigameThumbnailWarmer>();
   form.tran_RotateChars = &turntable;
   // The outfits the turntable may offer, as authored: the eight of the shipped catalogue (the
   // form leaves out any the catalogue does not have and any the player owns).

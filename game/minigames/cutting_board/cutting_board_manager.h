@@ -38,6 +38,7 @@ class OnTheCuttingBoard_Manager : public Minigame_Manager, public MinigameInstan
   // The camera's view while the match runs, over the player.
   glm::vec3 localPositionStartGame{0.0f, 9.0f, -9.5f};
   glm::vec3 angleStartGame{36.0f, 0.0f, 0.0f};
+  PlayView playView() const override { return {localPositionStartGame, angleStartGame, std::nullopt}; }
   // The slam's thud, and the swish of a hand going up.
   engine::core::Handle<SoundObject> sound_Slam, sound_HandUp;
 

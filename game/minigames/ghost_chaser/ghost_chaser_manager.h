@@ -38,6 +38,12 @@ class GhostChaser_Manager : public Minigame_Manager, public MinigameInstance<Gho
   glm::vec3 angle_CameraWin{39.0f, 0.0f, 0.0f};
   // The camera's intro and start poses of this hall.
   std::optional<glm::vec3> localPositionIntroGame, angleIntroGame, localPositionStartGame, angleStartGame;
+  PlayView playView() const override {
+    PlayView v;
+    if (localPositionStartGame) v.localPosition = *localPositionStartGame;
+    if (angleStartGame) v.angles = *angleStartGame;
+    return v;
+  }
   // A bot this close to its run target (world units) picks the next one.
   float rangeTargetReached = 1.0f;
   // How far (world units) a bot fleeing a boss runs from it: a draw between the two, clamped

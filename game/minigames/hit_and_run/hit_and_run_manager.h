@@ -32,6 +32,7 @@ class HitAndRun_Manager : public Minigame_Manager, public MinigameInstance<HitAn
   engine::core::Handle<HitAndRun_Map> hitAndRun_Map;
   engine::core::Handle<engine::core::Object> tran_Finish;
   glm::vec3 skyColor{0.55f, 0.8f, 0.98f};
+  PlayView playView() const override { return {pos_CameraStart, angle_CameraStart, skyColor}; }
 
   HitAndRun_Manager() { minigame = Minigame::HitAndRun; }
 

@@ -25,6 +25,11 @@ class PlatformPush_Manager : public Minigame_Manager, public MinigameInstance<Pl
   float scaleRespawn = 1.0f;
   // The background where nothing is drawn (the void under a floor); none keeps the scene's.
   std::optional<glm::vec3> colorSky;
+  PlayView playView() const override {
+    PlayView v;
+    v.sky = colorSky;
+    return v;
+  }
   // Where each character looks at the start (nodes_Start's order): towards the middle of the floor.
   std::vector<glm::vec3> facings_Start;
 

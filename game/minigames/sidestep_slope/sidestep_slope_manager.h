@@ -49,6 +49,7 @@ class SidestepSlope_Manager : public Minigame_Manager, public MinigameInstance<S
   glm::vec3 localPositionPlayGame{0.0f, 7.0f, -7.5f}, anglePlayGame{30.0f, 0.0f, 0.0f};
   glm::vec3 localPositionWinGame{3.2f, 3.0f, 4.4f}, angleWinGame{22.0f, 215.0f, 0.0f};
   glm::vec3 skyColor{0.62f, 0.84f, 1.0f};
+  PlayView playView() const override { return {localPositionPlayGame, anglePlayGame, skyColor}; }
   // The finish arch's confetti, fired when the player crosses.
   std::vector<engine::core::Handle<engine::render::ParticleSystem>> confettiFinish;
   // The thump of a rock bowling the player over.

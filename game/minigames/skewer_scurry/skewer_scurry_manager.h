@@ -35,6 +35,7 @@ class SkewerScurry_Manager : public Minigame_Manager, public MinigameInstance<Sk
   // The rig's pose while the match runs: high enough to see the lines round the player.
   glm::vec3 pos_CameraStart{0.0f, 12.0f, -8.0f};
   glm::vec3 angle_CameraStart{54.0f, 0.0f, 0.0f};
+  PlayView playView() const override { return {pos_CameraStart, angle_CameraStart, std::nullopt}; }
   engine::core::Handle<SkewerScurry_map> mapManager;
   float TimeScale = 1.0f;
   // A bot this close to its target (world units) picks the next one.

@@ -36,6 +36,12 @@ class Slither_Manager : public Minigame_Manager, public MinigameInstance<Slither
   float ratioTailBot = 0.39f;
   // The camera's pose while the match runs, over the player: high enough to see the chains.
   std::optional<glm::vec3> localPositionStartGame, angleStartGame;
+  PlayView playView() const override {
+    PlayView v;
+    if (localPositionStartGame) v.localPosition = *localPositionStartGame;
+    if (angleStartGame) v.angles = *angleStartGame;
+    return v;
+  }
   // The floor's half size round the origin, and whether its edge drops into water (else walls).
   glm::vec2 halfFloor{14.0f};
   bool isEdgeWater = false;

@@ -42,6 +42,7 @@ class SnakeBlock_Manager : public Minigame_Manager, public MinigameInstance<Snak
   // side, never past it into the rock beyond the far end.
   glm::vec3 localPositionWinGame{2.6f, 3.4f, -5.2f}, angleWinGame{20.0f, -27.0f, 0.0f};
   glm::vec3 skyColor{0.62f, 0.84f, 1.0f};
+  PlayView playView() const override { return {localPositionPlayGame, anglePlayGame, skyColor}; }
   // The player's own moments: a checkpoint passed, a fall into the deadly ground.
   engine::core::Handle<SoundObject> sound_Checkpoint, sound_Fall;
 

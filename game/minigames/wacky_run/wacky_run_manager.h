@@ -41,6 +41,7 @@ class WackyRun_Manager : public Minigame_Manager, public MinigameInstance<WackyR
   // The finish line's confetti, fired when the first runner crosses.
   std::vector<engine::core::Handle<engine::render::ParticleSystem>> confettiFinish;
   glm::vec3 skyColor{0.62f, 0.84f, 1.0f};
+  PlayView playView() const override { return {localPositionPlayGame, anglePlayGame, skyColor}; }
 
   void InitGame() override { InitGameBase(); }
   void StartGame() override { StartGameBase(); }

@@ -7,10 +7,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 
 #include "engine/anim/animation_system.h"
 #include "engine/core/world.h"
 #include "engine/input/text_input.h"
+#include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
@@ -27,9 +29,13 @@
 #include "game/core/game_options.h"
 #include "game/core/model_char_rig.h"
 #include "game/core/skins_parts.h"
+#include "game/match/map_templates.h"
+#include "game/scenes.h"
 #include "game/ui/form_home.h"
+#include "game/ui/minigame_thumbnail.h"
 #include "game/ui/popup_earning.h"
 #include "game/ui/popup_offer_free_skin.h"
+#include "game/ui/popup_select_minigame.h"
 #include "game/ui/popup_settings.h"
 #include "game/ui/popup_skin.h"
 #include "game/ui/popup_turn_on_internet.h"
@@ -209,6 +215,87 @@ TEST_F(HomeRenderTest, TheSettingsKnobsNeverCoverALabelAndThePanelHoldsItsContro
     EXPECT_TRUE(box.Contains(r.min) && box.Contains(r.max)) << name;
   }
   p->Close(true);
+}
+
+// The mean difference of two pictures over `box`, 0 (same) to 1 per channel.
+float Difference(const Picture& a, const Picture& b, const engine::ui::Rect& box) {
+  double sum = 0.0;
+  int n = 0;
+  for (int y = static_cast<int>(box.min.y); y < static_cast<int>(box.max.y); ++y) {
+    for (int x = static_cast<int>(box.min.x); x < static_cast<int>(box.max.x); ++x) {
+      const glm::vec3 d = glm::abs(a.At(x, y) - b.At(x, y));
+      sum += (d.r + d.g + d.b) / 3.0f;
+      ++n;
+    }
+  }
+  return n > 0 ? static_cast<float>(sum / n) : 0.0f;
+}
+
+TEST_F(HomeRenderTest, TheRoulettesThumbnailIsTheMinigamesOwnLevelAndOneThatCannotBeBuiltIsPaintedWithALine) {
+  if (auto* offer = sm_->popup_OfferFreeSkin.get()) offer->Close(true);
+  game::RegisterScenes(run_->world().scenes());  // the levels' builders
+  engine::core::Template throws;
+  throws.name = "thumbnail_test_throws";
+  throws.build = [](engine::core::Object&) { throw std::runtime_error("a broken piece"); };
+  game::RegisterMapTemplate(throws.name, throws);
+  game::MinigameThumbnails& pictures = game::MinigameThumbnails::Shared();
+  pictures.Clear();
+  auto* roulette = dynamic_cast<game::Popup_SelectMiniGame*>(sm_->ShowPopup_SelectMiniGame());
+  ASSERT_NE(roulette, nullptr);
+  game::MinigameThumbnailImage& img = *roulette->imgMainGame;
+  auto& entries = run_->gm->catalog.arrayDatasMinigame;
+  auto firstMap = [&](game::Minigame m) -> std::string& {
+    return entries[static_cast<std::size_t>(m)].rankMinigames[0].prefab_Maps[0];
+  };
+  auto show = [&](game::Minigame m, const std::string& name) {
+    img.minigame = m;
+    img.thumbnail = entries[static_cast<std::size_t>(m)].imgThumbnail;
+    return Shot(name);
+  };
+
+  // A level that cannot be built: the painted look, one line naming why, and no second try.
+  struct Broken {
+    game::Minigame minigame;
+    const char* map;
+    const char* line;
+  };
+  const Broken cases[] = {
+      {game::Minigame::SnakeBlock, "thumbnail_test_missing", "map 'thumbnail_test_missing' builds no level"},
+      {game::Minigame::SidestepSlope, "thumbnail_test_throws", "map 'thumbnail_test_throws' built no match controller"},
+  };
+  std::vector<Picture> painted;
+  std::vector<std::string> shipped;
+  for (const Broken& c : cases) {
+    shipped.push_back(firstMap(c.minigame));
+    firstMap(c.minigame) = c.map;
+    engine::platform::LogCapture logs;
+    painted.push_back(show(c.minigame, std::string("roulette_painted_") + c.map));
+    EXPECT_FALSE(img.showsPicture()) << c.map;
+    EXPECT_TRUE(pictures.HasFailed(c.minigame)) << c.map;
+    Shot(std::string("roulette_painted_again_") + c.map);
+    EXPECT_EQ(logs.Count(c.line), 1) << c.map;
+  }
+  const engine::ui::Rect box = img.rect()->ScreenBounds();
+
+  // The same minigames with their shipped maps: each its own level, far from its painted look.
+  pictures.Clear();
+  std::vector<engine::render::TexturePtr> made;
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    firstMap(cases[k].minigame) = shipped[k];
+    const Picture pic = show(cases[k].minigame, "roulette_" + shipped[k]);
+    EXPECT_TRUE(img.showsPicture()) << shipped[k];
+    EXPECT_GT(Difference(pic, painted[k], box), 0.1f) << shipped[k];
+    made.push_back(pictures.Find(cases[k].minigame));
+  }
+  // Two minigames, two levels: the pictures differ well beyond a shade.
+  ASSERT_TRUE(made[0] && made[1]);
+  ASSERT_EQ(made[0]->pixels().size(), made[1]->pixels().size());
+  double difference = 0.0;
+  for (std::size_t i = 0; i < made[0]->pixels().size(); ++i) {
+    difference += std::abs(made[0]->pixels()[i] - made[1]->pixels()[i]);
+  }
+  EXPECT_GT(difference / static_cast<double>(made[0]->pixels().size()) / 255.0, 0.08);
+  pictures.Clear();
 }
 
 }  // namespace
