@@ -29,8 +29,9 @@ namespace {
 
 glm::vec4 Darker(glm::vec4 c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
-// The field of view of the match's camera rig.
-constexpr float kPlayFieldOfView = 55.0f;
+// Narrower than the match camera's 55 degrees: the picture's box is wide where the phone is tall,
+// and the characters read larger.
+constexpr float kPictureFieldOfView = 50.0f;
 // The player and the nearest of the others: enough to read as a crowd without hiding the level.
 constexpr std::size_t kCharacters = 5;
 
@@ -114,7 +115,7 @@ std::shared_ptr<engine::render::Texture> MakeMinigameThumbnail(engine::render::R
   view.height = kThumbnailHeight;
   view.eye = eye;
   view.view = glm::lookAtLH(eye, eye + camera.forward(), camera.up());
-  view.projection = glm::perspectiveLH_NO(glm::radians(kPlayFieldOfView),
+  view.projection = glm::perspectiveLH_NO(glm::radians(kPictureFieldOfView),
                                           static_cast<float>(view.width) / static_cast<float>(view.height), 0.3f,
                                           1000.0f);
   view.look = &look;
@@ -193,22 +194,24 @@ void MinigameThumbnailImage::OnFrame() {
   pictures.MakeNext(world());
 }
 
-void MinigameThumbnailWarmer::OnStart() {
-  const GameManager* gm = GameManager::existing();
-  if (gm == nullptr) return;
-  const PluginManager* pm = PluginManager::ins();
-  const bool openBosses = pm != nullptr && pm->OpenMinigameTallmaWumbo;
-  for (Minigame m : gm->catalog.listDatasMinigame_Available) {
-    if (OfferedByRotation(m, openBosses)) MinigameThumbnails::Shared().Request(m, false);
-  }
-}
-
 void MinigameThumbnailWarmer::OnFrame() {
   if (framesBeforeStart > 0) {
     --framesBeforeStart;
     return;
   }
-  MinigameThumbnails::Shared().MakeNext(world());
+  MinigameThumbnails& pictures = MinigameThumbnails::Shared();
+  if (!asked_) {
+    // The catalogue may come a few frames after the screen (the loading screen reads it).
+    const GameManager* gm = GameManager::existing();
+    if (gm == nullptr) return;
+    asked_ = true;
+    const PluginManager* pm = PluginManager::ins();
+    const bool openBosses = pm != nullptr && pm->OpenMinigameTallmaWumbo;
+    for (Minigame m : gm->catalog.listDatasMinigame_Available) {
+      if (OfferedByRotation(m, openBosses)) pictures.Request(m, false);
+    }
+  }
+  pictures.MakeNext(world());
 }
 
 void MinigameThumbnailImage::Emit(engine::ui::DrawList& list, const engine::ui::DrawContext& ctx) const {

@@ -36,16 +36,18 @@ class MinigameThumbnailImage : public engine::ui::Graphic {
   void OnFrame() override;
 };
 
-// Asks for the pictures of every minigame the roulette can land on while the home screen is up,
-// so that the spin shows pictures from its first turn.
-// It waits half a second first: the screen's own entrance plays without a picture being made.
+// Asks for the pictures of every minigame the roulette can land on, and makes them one a frame,
+// so that the spin shows pictures from its first turn: behind the loading bar, and on the home
+// screen for any still missing. `framesBeforeStart` lets a screen's entrance play first.
 class MinigameThumbnailWarmer : public engine::core::Component {
  public:
   int framesBeforeStart = 30;
 
  protected:
-  void OnStart() override;
   void OnFrame() override;
+
+ private:
+  bool asked_ = false;
 };
 
 // The picture's size in pixels: the roulette's box at a 540-pixel-wide screen, near enough.

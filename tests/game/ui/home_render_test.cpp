@@ -5,6 +5,7 @@
 // xvfb-run); without one the test is skipped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -268,13 +269,16 @@ TEST_F(HomeRenderTest, TheRoulettesThumbnailIsTheMinigamesOwnLevelAndOneThatCann
   for (const Broken& c : cases) {
     shipped.push_back(firstMap(c.minigame));
     firstMap(c.minigame) = c.map;
-    engine::platform::LogCapture logs;
+  }
+  pictures.Clear();  // the home screen may have made them from the shipped maps already
+  engine::platform::LogCapture logs;
+  for (const Broken& c : cases) {
     painted.push_back(show(c.minigame, std::string("roulette_painted_") + c.map));
     EXPECT_FALSE(img.showsPicture()) << c.map;
     EXPECT_TRUE(pictures.HasFailed(c.minigame)) << c.map;
     Shot(std::string("roulette_painted_again_") + c.map);
-    EXPECT_EQ(logs.Count(c.line), 1) << c.map;
   }
+  for (const Broken& c : cases) EXPECT_EQ(logs.Count(c.line), 1) << c.map;
   const engine::ui::Rect box = img.rect()->ScreenBounds();
 
   // The same minigames with their shipped maps: each its own level, far from its painted look.
@@ -295,6 +299,19 @@ TEST_F(HomeRenderTest, TheRoulettesThumbnailIsTheMinigamesOwnLevelAndOneThatCann
     difference += std::abs(made[0]->pixels()[i] - made[1]->pixels()[i]);
   }
   EXPECT_GT(difference / static_cast<double>(made[0]->pixels().size()) / 255.0, 0.08);
+
+  // The home screen's replay box shows the same picture.
+  roulette->Close(true);
+  game::GameSave& save = *run_->dm->gameSave;
+  const auto& rotation = run_->gm->catalog.listMinigamesRandom;
+  const auto at = std::find(rotation.begin(), rotation.end(), cases[0].minigame);
+  ASSERT_NE(at, rotation.end());
+  save.isRandomMinigameNext = false;
+  save.idRandomMinigame = static_cast<int>(at - rotation.begin());
+  home_->Show();
+  Shot("home_play_again");
+  ASSERT_TRUE(home_->img_MinigameCur);
+  EXPECT_TRUE(home_->img_MinigameCur->showsPicture());
   pictures.Clear();
 }
 
