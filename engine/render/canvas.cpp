@@ -19,7 +19,7 @@ void Canvas::Clear() {
   breakBatch_ = false;
 }
 
-void Canvas::DrawModel(core::Handle<core::Object> root, const Rect& viewport) {
+void Canvas::DrawModel(core::Handle<core::Object> root, const Rect& viewport, const glm::vec4& flat) {
   if (!collecting_ || !root || viewport.width <= 0.0f || viewport.height <= 0.0f) return;
   Rect v = viewport;
   if (!clips_.empty()) {
@@ -28,7 +28,7 @@ void Canvas::DrawModel(core::Handle<core::Object> root, const Rect& viewport) {
     const glm::vec2 hi = glm::max(lo, glm::min(c.max(), v.max()));
     v = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
   }
-  models_.push_back({static_cast<std::uint32_t>(vertices_.size()), std::move(root), v});
+  models_.push_back({static_cast<std::uint32_t>(vertices_.size()), std::move(root), v, flat});
   breakBatch_ = true;
 }
 

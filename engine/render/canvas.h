@@ -82,6 +82,8 @@ struct Model2D {
   std::uint32_t atVertex = 0;
   core::Handle<core::Object> root;
   Rect viewport;
+  // When opaque at all: every mesh in this one colour, unlit (a silhouette).
+  glm::vec4 flat{0.0f};
 };
 
 class Canvas {
@@ -101,8 +103,8 @@ class Canvas {
   glm::vec2 MeasureText(std::string_view utf8, const TextStyle& style, float maxWidth = 0.0f);
 
   // Draws the meshes under `root` here in the 2D order (see Model2D), cut to `viewport` and to
-  // any clip pushed.
-  void DrawModel(core::Handle<core::Object> root, const Rect& viewport);
+  // any clip pushed; in its own materials, or all in `flat` when that is not fully transparent.
+  void DrawModel(core::Handle<core::Object> root, const Rect& viewport, const glm::vec4& flat = glm::vec4(0.0f));
   const std::vector<Model2D>& models() const { return models_; }
 
   // Multiplies the opacity of everything drawn until the matching pop (canvas-group alpha).

@@ -406,7 +406,8 @@ void GlRenderer::Prepare(const FrameInput& in, RenderStats& stats) {
   }
 }
 
-void GlRenderer::DrawMeshes(const std::vector<MeshItem>& items, bool transparent, RenderStats& stats) {
+void GlRenderer::DrawMeshes(const std::vector<MeshItem>& items, bool transparent, RenderStats& stats,
+                            const glm::vec4* flat) {
   if (items.empty()) return;
   glUseProgram(mesh_.id);
   glDepthMask(transparent ? GL_FALSE : GL_TRUE);
@@ -420,8 +421,16 @@ void GlRenderer::DrawMeshes(const std::vector<MeshItem>& items, bool transparent
   int lit = -1;
   int fogged = -1;
   for (const MeshItem& item : items) {
-    const Material& mat = item.renderer->material;
+    const Material& own = item.renderer->material;
     const Mesh& mesh = *item.renderer->mesh;
+    // A silhouette: one colour, no texture, no light, no fog.
+    Material silhouette;
+    if (flat != nullptr) {
+      silhouette.color = *flat;
+      silhouette.lit = false;
+      silhouette.fogged = false;
+    }
+    const Material& mat = flat != nullptr ? silhouette : own;
     if (&mesh != boundMesh) {
       UploadMesh(mesh);
       glBindVertexArray(static_cast<GlMesh*>(mesh.gpu.resource.get())->vao);
@@ -466,12 +475,17 @@ void GlRenderer::DrawModel(const FrameInput& in, std::size_t index, RenderStats&
   glCullFace(GL_BACK);
   // The scene's uniforms of the mesh program still hold: same camera, light and fog.
   const auto& items = models_[index];
-  const auto split = std::find_if(items.begin(), items.end(),
-                                  [](const MeshItem& m) { return m.renderer->material.isTransparent(); });
-  const std::vector<MeshItem> opaque(items.begin(), split);
-  const std::vector<MeshItem> transparent(split, items.end());
-  DrawMeshes(opaque, false, stats);
-  DrawMeshes(transparent, true, stats);
+  const glm::vec4& flat = in.canvas->models()[index].flat;
+  if (flat.a > 0.0f) {
+    DrawMeshes(items, false, stats, &flat);
+  } else {
+    const auto split = std::find_if(items.begin(), items.end(),
+                                    [](const MeshItem& m) { return m.renderer->material.isTransparent(); });
+    const std::vector<MeshItem> opaque(items.begin(), split);
+    const std::vector<MeshItem> transparent(split, items.end());
+    DrawMeshes(opaque, false, stats);
+    DrawMeshes(transparent, true, stats);
+  }
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_SCISSOR_TEST);

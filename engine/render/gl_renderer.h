@@ -92,7 +92,9 @@ class GlRenderer {
   };
 
   void Prepare(const FrameInput& in, RenderStats& stats);
-  void DrawMeshes(const std::vector<MeshItem>& items, bool transparent, RenderStats& stats);
+  // `flat`: every mesh in that one colour, unlit (a silhouette).
+  void DrawMeshes(const std::vector<MeshItem>& items, bool transparent, RenderStats& stats,
+                  const glm::vec4* flat = nullptr);
   // The meshes of the canvas's model `index`, over the 2D drawn so far.
   void DrawModel(const FrameInput& in, std::size_t index, RenderStats& stats);
   void DrawColored(const std::vector<ColoredRun>& runs, GLenum mode, RenderStats& stats);

@@ -65,6 +65,8 @@ struct DrawCommand {
 
   // Model: the 3D figure drawn here in the 2D order, inside the command's box.
   core::Handle<core::Object> model;
+  // Model: drawn in `color` alone, unlit, instead of in its own materials.
+  bool silhouette = false;
 
   // Drawing outside this screen box is cut off (a scroll view's viewport).
   bool clipped = false;

@@ -14,8 +14,16 @@ class ModelView : public Graphic {
   ModelView() { raycastTarget = false; }
 
   core::Handle<core::Object> model;
+  // Drawn in this graphic's colour alone, unlit: the figure's silhouette.
+  bool silhouette = false;
+  // The share of the window, from its bottom up, that the figure shows in (a figure filling up).
+  void SetFillAmount(float amount);
+  float fillAmount() const { return fillAmount_; }
 
   void Emit(DrawList& list, const DrawContext& ctx) const override;
+
+ private:
+  float fillAmount_ = 1.0f;
 };
 
 }  // namespace engine::ui

@@ -93,7 +93,7 @@ void Submit(const DrawList& list, render::Canvas& canvas) {
       // Turned figures are not needed: the window is the command's screen bounds.
       const glm::vec2 a = c.origin, b = c.origin + c.edgeX + c.edgeY;
       const glm::vec2 lo = glm::min(a, b), hi = glm::max(a, b);
-      canvas.DrawModel(c.model, {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y});
+      canvas.DrawModel(c.model, {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, c.silhouette ? c.color : glm::vec4(0.0f));
       if (c.clipped) canvas.PopClip();
       continue;
     }

@@ -6,6 +6,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/model_view.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets.h"
@@ -34,6 +35,10 @@ using layout::kMid;
 // Top right, under the gold counter and clear of the trophy counter and the match's buttons.
 constexpr glm::vec2 kHomeAt{910.0f, 1705.0f};
 const glm::vec4 kGrey{0.62f, 0.64f, 0.68f, 1.0f};
+// The skin being earned stands between the ladder (its arrow reaches down to 1330) and the win's
+// gold (up to 860).
+constexpr float kSkinStageY = 1092.0f;
+constexpr float kSkinStageHeight = 420.0f;
 
 // The popups' panels are light: their text is ink unless told otherwise.
 ui::Text& Label(Object& parent, const char* name, const std::string& text, float size, glm::vec2 at,
@@ -100,29 +105,39 @@ std::vector<Data_Skin> ScriptedOffers() {
   return out;
 }
 
-// The skin being earned over the win: its silhouette filling from the bottom and the percent.
+// The skin being earned over the win: the player's character wearing it, a dark silhouette
+// lit up from the feet as the wins add up, and the percent beside it; between the ladder above
+// and the gold below, so neither is ever covered, even when the figure pops at the end.
 void BuildSkinProgress(Object& win, Popup_EndGame& p) {
-  ui::RectTransform& bg = At(widgets::CreateRect(win, "BGOfferSkin", {640, 360}), {540, 1080});
+  ui::RectTransform& bg = At(widgets::CreateRect(win, "BGOfferSkin", {640, kSkinStageHeight}), {540, kSkinStageY});
   ui::Image& bgImage = widgets::CreateImage(bg.object(), "Fill", look::kSoftBackground, {0, 0}, 36);
   bgImage.object().GetComponent<ui::RectTransform>()->Stretch();
   bgImage.raycastTarget = false;
   p.rect_BGOfferSkin = &bg;
-  Object& icon = At(widgets::CreateRect(win, "IconSkin", {240, 240}), {540, 1110}).object();
+  Object& icon = At(widgets::CreateRect(win, "IconSkin", {280, 370}), {540, kSkinStageY}).object();
   p.twn_IconSkin = &icon;
   Popup_EndGame_SkinOffer& offer = win.AddComponent<Popup_EndGame_SkinOffer>();
   offer.endGame = &p;
   p.skinOffer_No = &offer;
   offer.datasSkin = ScriptedOffers();
-  ui::Image& under = widgets::CreateImage(icon, "ParentMain", glm::vec4(0.0f, 0.0f, 0.0f, 0.35f), {220, 220}, 24);
-  under.raycastTarget = false;
-  offer.parentMain = &under;
-  ui::Image& fill = widgets::CreateImage(icon, "Main", look::kWhite, {220, 220}, 24);
-  fill.raycastTarget = false;
-  fill.fillMethod = ui::FillMethod::Vertical;
-  fill.fillOrigin = ui::FillOrigin::Bottom;
-  fill.SetFillAmount(0.0f);
-  offer.main = &fill;
-  p.txt_progress = &Label(win, "TxtProgress", "0%", 56, {540, 940});
+  EndGameSkinFigure& figure = icon.AddComponent<EndGameSkinFigure>();
+  // The feet a little above the window's bottom; the room above the head is for hats.
+  figure.height = 300.0f;
+  figure.at = {540.0f, kSkinStageY - 185.0f + 15.0f + figure.height * 0.5f};
+  offer.figure = &figure;
+  auto view = [&icon](const char* name) -> ui::ModelView& {
+    ui::RectTransform& r = widgets::CreateRect(icon, name);
+    r.Stretch();
+    return r.object().AddComponent<ui::ModelView>();
+  };
+  ui::ModelView& silhouette = view("ParentMain");
+  silhouette.silhouette = true;
+  silhouette.SetColor(glm::vec4(0.16f, 0.18f, 0.27f, 1.0f));
+  offer.parentMain = &silhouette;
+  ui::ModelView& lit = view("Main");
+  lit.SetFillAmount(0.0f);
+  offer.main = &lit;
+  p.txt_progress = &Label(win, "TxtProgress", "0%", 60, {780, kSkinStageY}, kMid, look::kInk, 160);
 }
 
 // The two ways a win pays out: tripled gold or the plain hundred, or, with a skin on offer,
@@ -246,6 +261,7 @@ engine::core::Template PopupEndGameTemplate() {
     p.canvasGroup = &group;
     Object& panel = *group.object().FindChild("Panel");
     BuildWinPanel(panel, p);
+    if (EndGameSkinFigure* figure = p.skinOffer_No ? p.skinOffer_No->figure.get() : nullptr) figure->group = &group;
     BuildLosePanel(panel, p);
     // Over both panels (and the offer's stretched background): after a win its step turns
     // green, after a loss red.

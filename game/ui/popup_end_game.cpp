@@ -360,7 +360,7 @@ void Popup_EndGame::ShowButtonOffer() {
       engine::tween::Scale(*icon, glm::vec3(1.15f, 1.15f, 1.0f), 0.5).SetEase(engine::tween::Ease::OutBack);
     }
     Timer::Schedule(*this, 0.5, [self] {
-      if (self) engine::time::StartRoutine(*self, self->I_Stretch(920.0f, 0.8), "Popup_EndGame.I_Stretch");
+      if (self) engine::time::StartRoutine(*self, self->I_Stretch(kSkinStageGrown, 0.8), "Popup_EndGame.I_Stretch");
     });
     Timer::Schedule(*this, 1.4, [self] {
       if (!self) return;

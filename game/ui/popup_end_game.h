@@ -49,6 +49,8 @@ class Popup_EndGame : public PopupBase {
  public:
   static constexpr int kGoldWin = 100;
   static constexpr double kOpenDelay = 0.5;
+  // How tall the earned skin's background grows when the skin is won: still clear of the ladder.
+  static constexpr float kSkinStageGrown = 430.0f;
 
   bool isWin = false;
   int goldClaim = 0;

@@ -3,15 +3,22 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/object.h"
 #include "engine/core/random.h"
+#include "engine/core/world.h"
 #include "engine/platform/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/screen.h"
 #include "engine/runtime/engine.h"
-#include "engine/ui/image.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/model_view.h"
 #include "engine/ui/text.h"
 #include "game/core/data_manager.h"
 #include "game/core/game_manager.h"
-#include "game/core/skins_parts.h"
+#include "game/core/model_char.h"
+#include "game/core/model_char_rig.h"
 #include "game/ui/popup_end_game.h"
+#include "game/ui/popup_skin.h"
 
 namespace game {
 
@@ -52,6 +59,88 @@ bool IsBought(const GameSave& save, Skin kind, const std::string& key) {
 
 }  // namespace
 
+// ---------------------------------------------------------------------------------------------
+// The figure
+
+void EndGameSkinFigure::Wear(const Data_Skin& skin) {
+  GameManager* gm = GameManager::existing();
+  if (gm == nullptr) return;
+  if (!modelChar) {
+    engine::core::Object& model = world().Instantiate(ModelCharTemplate());
+    model.SetName("EndGame_SkinModel");
+    modelChar = model.GetComponent<ModelChar>();
+    model.SetActive(false);
+  }
+  ModelChar* m = modelChar.get();
+  if (m == nullptr) return;
+  const bool hand = skin.type == CharSkin_Type::Hand;
+  const std::vector<Data_Skin>& list = hand ? gm->catalog.arrayDataSkin_Hand : gm->catalog.arrayDataSkin_Hair;
+  int index = -1;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (list[i].keyID == skin.keyID) index = static_cast<int>(i);
+  }
+  m->WearSkinByGameSave(true);
+  // A full outfit would hide the part being earned: the player's own body colour shows instead.
+  if (m->idSkin_Full >= 0) {
+    m->idSkin_Full = -1;
+    m->idSkin_Body = 0;
+    if (const GameSave* save = LoadedSave()) m->idSkin_Body = std::max(0, static_cast<int>(save->idSkin_Body));
+  }
+  (hand ? m->idSkin_Hand : m->idSkin_Hair) = index;
+  m->WearSkinByIDCur(true);
+  dressed_ = true;
+}
+
+void EndGameSkinFigure::Clear() {
+  dressed_ = false;
+  Hide();
+}
+
+void EndGameSkinFigure::Celebrate() {
+  ModelChar* m = modelChar.get();
+  if (m == nullptr) return;
+  if (engine::anim::Animator* a = m->animator.get()) a->SetTrigger("Dance1");
+}
+
+void EndGameSkinFigure::Hide() {
+  if (ModelChar* m = modelChar.get(); m != nullptr && m->object().activeSelf()) m->object().SetActive(false);
+}
+
+void EndGameSkinFigure::OnDisable() { Hide(); }
+
+void EndGameSkinFigure::OnDestroy() {
+  if (ModelChar* m = modelChar.get()) world().Destroy(m->object());
+}
+
+void EndGameSkinFigure::OnLateFrame() {
+  ModelChar* m = modelChar.get();
+  if (m == nullptr) return;
+  // While the popup fades in its windows do not draw yet, and a figure they do not draw would
+  // stand in the match itself.
+  const bool shown = dressed_ && (!group || group->alpha >= 0.5f);
+  if (!shown) return Hide();
+  const engine::render::Camera* cam = engine::render::Camera::Main(world());
+  if (cam == nullptr) return Hide();
+  if (!m->object().activeSelf()) m->object().SetActive(true);
+  // As tall on the screen under any camera: the home stage's, a match's wider one, a bigger
+  // screen. The popup's pop scales the figure with it.
+  engine::render::Screen screen;
+  if (const auto* sc = world().Service<engine::render::Screen>()) screen = *sc;
+  const float scale = std::min(screen.size().x / 1080.0f, screen.size().y / 1920.0f);
+  const float referenceHeight = scale > 0.0f ? screen.size().y / scale : 1920.0f;
+  const float pop = std::max(0.1f, object().localScale().y);
+  const float halfView = std::tan(glm::radians(std::clamp(cam->fieldOfView, 5.0f, 120.0f) * 0.5f));
+  const float distance = kModelCharHeight * referenceHeight / (2.0f * halfView * height * pop);
+  PlaceBeforeCamera(m->object(), at, distance);
+  // Face the camera, turning a little to and fro so a hand skin shows from the side too.
+  const double t = engine::runtime::ClockOf(*this).realTime();
+  const float sway = 25.0f * static_cast<float>(std::sin(t * 1.3));
+  m->object().SetRotation(cam->object().rotation() * engine::core::EulerToQuat({0.0f, 180.0f + sway, 0.0f}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The offer
+
 bool Popup_EndGame_SkinOffer::CheckDataSkinIsOwn(const GameSave& save, const Data_Skin& entry) {
   if (entry.type == CharSkin_Type::Hand) return IsBought(save, Skin::hand, entry.keyID);
   if (entry.type == CharSkin_Type::Hat) return IsBought(save, Skin::hair, entry.keyID);
@@ -83,21 +172,22 @@ float Popup_EndGame_SkinOffer::OldFill() const {
 }
 
 void Popup_EndGame_SkinOffer::SetFill(float fill) {
-  if (engine::ui::Image* m = main.get()) m->SetFillAmount(std::clamp(fill, 0.0f, 1.0f));
+  if (engine::ui::ModelView* m = main.get()) m->SetFillAmount(std::clamp(fill, 0.0f, 1.0f));
   if (Popup_EndGame* owner = endGame.get(); owner != nullptr && owner->txt_progress) {
     owner->txt_progress->SetText(PercentText(fill));
   }
 }
 
 void Popup_EndGame_SkinOffer::Present(GameSave& save, const Data_Skin& d) {
-  const engine::ui::Sprite icon{SkinIcon(d.icon)};
-  if (engine::ui::Image* p = parentMain.get()) {
-    p->sprite = icon;
-    p->object().SetActive(true);
-  }
-  if (engine::ui::Image* m = main.get()) {
-    m->sprite = icon;
-    m->object().SetActive(true);
+  if (EndGameSkinFigure* f = figure.get()) {
+    f->Wear(d);
+    const engine::core::Handle<engine::core::Object> model =
+        f->modelChar ? engine::core::Handle<engine::core::Object>(&f->modelChar->object()) : nullptr;
+    for (engine::ui::ModelView* view : {parentMain.get(), main.get()}) {
+      if (view == nullptr) continue;
+      view->model = model;
+      view->object().SetActive(true);
+    }
   }
   SetFill(OldFill());
   currentSkin = d;
@@ -109,6 +199,7 @@ void Popup_EndGame_SkinOffer::NothingToOffer(GameSave& save) {
   currentSkin.reset();
   if (parentMain) parentMain->object().SetActive(false);
   if (main) main->object().SetActive(false);
+  if (figure) figure->Clear();
   if (Popup_EndGame* owner = endGame.get(); owner != nullptr && owner->txt_progress) {
     owner->txt_progress->object().SetActive(false);
   }
@@ -212,6 +303,7 @@ engine::time::Routine Popup_EndGame_SkinOffer::I_RunProcess(float from, float to
     co_await engine::time::WaitNextFrame{};
   }
   running_ = false;
+  if (to >= 1.0f && figure) figure->Celebrate();
   if (OnProgressComplete) {
     auto done = std::move(OnProgressComplete);
     OnProgressComplete = nullptr;

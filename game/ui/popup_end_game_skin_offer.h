@@ -1,11 +1,12 @@
 #pragma once
-// The skin the player earns by winning: a hair or hand skin whose icon fills up a share per won
-// match. The target is chosen from an authored sequence first, then at random among the skins the
-// player does not own, alternating between hair and hand; it lives in the save record so it
-// survives restarts.
+// The skin the player earns by winning: a hair or hand skin, worn by the player's character, that
+// lights up a share per won match. The target is chosen from an authored sequence first, then at random among the skins
+// the player does not own, alternating between hair and hand; it lives in the save record so it survives restarts.
 #include <functional>
 #include <optional>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
@@ -13,15 +14,46 @@
 #include "game/core/data_skin.h"
 
 namespace engine::ui {
-class Image;
+class CanvasGroup;
+class ModelView;
 class Text;
 }  // namespace engine::ui
 
 namespace game {
 
+class ModelChar;
 class Popup_EndGame;
 struct GameSave;
 struct Catalog;
+
+// The player's character wearing the skin being earned, stood before the camera behind the
+// popup's window onto it: made on first use, shown only while that window is, so it never stands
+// in the world on its own.
+class EndGameSkinFigure : public engine::core::Component {
+ public:
+  // Where the figure's middle stands on the screen (reference pixels) and how tall it is there.
+  glm::vec2 at{540.0f, 1075.0f};
+  float height = 330.0f;
+  // The popup's fade: the window draws only once it is more there than not.
+  engine::core::Handle<engine::ui::CanvasGroup> group;
+  engine::core::Handle<ModelChar> modelChar;
+
+  // Dresses the figure as the player is dressed, with `skin` (a hair or hand skin) put on.
+  void Wear(const Data_Skin& skin);
+  void Clear();
+  // The skin is earned: the figure dances.
+  void Celebrate();
+  bool isDressed() const { return dressed_; }
+
+ protected:
+  void OnLateFrame() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+ private:
+  void Hide();
+  bool dressed_ = false;
+};
 
 class Popup_EndGame_SkinOffer : public engine::core::Component {
  public:
@@ -31,8 +63,11 @@ class Popup_EndGame_SkinOffer : public engine::core::Component {
   Skin skin = Skin::hair;
   engine::core::Handle<Popup_EndGame> endGame;
   std::vector<Data_Skin> datasSkin;
-  engine::core::Handle<engine::ui::Image> parentMain;
-  engine::core::Handle<engine::ui::Image> main;
+  // The figure's dark silhouette, and the figure itself in its colours, lit from the bottom up
+  // to the share earned.
+  engine::core::Handle<engine::ui::ModelView> parentMain;
+  engine::core::Handle<engine::ui::ModelView> main;
+  engine::core::Handle<EndGameSkinFigure> figure;
   std::function<void()> OnProgressComplete;
   std::optional<Data_Skin> currentSkin;
   float timeRunProcess = 2.8f;

@@ -13,6 +13,9 @@
 #include "engine/render/screenshot.h"
 #include "engine/render/window.h"
 #include "engine/render/window_backend.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/model_view.h"
+#include "engine/ui/rect_transform.h"
 #include "game/core/catalog.h"
 #include "game/core/skins_parts.h"
 #include "game/match/match_scene.h"
@@ -20,6 +23,7 @@
 #include "game/scenes.h"
 #include "game/ui/form_gameplay.h"
 #include "game/ui/gameplay_scene.h"
+#include "game/ui/level_progress_bar.h"
 #include "game/ui/popup_offer_free_skin.h"
 #include "game/ui/templates_boot.h"
 #include "tests/game/ui/end_fixture.h"
@@ -190,6 +194,82 @@ TEST_F(EndRenderTest, AnOfferDueUnderTheEndOfMatchPopupWaitsAndThenDancesOverIts
   offer->OnBtnNoThanks();
   f_->run.harness.Step(3);
   EXPECT_TRUE(sm.isChangingForm) << "answered: the next match is on its way";
+}
+
+// The screen box of everything drawn under `o` (its active graphics).
+engine::ui::Rect DrawnBounds(const engine::core::Object& o) {
+  std::vector<engine::ui::Graphic*> graphics;
+  o.GetComponentsInChildren(graphics);
+  engine::ui::Rect box{glm::vec2(1e9f), glm::vec2(-1e9f)};
+  for (const engine::ui::Graphic* g : graphics) {
+    const auto* rect = g->object().GetComponent<engine::ui::RectTransform>();
+    if (rect == nullptr) continue;
+    const engine::ui::Rect r = rect->ScreenBounds();
+    box.min = glm::min(box.min, r.min);
+    box.max = glm::max(box.max, r.max);
+  }
+  return box;
+}
+
+bool Overlap(const engine::ui::Rect& a, const engine::ui::Rect& b) {
+  return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+// The skin being earned is the player's character wearing it: a dark silhouette lit from the
+// feet up to the share won so far, whole once the skin is won; its window (which cuts the
+// figure) and its background keep clear of the ladder, the gold and the buttons, also when they
+// pop and grow at the end.
+TEST_F(EndRenderTest, TheSkinBeingEarnedIsTheCharacterWearingItLitFromTheFeetUpToItsShare) {
+  const glm::vec3 silhouetteColour(0.16f, 0.18f, 0.27f);
+  auto silhouette = [&](glm::vec3 c) {
+    return glm::all(glm::lessThan(glm::abs(c - silhouetteColour), glm::vec3(0.05f)));
+  };
+  auto check = [&](game::Popup_EndGame& end, float share, const std::string& name) {
+    SCOPED_TRACE(name);
+    game::Popup_EndGame_SkinOffer* offer = end.skinOffer_No.get();
+    ASSERT_NE(offer, nullptr);
+    ASSERT_TRUE(offer->currentSkin.has_value());
+    EXPECT_FLOAT_EQ(offer->main->fillAmount(), share);
+    const Picture pic = Shot(name);
+    const engine::ui::Rect window = end.twn_IconSkin->GetComponent<engine::ui::RectTransform>()->ScreenBounds();
+    const glm::vec3 backdrop = pic.At(glm::vec2(window.min.x + 2.0f, window.max.y - 2.0f));
+    auto figure = [&](glm::vec3 c) { return !silhouette(c) && glm::length(c - backdrop) > 0.12f; };
+    const float line = window.min.y + share * (window.max.y - window.min.y);
+    const glm::vec2 lowMin = window.min, lowMax{window.max.x, line - 2.0f};
+    const glm::vec2 highMin{window.min.x, line + 2.0f}, highMax = window.max;
+    EXPECT_GT(pic.Count(lowMin, lowMax, figure), 40) << "the figure in its own colours below the line";
+    EXPECT_EQ(pic.Count(lowMin, lowMax, silhouette), 0);
+    if (share < 1.0f) {
+      const int dark = pic.Count(highMin, highMax, silhouette);
+      EXPECT_GT(dark, 40) << "its silhouette above the line";
+      EXPECT_LE(pic.Count(highMin, highMax, figure), dark / 20);
+    }
+    for (const engine::core::Object* clear : std::initializer_list<const engine::core::Object*>{
+             end.progressBar ? &end.progressBar->object() : nullptr, end.WinPanel->FindChild("Coin"),
+             end.WinPanel->FindChild("TxtGold"), end.obj_BtnMultiMoney.get(), end.obj_BtnClaimAll.get(),
+             end.obj_Btn100IsEnough.get(), end.obj_Btn100IsEnough_skin.get()}) {
+      ASSERT_NE(clear, nullptr);
+      if (!clear->activeInHierarchy()) continue;
+      EXPECT_FALSE(Overlap(window, DrawnBounds(*clear))) << clear->name();
+      EXPECT_FALSE(Overlap(end.rect_BGOfferSkin->ScreenBounds(), DrawnBounds(*clear)))
+          << "background, " << clear->name();
+    }
+  };
+
+  game::SceneManager& sm = Match(250, 2);
+  f_->run.harness.AdvanceGame(2.5);
+  f_->save().progressSkin = 0.0f;  // this win earns half of it
+  game::Popup_EndGame* half = EndPopup(sm, true);
+  ASSERT_NE(half, nullptr);
+  check(*half, 0.5f, "skin_progress_half");
+
+  // The win that completes it: the figure pops and dances, whole, over the claim-all.
+  game::SceneManager& sm2 = Match(250, 2);
+  game::Popup_EndGame* whole = EndPopup(sm2, true);
+  ASSERT_NE(whole, nullptr);
+  ASSERT_TRUE(whole->obj_BtnClaimAll->activeInHierarchy());
+  EXPECT_GT(whole->twn_IconSkin->localScale().y, 1.1f);
+  check(*whole, 1.0f, "skin_progress_whole");
 }
 
 }  // namespace

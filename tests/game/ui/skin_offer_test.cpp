@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/log.h"
-#include "engine/ui/image.h"
+#include "engine/ui/model_view.h"
 #include "engine/ui/text.h"
 #include "tests/game/ui/end_fixture.h"
 
