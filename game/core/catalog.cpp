@@ -257,6 +257,9 @@ void LoadMinigames(Catalog& c, const std::string& path) {
     ok = r.String("GameInfo", d.GameInfo) && ok;
     ok = r.String("txt_Title", d.txt_Title) && ok;
     ok = r.String("txt_Tutorial", d.txt_Tutorial) && ok;
+    ok = r.String("nameDisplay_zh", d.nameDisplay_zh) && ok;
+    ok = r.String("txt_Title_zh", d.txt_Title_zh) && ok;
+    ok = r.String("txt_Tutorial_zh", d.txt_Tutorial_zh) && ok;
     if (auto t = j.find("imgThumbnail"); t != j.end()) {
       if (!t->is_object()) {
         ok = false;

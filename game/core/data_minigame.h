@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/core/enums.h"
+#include "game/core/screen_text.h"
 
 namespace game {
 
@@ -30,7 +31,16 @@ struct Data_Minigame {
   std::string GameInfo;
   std::string txt_Title;
   std::string txt_Tutorial;
+  // The same words in Simplified Chinese; an empty one shows the English.
+  std::string nameDisplay_zh;
+  std::string txt_Title_zh;
+  std::string txt_Tutorial_zh;
   std::vector<RankMinigame> rankMinigames;
+
+  // The words in the run's language.
+  const std::string& name() const { return InLanguage(nameDisplay, nameDisplay_zh); }
+  const std::string& title() const { return InLanguage(txt_Title, txt_Title_zh); }
+  const std::string& tutorial() const { return InLanguage(txt_Tutorial, txt_Tutorial_zh); }
 
   // False for the placeholder entries (None, Brakkio, and any entry left out at load).
   bool isPlayable() const { return !rankMinigames.empty(); }

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "game/core/screen_text.h"
+
 namespace game {
 
 struct MiniGame_Save {
@@ -53,7 +55,8 @@ struct GameSave {
   std::int32_t amountFailInLevelCur = 0;
   std::int32_t amountWinAll = 0;
   std::int32_t idColor = 0;
-  std::string username = "Player #431";
+  // A new player's name until they type their own, in the language they read.
+  std::string username = Say(TextRole::PlayerName);
   std::int32_t idRandomMinigame = -1;
   bool isRandomMinigameNext = true;
   std::vector<MiniGame_Save> list_Minigames;

@@ -13,6 +13,7 @@
 #include "engine/ui/widgets.h"
 #include "game/core/model_char.h"
 #include "game/core/model_char_rig.h"
+#include "game/core/screen_text.h"
 #include "game/match/ai_bot.h"
 #include "game/match/cam_follower.h"
 #include "game/match/effects.h"
@@ -126,7 +127,8 @@ engine::core::Template IndicatorTemplate() {
     name.outlineWidth = 2.0f;
     name.object().GetComponent<ui::RectTransform>()->SetAnchoredPosition({12, 0});
     ind.txt_NamePlayer = &name;
-    ui::Text& you = ui::widgets::CreateText(tag.object(), "iconPlayer", "YOU", 24, {1.0f, 0.92f, 0.3f, 1.0f}, nameBox);
+    ui::Text& you =
+        ui::widgets::CreateText(tag.object(), "iconPlayer", Say(TextRole::You), 24, {1.0f, 0.92f, 0.3f, 1.0f}, nameBox);
     you.raycastTarget = false;
     you.outlineWidth = 2.5f;
     you.outlineColor = {0.1f, 0.08f, 0.02f, 1.0f};

@@ -43,7 +43,7 @@ const char* Minigame_Manager::hintGesture() const {
   const GameManager* gm = GameManager::existing();
   const auto index = static_cast<std::size_t>(minigame);
   if (gm == nullptr || index >= gm->catalog.arrayDatasMinigame.size()) return nullptr;
-  const std::string& words = gm->catalog.arrayDatasMinigame[index].txt_Tutorial;
+  const std::string& words = gm->catalog.arrayDatasMinigame[index].tutorial();
   return words.empty() ? nullptr : words.c_str();
 }
 

@@ -16,6 +16,7 @@
 #include "engine/ui/widgets.h"
 #include "game/audio/sound_manager.h"
 #include "game/core/game_options.h"
+#include "game/core/screen_text.h"
 #include "game/core/shown.h"
 
 namespace game {
@@ -35,38 +36,6 @@ constexpr glm::vec2 kTextBox{860.0f, 900.0f};
 constexpr glm::vec2 kTextContent{860.0f, 2000.0f};
 constexpr glm::vec2 kTextSize{800.0f, 1960.0f};  // inset from the content's edges
 constexpr glm::vec2 kSmallButton{440.0f, 110.0f};
-
-const char* const kGdprText =
-    "Before you play\n\n"
-    "Pocket Party is free because it shows advertisements. To show them, to measure how well they "
-    "work and to improve the game, we and our partners process information about your device and "
-    "how you play: the advertising identifier of your device, your IP address and approximate "
-    "location, the device model and language, and events such as matches played and "
-    "advertisements watched.\n\n"
-    "Under the General Data Protection Regulation we need your consent for personalised "
-    "advertising and analytics. You may withdraw it at any time; withdrawing does not affect "
-    "processing carried out before. You have the right to access, correct, erase and port your "
-    "data and to object to its processing, and you may complain to your data protection "
-    "authority.\n\n"
-    "Details on what we collect, why, for how long we keep it and which partners receive it are "
-    "in our Privacy Policy.\n\n"
-    "By tapping Accept you confirm that you are at least 16 years old and agree to this "
-    "processing. Tap No Thanks to decline.";
-
-const char* const kCcpaText =
-    "Notice at collection for California residents\n\n"
-    "Pocket Party is free because it shows advertisements. We collect these categories of "
-    "personal information: identifiers (the advertising identifier of your device and your IP "
-    "address), internet activity (how you use the game and the advertisements you see) and "
-    "approximate geolocation. We use them to run the game, to show and measure advertisements and "
-    "to improve the game, and we keep them no longer than those purposes need.\n\n"
-    "Making this information available to advertising partners may count as selling or sharing "
-    "personal information under the California Consumer Privacy Act. You have the right to know "
-    "what we collect, to delete or correct it, and to opt out of its sale or sharing, and we will "
-    "not treat you differently for using these rights.\n\n"
-    "Our Privacy Policy describes each category, its purpose and how to use your rights.\n\n"
-    "By tapping Accept you confirm that you are at least 16 years old. Tap No Thanks to opt out "
-    "of the sale or sharing of your personal information.";
 
 void Place(engine::core::Component& c, const glm::vec2& at) {
   if (auto* rect = c.object().GetComponent<engine::ui::RectTransform>()) rect->SetAnchoredPosition(at);
@@ -89,8 +58,8 @@ std::string FieldText(const Json& object, const char* key) {
 
 CDPR_CCPA* CDPR_CCPA::ins() { return g_instance.get(); }
 
-const char* CDPR_CCPA::GdprText() { return kGdprText; }
-const char* CDPR_CCPA::CcpaText() { return kCcpaText; }
+const char* CDPR_CCPA::GdprText() { return Say(TextRole::GdprNotice).c_str(); }
+const char* CDPR_CCPA::CcpaText() { return Say(TextRole::CcpaNotice).c_str(); }
 
 bool CDPR_CCPA::ParseCountry(const std::string& body, Country& out) {
   const std::optional<Json> parsed = engine::platform::TryParseJson(body);
@@ -135,7 +104,7 @@ void CDPR_CCPA::BuildPanels() {
     engine::ui::Toggle* age;
     engine::ui::Button* agree;
   };
-  auto build = [&](const char* name, const char* title, const char* text) {
+  auto build = [&](const char* name, const std::string& title, const std::string& text) {
     engine::core::Object& root = widgets::CreateRect(*panel, name, kPanelSize).object();
     engine::ui::Text& heading = widgets::CreateText(root, "Title", title, engine::ui::style::kTitleSize * 0.8f,
                                                     engine::ui::style::kInk, {900.0f, 120.0f});
@@ -148,19 +117,19 @@ void CDPR_CCPA::BuildPanels() {
     body.wrap = true;
     body.hAlign = engine::ui::HAlign::Left;
     body.vAlign = engine::ui::VAlign::Top;
-    engine::ui::Toggle& age = widgets::CreateToggle(root, "ToggleAge", "I am 16 or older", true);
+    engine::ui::Toggle& age = widgets::CreateToggle(root, "ToggleAge", Say(TextRole::SixteenOrOlder), true);
     Place(age, {-120.0f, -360.0f});
     engine::ui::Button& agree =
-        widgets::CreateButton(root, "Btn_Agree", "Accept", engine::ui::style::kGreen, {600.0f, 140.0f});
+        widgets::CreateButton(root, "Btn_Agree", Say(TextRole::Accept), engine::ui::style::kGreen, {600.0f, 140.0f});
     Place(agree, {0.0f, -500.0f});
     agree.onClick.AddListener([this] { Btn_Agree(); });
     engine::ui::Button& no =
-        widgets::CreateButton(root, "BtnNoThanks", "No Thanks", engine::ui::style::kTrack, kSmallButton);
+        widgets::CreateButton(root, "BtnNoThanks", Say(TextRole::NoThanks), engine::ui::style::kTrack, kSmallButton);
     SmallLabel(no);
     Place(no, {-230.0f, -670.0f});
     no.onClick.AddListener([this] { BtnNoThanks(); });
     engine::ui::Button& policy =
-        widgets::CreateButton(root, "Btn_Ruler2", "Privacy Policy", engine::ui::style::kBlue, kSmallButton);
+        widgets::CreateButton(root, "Btn_Ruler2", Say(TextRole::PrivacyPolicy), engine::ui::style::kBlue, kSmallButton);
     SmallLabel(policy);
     Place(policy, {230.0f, -670.0f});
     policy.onClick.AddListener([this] { Btn_Ruler2(); });
@@ -168,8 +137,8 @@ void CDPR_CCPA::BuildPanels() {
     return Built{&root, content, &age, &agree};
   };
 
-  const Built gdpr = build("GDPR", "Your privacy", kGdprText);
-  const Built ccpa = build("CCPA", "Your privacy choices", kCcpaText);
+  const Built gdpr = build("GDPR", Say(TextRole::YourPrivacy), GdprText());
+  const Built ccpa = build("CCPA", Say(TextRole::YourPrivacyChoices), CcpaText());
   GDPR = gdpr.root;
   CCPA = ccpa.root;
   transContentGDPR = gdpr.content;

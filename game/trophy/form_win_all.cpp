@@ -15,6 +15,7 @@
 #include "game/core/enums.h"
 #include "game/core/game_manager.h"
 #include "game/core/game_options.h"
+#include "game/core/screen_text.h"
 #include "game/core/skins_parts.h"
 #include "game/match/effects.h"
 #include "game/services/firebase_manager.h"
@@ -93,6 +94,9 @@ WinAllContent LoadWinAllContent(const std::string& path) {
   c.listIDSkinHand = ReadIds(*root, "listIDSkinHand", path);
   if (auto it = root->find("continueLabel"); it != root->end() && it->is_string()) {
     c.continueLabel = it->get<std::string>();
+  }
+  if (auto it = root->find("continueLabel_zh"); it != root->end() && it->is_string()) {
+    c.continueLabel_zh = it->get<std::string>();
   }
   if (auto it = root->find("timeWaitToAction"); it != root->end()) {
     if (it->is_number() && it->get<double>() >= 0.0) {
@@ -245,7 +249,7 @@ void Form_WinAll::Btn_OpenGift(int idGift) {
         GameSave* s = LoadedSave();
         if (form == nullptr || b == nullptr || s == nullptr || b->isOpened()) return;
         form->amountOpenGift = k + 1;
-        if (k >= 2 && form->text_BtnLoseIt) form->text_BtnLoseIt->SetText("Continue");
+        if (k >= 2 && form->text_BtnLoseIt) form->text_BtnLoseIt->SetText(Say(TextRole::Continue));
         form->OpenBox(*b);
         const bool handSkin = k == 1 && form->idSkinHand >= 0 &&
                               form->idSkinHand < static_cast<int>(s->listSkins_Hand.size()) &&
@@ -272,7 +276,7 @@ void Form_WinAll::OpenBox(Card_GiftWinAll& box) {
   if (box.img_IconSkinHand) box.img_IconSkinHand->object().SetActive(false);
   if (box.img_IconSkinFull) box.img_IconSkinFull->object().SetActive(false);
   if (amountOpenGift == 1) {
-    if (txt_Hint) txt_Hint->SetText("More gifts inside!");
+    if (txt_Hint) txt_Hint->SetText(Say(TextRole::MoreGiftsInside));
     for (const auto& h : listGift) {
       Card_GiftWinAll* other = h.get();
       if (other == nullptr) continue;

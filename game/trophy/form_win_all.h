@@ -41,6 +41,8 @@ struct WinAllContent {
   std::vector<int> listIDSkinFull;
   std::vector<int> listIDSkinHand;
   std::string continueLabel = "No, thanks";
+  // The same in Chinese; without it a Chinese screen shows the table's words.
+  std::string continueLabel_zh;
   float timeWaitToAction = 1.2f;
 };
 WinAllContent LoadWinAllContent(const std::string& path);

@@ -15,6 +15,7 @@
 #include "game/audio/sound_object.h"
 #include "game/core/catalog.h"
 #include "game/core/game_options.h"
+#include "game/core/screen_text.h"
 #include "game/match/effects.h"
 #include "game/match/match_scene.h"
 #include "game/match/match_systems.h"
@@ -292,17 +293,18 @@ Card_GiftWinAll& BuildGift(Object& parent, Form_WinAll& form, int id, glm::vec2 
   Object& buttons = widgets::CreateRect(o, "Buttons", {240, 100}).object();
   card.obj_Close = &buttons;
   Form_WinAll* f = &form;
-  ui::Button& open =
-      At(widgets::CreateButton(buttons, "BtnOpen", "OPEN", look::kGreen, {230, 104}), at + glm::vec2(0, -205), at);
+  ui::Button& open = At(widgets::CreateButton(buttons, "BtnOpen", Say(TextRole::Open), look::kGreen, {230, 104}),
+                        at + glm::vec2(0, -205), at);
   open.onClick.AddListener([f, id] { f->Btn_OpenGift(id); });
   card.obj_BtnOpen = &open.object();
   card.btnOpen = &open;
-  ui::Button& more =
-      At(widgets::CreateButton(buttons, "BtnOpenMore", "OPEN", look::kOrange, {230, 104}), at + glm::vec2(0, -205), at);
+  ui::Button& more = At(widgets::CreateButton(buttons, "BtnOpenMore", Say(TextRole::Open), look::kOrange, {230, 104}),
+                        at + glm::vec2(0, -205), at);
   more.onClick.AddListener([f, id] { f->Btn_OpenGift(id); });
   ui::Image& badge =
       Picture(more.object(), "Ad", look::kWhite, {64, 40}, 12, at + glm::vec2(95, -160), at + glm::vec2(0, -205));
-  Label(badge.object(), "Text", "AD", 30, at + glm::vec2(95, -160), at + glm::vec2(95, -160), look::kOrange);
+  Label(badge.object(), "Text", Say(TextRole::Ad), 30, at + glm::vec2(95, -160), at + glm::vec2(95, -160),
+        look::kOrange);
   more.object().SetActive(false);
   card.obj_BtnOpenMore = &more.object();
   card.btnOpenMore = &more;
@@ -323,7 +325,7 @@ void BuildOfferX3(Object& formObj, Form_WinAll& form) {
   const glm::vec2 at{540, 1000};
   ui::Image& panel = Picture(o, "Panel", look::kPanel, {900, 900}, look::kPanelRadius, at, kMid);
   panel.raycastTarget = true;
-  Label(panel.object(), "Title", "TRIPLE IT!", 88, {540, 1340}, at, look::kInk);
+  Label(panel.object(), "Title", Say(TextRole::TripleIt), 88, {540, 1340}, at, look::kInk);
   Picture(panel.object(), "Shine", {1.0f, 0.9f, 0.5f, 0.6f}, {360, 360}, 180, {540, 1070}, at);
   const render::TexturePtr coin = CoinPicture();
   for (const int i : {0, 2, 1}) {
@@ -340,12 +342,12 @@ void BuildOfferX3(Object& formObj, Form_WinAll& form) {
   ui::Text* label = claim.object().FindChild("Label")->GetComponent<ui::Text>();
   form.text_BtnClaimX3 = label;
   ui::Image& badge = Picture(claim.object(), "Ad", look::kWhite, {80, 48}, 14, {800, 820}, {540, 760});
-  Label(badge.object(), "Text", "AD", 34, {800, 820}, {800, 820}, look::kOrange);
+  Label(badge.object(), "Text", Say(TextRole::Ad), 34, {800, 820}, {800, 820}, look::kOrange);
   form.obj_BtnClaimX3 = &claim.object();
   form.btn_ClaimX3 = &claim;
   // The quiet way out is plain text, not a button that competes with the offer.
-  ui::Text& noText = layout::Label(panel.object(), "BtnLoseIt_ExtraMoney", "No, thanks", look::kBodySize, {540, 610},
-                                   at, {0.45f, 0.47f, 0.52f, 1.0f}, 420);
+  ui::Text& noText = layout::Label(panel.object(), "BtnLoseIt_ExtraMoney", Say(TextRole::NoThanksComma),
+                                   look::kBodySize, {540, 610}, at, {0.45f, 0.47f, 0.52f, 1.0f}, 420);
   noText.raycastTarget = true;
   ui::Button& no = noText.object().AddComponent<ui::Button>();
   no.targetGraphic = &noText;
@@ -412,12 +414,12 @@ void BuildSceneNangCup(World& w) {
 
   ui::Image& banner = Picture(formObj, "Banner", look::kOrange, {820, 170}, look::kPanelRadius, {540, 1640}, kMid);
   banner.bottomEdge = 16;
-  Label(banner.object(), "Title", "CHAMPION!", 104, {540, 1650}, {540, 1640});
-  form.txt_Hint = &Label(formObj, "Subtitle", "Open your gift", 52, {540, 845}, kMid);
+  Label(banner.object(), "Title", Say(TextRole::Champion), 104, {540, 1650}, {540, 1640});
+  form.txt_Hint = &Label(formObj, "Subtitle", Say(TextRole::OpenYourGift), 52, {540, 845}, kMid);
 
   ui::Image& best = Picture(formObj, "BestPrice", look::kPanel, {190, 230}, 30, {920, 1380}, kMid);
   best.bottomEdge = 10;
-  Label(best.object(), "Text", "BEST", 36, {920, 1460}, {920, 1380}, look::kInk);
+  Label(best.object(), "Text", Say(TextRole::Best), 36, {920, 1460}, {920, 1380}, look::kInk);
   ui::Image& bestIcon = Picture(best.object(), "Icon", glm::vec4(1.0f), {150, 150}, 20, {920, 1360}, {920, 1380});
   form.img_BestPrice = &bestIcon;
 
@@ -425,13 +427,19 @@ void BuildSceneNangCup(World& w) {
   for (int i = 0; i < 3; ++i) form.listGift.emplace_back(&BuildGift(formObj, form, i, spots[i]));
 
   Form_WinAll* f = &form;
-  ui::Button& next =
-      At(widgets::CreateButton(formObj, "BtnLoseIt", content.continueLabel, look::kGreen, {460, 130}), {620, 260});
+  ui::Button& next = At(widgets::CreateButton(formObj, "BtnLoseIt",
+                                              InLanguage(content.continueLabel,
+                                                         content.continueLabel_zh.empty()
+                                                             ? Say(TextRole::NoThanksComma, Language::SimplifiedChinese)
+                                                             : content.continueLabel_zh),
+                                              look::kGreen, {460, 130}),
+                        {620, 260});
   next.onClick.AddListener([f] { f->BtnLoseIt(); });
   form.obj_BtnLoseIt = &next.object();
   form.text_BtnLoseIt = next.object().FindChild("Label")->GetComponent<ui::Text>();
   form.btn_LoseIt = &next;
-  ui::Button& home = At(widgets::CreateButton(formObj, "BtnHome", "HOME", look::kBlue, {260, 130}), {220, 260});
+  ui::Button& home =
+      At(widgets::CreateButton(formObj, "BtnHome", Say(TextRole::Home), look::kBlue, {260, 130}), {220, 260});
   home.onClick.AddListener([f] { f->Btn_home(); });
   form.obj_BtnHome = &home.object();
   form.btn_Home = &home;

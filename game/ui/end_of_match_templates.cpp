@@ -13,6 +13,7 @@
 #include "game/audio/sound_bank.h"
 #include "game/audio/sound_object.h"
 #include "game/core/game_manager.h"
+#include "game/core/screen_text.h"
 #include "game/match/effects.h"
 #include "game/ui/layout.h"
 #include "game/ui/level_progress_bar.h"
@@ -83,7 +84,7 @@ void PlayMark(ui::Button& b, float width) {
 }
 
 // A title ribbon across the top of a panel.
-void Ribbon(Object& panel, const char* text, glm::vec4 color, glm::vec2 at) {
+void Ribbon(Object& panel, const std::string& text, glm::vec4 color, glm::vec2 at) {
   ui::Image& ribbon = At(widgets::CreateImage(panel, "Ribbon", color, {760, 150}, 40), at);
   ribbon.bottomEdge = 14.0f;
   ribbon.raycastTarget = false;
@@ -152,14 +153,14 @@ void BuildWinChoices(Object& win, Popup_EndGame& p) {
   p.obj_BtnMultiMoney = &multi.object();
   p.btn_MultiReward = &multi;
   p.txt_MultiMoney = multi.object().FindChild("Label")->GetComponent<ui::Text>();
-  ui::Button& enough = TextBtn(case1, "Btn100IsEnough", "100 is enough", {540, 450});
+  ui::Button& enough = TextBtn(case1, "Btn100IsEnough", Say(TextRole::HundredIsEnough), {540, 450});
   enough.onClick.AddListener([self] { self->Btn_Next(); });
   p.obj_Btn100IsEnough = &enough.object();
   p.btn_100IsEnough = &enough;
 
   Object& case2 = Group(win, "Case2_OfferSkin", kMid).object();
   p.obj_Case2_OfferSkin = &case2;
-  ui::Button& claim = Btn(case2, "BtnClaimAll", "CLAIM ALL", look::kOrange, {700, 160}, {540, 620});
+  ui::Button& claim = Btn(case2, "BtnClaimAll", Say(TextRole::ClaimAll), look::kOrange, {700, 160}, {540, 620});
   PlayMark(claim, 700);
   // The words between the play mark and the tripled gold, so the coin never covers a letter.
   if (Object* words = claim.object().FindChild("Label")) {
@@ -173,7 +174,7 @@ void BuildWinChoices(Object& win, Popup_EndGame& p) {
       At(widgets::CreateImage(claim.object(), "Coin", look::kYellow, {44, 44}, 22), {748, 626}, {540, 620});
   claimCoin.raycastTarget = false;
   p.txt_MultiMoneyClaimAll = &Label(claim.object(), "TxtAmount", "300", 44, {822, 626}, {540, 620}, look::kWhite, 100);
-  ui::Button& enoughSkin = TextBtn(case2, "Btn100IsEnough_skin", "No thanks", {540, 450});
+  ui::Button& enoughSkin = TextBtn(case2, "Btn100IsEnough_skin", Say(TextRole::NoThanks), {540, 450});
   enoughSkin.onClick.AddListener([self] { self->Btn_Next(); });
   p.obj_Btn100IsEnough_skin = &enoughSkin.object();
   p.btn_100IsEnough_skin = &enoughSkin;
@@ -183,7 +184,7 @@ void BuildWinPanel(Object& panel, Popup_EndGame& p) {
   Popup_EndGame* self = &p;
   Object& win = Group(panel, "WinPanel", kMid).object();
   p.WinPanel = &win;
-  Ribbon(win, "VICTORY!", look::kOrange, {540, 1600});
+  Ribbon(win, Say(TextRole::Victory), look::kOrange, {540, 1600});
   BuildSkinProgress(win, p);
   // The plain reward of the win, always paid unless an advertisement triples it.
   // The coin stands left of the amount, clear of its plus sign.
@@ -194,7 +195,7 @@ void BuildWinPanel(Object& panel, Popup_EndGame& p) {
   BuildWinChoices(win, p);
   // The coins of the plain reward leave from the decline button; the panel's home button
   // takes the same reward home.
-  ui::Button& winHome = Btn(win, "BtnHome", "HOME", look::kBlue, {240, 110}, kHomeAt);
+  ui::Button& winHome = Btn(win, "BtnHome", Say(TextRole::Home), look::kBlue, {240, 110}, kHomeAt);
   winHome.onClick.AddListener([self] { self->Btn_Home(); });
   p.btn_Home = &winHome;
   p.btn_Next = p.btn_100IsEnough;
@@ -206,24 +207,24 @@ void BuildLosePanel(Object& panel, Popup_EndGame& p) {
   Popup_EndGame* self = &p;
   Object& lose = Group(panel, "LosePanel", kMid).object();
   p.LosePanel = &lose;
-  Ribbon(lose, "YOU LOST", look::kRed, {540, 1600});
-  Label(lose, "TxtLost", "The ladder starts over", 44, {540, 1200});
-  ui::Button& replay = Btn(lose, "BtnReplay", "      REPLAY", look::kOrange, {600, 150}, {540, 1000});
+  Ribbon(lose, Say(TextRole::YouLost), look::kRed, {540, 1600});
+  Label(lose, "TxtLost", Say(TextRole::LadderStartsOver), 44, {540, 1200});
+  ui::Button& replay = Btn(lose, "BtnReplay", "      " + Say(TextRole::Replay), look::kOrange, {600, 150}, {540, 1000});
   PlayMark(replay, 600);
   replay.onClick.AddListener([self] { self->Btn_Replay(); });
   p.btn_Replay = &replay;
-  ui::Button& skip = Btn(lose, "BtnSkip", "      SKIP", look::kOrange, {600, 150}, {540, 820});
+  ui::Button& skip = Btn(lose, "BtnSkip", "      " + Say(TextRole::Skip), look::kOrange, {600, 150}, {540, 820});
   PlayMark(skip, 600);
   skip.onClick.AddListener([self] { self->Btn_Skip(); });
   p.btn_Skip = &skip;
-  ui::Button& again = Btn(lose, "BtnStartOver", "START OVER", look::kGreen, {600, 150}, {540, 620});
+  ui::Button& again = Btn(lose, "BtnStartOver", Say(TextRole::StartOver), look::kGreen, {600, 150}, {540, 620});
   again.onClick.AddListener([self] { self->Btn_StartOver(); });
   p.btn_StartOver = &again;
-  ui::Button& homeMid = TextBtn(lose, "Fail_BtnHomeOnMid", "Home", {540, 450});
+  ui::Button& homeMid = TextBtn(lose, "Fail_BtnHomeOnMid", Say(TextRole::HomeLink), {540, 450});
   homeMid.onClick.AddListener([self] { self->Btn_Home(); });
   p.obj_Fail_BtnHomeOnMid = &homeMid.object();
   p.btn_FailHomeMid = &homeMid;
-  ui::Button& homeTop = Btn(lose, "Fail_BtnHomeOnTop", "HOME", look::kBlue, {240, 110}, kHomeAt);
+  ui::Button& homeTop = Btn(lose, "Fail_BtnHomeOnTop", Say(TextRole::Home), look::kBlue, {240, 110}, kHomeAt);
   homeTop.onClick.AddListener([self] { self->Btn_Home(); });
   p.obj_Fail_BtnHomeOnTop = &homeTop.object();
   p.btn_FailHomeTop = &homeTop;
@@ -284,13 +285,14 @@ engine::core::Template PopupReviveTemplate() {
     p.canvasGroup = &group;
     Object& panel = *group.object().FindChild("Panel");
     Popup_Revive* self = &p;
-    Ribbon(panel, "REVIVE?", look::kBlue, {540, 1450});
+    Ribbon(panel, Say(TextRole::Revive), look::kBlue, {540, 1450});
     ui::Image& ring = At(widgets::CreateImage(panel, "Countdown", look::kOrange, {300, 300}, 150), {540, 1150});
     ring.bottomEdge = 14.0f;
     ring.raycastTarget = false;
     p.txt_Time = &Label(ring.object(), "TxtTime", "3", 180, {540, 1160}, {540, 1150}, look::kWhite, 300);
 
-    ui::Button& ad = Btn(panel, "BtnReviveByAds", "      FREE", look::kOrange, {600, 160}, {540, 860});
+    ui::Button& ad =
+        Btn(panel, "BtnReviveByAds", "      " + Say(TextRole::Free), look::kOrange, {600, 160}, {540, 860});
     PlayMark(ad, 600);
     ad.onClick.AddListener([self] { self->Btn_ReviveByAds(); });
     p.btn_ReviveByAds = &ad;
@@ -314,7 +316,7 @@ engine::core::Template PopupReviveTemplate() {
     }
     goldOff.object().SetActive(false);
 
-    ui::Button& lose = TextBtn(panel, "BtnLoseIt", "No thanks", {540, 500});
+    ui::Button& lose = TextBtn(panel, "BtnLoseIt", Say(TextRole::NoThanks), {540, 500});
     lose.onClick.AddListener([self] { self->Btn_LoseIt(); });
     p.btn_LoseIt = &lose;
 

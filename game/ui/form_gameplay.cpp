@@ -24,6 +24,7 @@
 #include "game/core/game_save.h"
 #include "game/core/minigame_rules.h"
 #include "game/core/progression.h"
+#include "game/core/screen_text.h"
 #include "game/core/shown.h"
 #include "game/match/indicator.h"
 #include "game/match/map_templates.h"
@@ -110,8 +111,8 @@ void Form_Gameplay::Show() {
   const auto& catalog = gm->catalog.arrayDatasMinigame;
   const auto idx = static_cast<std::size_t>(minigameCur);
   const Data_Minigame* data = idx < catalog.size() ? &catalog[idx] : nullptr;
-  if (txt_Title) txt_Title->SetText(data != nullptr ? data->txt_Title : "");
-  if (txt_Des) txt_Des->SetText(data != nullptr ? data->txt_Tutorial : "");
+  if (txt_Title) txt_Title->SetText(data != nullptr ? data->title() : "");
+  if (txt_Des) txt_Des->SetText(data != nullptr ? data->tutorial() : "");
   if (auto* group = object().GetComponent<ui::CanvasGroup>()) group->SetAlpha(gm->isHideUIGameplay ? 0.0f : 1.0f);
   if (save.levelEnded >= LevelPopupTurnOnInternet() && !HasConnection() && sm != nullptr) {
     sm->ShowPopupTurnOnInternet();
@@ -369,13 +370,13 @@ Form_Gameplay& BuildFormGameplay(engine::core::World& w, SceneManager& sm, Minig
   form.txt_Des = &des;
   form.obj_Des = &desGroup;
 
-  ui::Text& timeUp = Label(formObj, "obj_TimeUp", "TIME UP!", 110, {540, 1100});
+  ui::Text& timeUp = Label(formObj, "obj_TimeUp", Say(TextRole::TimeUp), 110, {540, 1100});
   timeUp.object().SetActive(false);
   form.obj_TimeUp = &timeUp.object();
 
   // The start area: the lower screen, pressed (not clicked) so the same touch goes on steering.
   ui::Button& start =
-      ui::widgets::CreateButton(formObj, "obj_BtnStartGame", "HOLD TO RUN", {1, 1, 1, 0.0f}, {1080, 1100});
+      ui::widgets::CreateButton(formObj, "obj_BtnStartGame", Say(TextRole::HoldToRun), {1, 1, 1, 0.0f}, {1080, 1100});
   At(start, {540, 600});
   start.onPress.AddListener([&form] { form.Btn_StartGame(); });
   form.obj_BtnStartGame = &start.object();
@@ -388,7 +389,8 @@ Form_Gameplay& BuildFormGameplay(engine::core::World& w, SceneManager& sm, Minig
   form.btn_Settings = &settings;
 
   ui::Button& booster =
-      At(ui::widgets::CreateButton(formObj, "tran_BtnBooster", "BOOST", look::kOrange, {260, 120}), {840, 1210});
+      At(ui::widgets::CreateButton(formObj, "tran_BtnBooster", Say(TextRole::Boost), look::kOrange, {260, 120}),
+         {840, 1210});
   booster.onClick.AddListener([&form] { form.Btn_Booster(); });
   form.tran_BtnBooster = &booster.object();
   form.btn_Booster = &booster;

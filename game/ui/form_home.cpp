@@ -183,7 +183,7 @@ void Form_Home::ShowReplayOrLogo(const GameManager* gm, const GameSave* save) {
       img->thumbnail = replay->imgThumbnail;
       img->minigame = replay->minigame;
     }
-    if (engine::ui::Text* t = txt_NameMinigameCur.get()) t->SetText(replay->nameDisplay);
+    if (engine::ui::Text* t = txt_NameMinigameCur.get()) t->SetText(replay->name());
   }
 }
 
@@ -487,7 +487,7 @@ Routine Form_Home::I_CountdownNoAds() {
     const int left = NoAdsSecondsLeft(*save, LocalNow(world()));
     if (left < 0) {
       if (engine::ui::Button* b = btn_NoAds.get()) b->SetInteractable(true);
-      if (engine::ui::Text* t = txt_NoAds.get()) t->SetText("No Ads");
+      if (engine::ui::Text* t = txt_NoAds.get()) t->SetText(Say(TextRole::NoAds));
       co_return;
     }
     if (engine::ui::Button* b = btn_NoAds.get()) b->SetInteractable(false);

@@ -159,7 +159,7 @@ engine::core::Template CardSkinTemplate() {
     ui::Image& vip = widgets::CreateImage(root, "VIP", look::kYellow, {84, 44}, 14);
     vip.raycastTarget = false;
     vip.object().GetComponent<ui::RectTransform>()->SetAnchoredPosition({-50, 84});
-    ui::Text& vipText = widgets::CreateText(vip.object(), "Text", "VIP", 30, look::kInk, {84, 44});
+    ui::Text& vipText = widgets::CreateText(vip.object(), "Text", Say(TextRole::Vip), 30, look::kInk, {84, 44});
     vipText.raycastTarget = false;
     card.obj_VIP = &vip.object();
   };
@@ -176,7 +176,7 @@ engine::core::Template PopupSkinTemplate() {
     p.canvasGroup = &group;
     p.card_SkinBase = CardSkinTemplate();
     Object& layer = group.object();
-    Label(layer, "Title", "SKINS", 88, {540, 1660});
+    Label(layer, "Title", Say(TextRole::Skins), 88, {540, 1660});
     Popup_Skin* pp = &p;
     ui::Button& close =
         ButtonAt(layer, "BtnClose", "✕", look::kRed, {130, 130}, {980, 1560}, kMid, [pp] { pp->Btn_Close(); });
@@ -188,18 +188,19 @@ engine::core::Template PopupSkinTemplate() {
     Object& pn = panel.object();
     const glm::vec2 pAt{540, 440};
     const char* names[4] = {"HAIR", "HAND", "BODY", "OUTFIT"};
+    const TextRole tabWords[4] = {TextRole::TabHair, TextRole::TabHand, TextRole::TabBody, TextRole::TabOutfit};
     for (int k = 0; k < 4; ++k) {
       Popup_Skin::TabParts& tab = p.tabs[static_cast<std::size_t>(k)];
       const glm::vec2 at{150.0f + 260.0f * k, 840.0f};
       ui::Image& off =
           At(widgets::CreateImage(pn, std::string("TabOff_") + names[k], look::kTrack, {240, 110}, 30), at, pAt);
       off.bottomEdge = 10;
-      Label(off.object(), "Text", names[k], 46, at, at, look::kInk, 240);
+      Label(off.object(), "Text", Say(tabWords[k]), 46, at, at, look::kInk, 240);
       ui::Image& on =
           At(widgets::CreateImage(pn, std::string("TabOn_") + names[k], look::kBlue, {240, 110}, 30), at, pAt);
       on.bottomEdge = 10;
       on.raycastTarget = false;
-      Label(on.object(), "Text", names[k], 46, at, at);
+      Label(on.object(), "Text", Say(tabWords[k]), 46, at, at);
       ui::Button& b = off.object().AddComponent<ui::Button>();
       b.targetGraphic = &off;
       b.onClick.AddListener([pp, k] { pp->Btn_ChangeTab(k); });
@@ -224,8 +225,8 @@ engine::core::Template PopupSkinTemplate() {
     coin.raycastTarget = false;
     p.txt_Cost = &Label(buy.object(), "Cost", "0", 58, {330, 388}, {300, 380}, look::kWhite, 300);
     p.btn_Buy = &buy;
-    ui::Button& trial = ButtonAt(lockPanel.object(), "BtnVideoAds", "   TRY", look::kOrange, {440, 150}, {780, 380},
-                                 lAt, [pp] { pp->Btn_VideoAds(); });
+    ui::Button& trial = ButtonAt(lockPanel.object(), "BtnVideoAds", "   " + Say(TextRole::Try), look::kOrange,
+                                 {440, 150}, {780, 380}, lAt, [pp] { pp->Btn_VideoAds(); });
     AdMark(trial, {440, 150});
     p.btn_VideoAds = &trial;
     p.obj_BtnSkinLock = &lockPanel.object();
@@ -239,7 +240,7 @@ engine::core::Template PopupSkinTemplate() {
     p.obj_BtnSkinUnlock = &unlockPanel.object();
     ui::Image& oneTime = At(widgets::CreateImage(pn, "OneTime", look::kYellow, {420, 70}, 35), {540, 510}, pAt);
     oneTime.raycastTarget = false;
-    Label(oneTime.object(), "Text", "ONE MATCH ONLY", 38, {540, 510}, {540, 510}, look::kInk, 420);
+    Label(oneTime.object(), "Text", Say(TextRole::OneMatchOnly), 38, {540, 510}, {540, 510}, look::kInk, 420);
     p.obj_OneTime = &oneTime.object();
     lockPanel.object().SetActive(false);
     unlockPanel.object().SetActive(false);
@@ -261,8 +262,8 @@ engine::core::Template PopupEarningTemplate() {
     Popup_Earning& p = root.AddComponent<Popup_Earning>();
     p.canvasGroup = f.group;
     Object& pn = *f.panel;
-    Label(pn, "Title", "WELCOME BACK!", 76, {540, 1340}, kMid, look::kInk);
-    Label(pn, "Body", "Your gold while you were away", 40, {540, 1240}, kMid, look::kInk);
+    Label(pn, "Title", Say(TextRole::WelcomeBack), 76, {540, 1340}, kMid, look::kInk);
+    Label(pn, "Body", Say(TextRole::GoldWhileAway), 40, {540, 1240}, kMid, look::kInk);
     ui::Image& pile = At(widgets::CreateImage(pn, "Coins", look::kYellow, {220, 220}, 110), {540, 1020});
     pile.bottomEdge = 16;
     pile.raycastTarget = false;
@@ -309,20 +310,20 @@ engine::core::Template PopupOfferFreeSkinTemplate() {
     ui::Image& ribbon = At(widgets::CreateImage(pn, "Ribbon", look::kOrange, {860, 150}, 40), {540, 1680}, c);
     ribbon.bottomEdge = 14;
     ribbon.raycastTarget = false;
-    Label(ribbon.object(), "Title", "FREE SKIN!", 84, {540, 1690}, {540, 1680});
+    Label(ribbon.object(), "Title", Say(TextRole::FreeSkin), 84, {540, 1690}, {540, 1680});
     ui::Image& stage = At(widgets::CreateImage(pn, "Stage", kSky, {800, 800}, 48), {540, 1200}, c);
     stage.raycastTarget = false;
     ui::RectTransform& window = widgets::CreateRect(stage.object(), "Dancer");
     window.Stretch();
     p.stage = &window.object().AddComponent<ui::ModelView>();
-    Label(pn, "Body", "Dance in a new look", 44, {540, 730}, c, look::kInk);
+    Label(pn, "Body", Say(TextRole::DanceInANewLook), 44, {540, 730}, c, look::kInk);
     Popup_OfferFreeSkin* pp = &p;
-    ui::Button& get =
-        ButtonAt(pn, "BtnGetIt", "   GET IT", look::kOrange, {560, 150}, {540, 570}, c, [pp] { pp->BtnBtnGetit(); });
+    ui::Button& get = ButtonAt(pn, "BtnGetIt", "   " + Say(TextRole::GetIt), look::kOrange, {560, 150}, {540, 570}, c,
+                               [pp] { pp->BtnBtnGetit(); });
     AdMark(get, {560, 150});
     p.btn_GetIt = &get;
-    p.btn_NoThanks =
-        &TextButton(pn, "NoThanks", "No thanks", 42, {540, 420}, c, look::kInk, 400, [pp] { pp->OnBtnNoThanks(); });
+    p.btn_NoThanks = &TextButton(pn, "NoThanks", Say(TextRole::NoThanks), 42, {540, 420}, c, look::kInk, 400,
+                                 [pp] { pp->OnBtnNoThanks(); });
     root.SetActive(false);
   };
   return t;
@@ -341,11 +342,11 @@ engine::core::Template PopupSettingsTemplate() {
     Object& pn = *f.panel;
     p.panelRect = pn.GetComponent<ui::RectTransform>();
     Popup_Settings* pp = &p;
-    Label(pn, "Title", "SETTINGS", 80, {540, 1400}, c, look::kInk, 640);
+    Label(pn, "Title", Say(TextRole::Settings), 80, {540, 1400}, c, look::kInk, 640);
     ui::Button& close = ButtonAt(pn, "BtnClose", "✕", look::kRed, {110, 110}, {920, 1430}, c, [pp] { pp->BtnClose(); });
     p.btn_Close = &close;
     // The label sits clear above its track, so the knob at either end never covers it.
-    auto slider = [&](const char* name, const char* text, float y) -> ui::Slider& {
+    auto slider = [&](const char* name, const std::string& text, float y) -> ui::Slider& {
       Label(pn, (std::string(name) + "Text").c_str(), text, 46, {380, y + 90}, c, look::kInk, 400).hAlign =
           ui::HAlign::Left;
       ui::Slider& s = At(widgets::CreateSlider(pn, name, {720, 56}), {540, y}, c);
@@ -353,27 +354,31 @@ engine::core::Template PopupSettingsTemplate() {
       s.wholeNumbers = true;
       return s;
     };
-    ui::Slider& music = slider("SliderMusic", "Music", 1200);
+    ui::Slider& music = slider("SliderMusic", Say(TextRole::Music), 1200);
     music.onRelease.AddListener([pp](float) { pp->BtnReloadMusic(); });
     p.slider_Music = &music;
-    ui::Slider& sound = slider("SliderSound", "Sound", 990);
+    ui::Slider& sound = slider("SliderSound", Say(TextRole::Sound), 990);
     sound.onRelease.AddListener([pp](float) { pp->BtnReloadSound(); });
     p.slider_Sound = &sound;
-    Label(pn, "VibrateText", "Vibration", 46, {380, 830}, c, look::kInk, 400).hAlign = ui::HAlign::Left;
-    ui::Button& vib =
-        ButtonAt(pn, "BtnVibrate", "ON", look::kGreen, {200, 100}, {800, 830}, c, [pp] { pp->BtnVibration(); });
+    Label(pn, "VibrateText", Say(TextRole::Vibration), 46, {380, 830}, c, look::kInk, 400).hAlign = ui::HAlign::Left;
+    ui::Button& vib = ButtonAt(pn, "BtnVibrate", Say(TextRole::On), look::kGreen, {200, 100}, {800, 830}, c,
+                               [pp] { pp->BtnVibration(); });
     p.btnVibrate = &vib;
     p.img_Vibrate = vib.object().GetComponent<ui::Image>();
     p.txt_Vibrate = LabelOf(vib);
     // The way home: one button outside a match, three variants inside.
     const glm::vec2 home{540, 620};
-    p.obj_Home =
-        &ButtonAt(pn, "BtnHome", "HOME", look::kBlue, {480, 140}, home, c, [pp] { pp->BtnHome(); }).object();
+    p.obj_Home = &ButtonAt(pn, "BtnHome", Say(TextRole::Home), look::kBlue, {480, 140}, home, c, [pp] {
+                    pp->BtnHome();
+                  }).object();
     p.obj_Gameplay_BtnHomeOnMid =
-        &ButtonAt(pn, "BtnHomeOnMid", "HOME", look::kBlue, {480, 140}, home, c, [pp] { pp->BtnHome(); }).object();
+        &ButtonAt(pn, "BtnHomeOnMid", Say(TextRole::Home), look::kBlue, {480, 140}, home, c, [pp] {
+           pp->BtnHome();
+         }).object();
     p.obj_Gameplay_BtnHomeOnTop =
         &ButtonAt(pn, "BtnHomeOnTop", "⌂", look::kBlue, {110, 110}, {160, 1430}, c, [pp] { pp->BtnHome(); }).object();
-    ui::Button& disabled = ButtonAt(pn, "BtnHomeDisable", "HOME", look::kTrack, {480, 140}, home, c, [] {});
+    ui::Button& disabled =
+        ButtonAt(pn, "BtnHomeDisable", Say(TextRole::Home), look::kTrack, {480, 140}, home, c, [] {});
     disabled.SetInteractable(false);
     p.obj_Gameplay_BtnHomeDisable = &disabled.object();
     p.obj_Gameplay_BtnHomeOnMid->SetActive(false);
@@ -385,30 +390,30 @@ engine::core::Template PopupSettingsTemplate() {
                           {540, kSettingsPanelY - kSettingsCheatBelow}, c);
     Object& ch = cheat.object();
     const glm::vec2 cc{540, 560};
-    Label(ch, "Title", "DEVELOPER", 40, {540, 820}, cc, look::kInk);
-    ui::Toggle& hide = At(widgets::CreateToggle(ch, "ToggleHideUI", "Hide UI"), {330, 740}, cc);
+    Label(ch, "Title", Say(TextRole::Developer), 40, {540, 820}, cc, look::kInk);
+    ui::Toggle& hide = At(widgets::CreateToggle(ch, "ToggleHideUI", Say(TextRole::HideUi)), {330, 740}, cc);
     hide.onValueChanged.AddListener([pp](bool) { pp->Btn_HideUI(); });
     p.toggle_HideUI = &hide;
     ui::Toggle& gold = At(widgets::CreateToggle(ch, "ToggleCheatGold", "+99999"), {720, 740}, cc);
     gold.onValueChanged.AddListener([pp](bool) { pp->Btn_CheatGold(); });
     p.toggle_CheatGold = &gold;
-    Label(ch, "MinigameText", "Minigame", 36, {250, 630}, cc, look::kInk, 300);
+    Label(ch, "MinigameText", Say(TextRole::Minigame), 36, {250, 630}, cc, look::kInk, 300);
     ui::Dropdown& minigame = At(widgets::CreateDropdown(ch, "DropdownMinigame", {"0"}, {300, 90}), {250, 560}, cc);
     minigame.onValueChanged.AddListener([pp](int) { pp->Btn_CheatMinigame(); });
     p.dropdown_Minigame = &minigame;
-    auto input = [&](const char* name, const char* text, glm::vec2 at) -> ui::InputField& {
+    auto input = [&](const char* name, const std::string& text, glm::vec2 at) -> ui::InputField& {
       Label(ch, (std::string(name) + "Text").c_str(), text, 36, at + glm::vec2(0, 70), cc, look::kInk, 300);
       ui::InputField& f = At(widgets::CreateInputField(ch, name, "", 4, {220, 90}), at, cc);
       f.contentType = ui::InputField::ContentType::Integer;
       return f;
     };
-    ui::InputField& rank = input("InputRank", "Rank", {560, 560});
+    ui::InputField& rank = input("InputRank", Say(TextRole::Rank), {560, 560});
     rank.onEndEdit.AddListener([pp](const std::string&) { pp->Btn_CheatRank(); });
     p.input_Rank = &rank;
-    ui::InputField& map = input("InputMap", "Map", {820, 560});
+    ui::InputField& map = input("InputMap", Say(TextRole::Map), {820, 560});
     map.onEndEdit.AddListener([pp](const std::string&) { pp->Btn_CheatMap(); });
     p.input_Map = &map;
-    ui::InputField& level = input("InputLevel", "Level", {560, 390});
+    ui::InputField& level = input("InputLevel", Say(TextRole::Level), {560, 390});
     level.onEndEdit.AddListener([pp](const std::string&) { pp->Btn_CheatLevel(); });
     p.input_Level = &level;
     p.obj_Cheat = &ch;
@@ -429,8 +434,8 @@ engine::core::Template PopupRateTemplate() {
     p.store = LoadStoreSettings(AssetsDir() + "/config/store.json");
     Object& pn = *f.panel;
     Popup_Rate* pp = &p;
-    Label(pn, "Title", "ENJOYING IT?", 76, {540, 1240}, kMid, look::kInk);
-    Label(pn, "Body", "Tap a star to rate us", 42, {540, 1140}, kMid, look::kInk);
+    Label(pn, "Title", Say(TextRole::EnjoyingIt), 76, {540, 1240}, kMid, look::kInk);
+    Label(pn, "Body", Say(TextRole::TapAStar), 42, {540, 1140}, kMid, look::kInk);
     p.listStar.resize(5);
     for (int k = 0; k < 5; ++k) {
       const glm::vec2 at{300.0f + 120.0f * k, 990};
@@ -442,13 +447,15 @@ engine::core::Template PopupRateTemplate() {
       star.obj_StarOn = &on.object();
       star.button = &b;
     }
-    ui::Button& sure =
-        ButtonAt(pn, "BtnSureOn", "RATE", look::kGreen, {440, 140}, {540, 780}, kMid, [pp] { pp->BtnOk(); });
+    ui::Button& sure = ButtonAt(pn, "BtnSureOn", Say(TextRole::Rate), look::kGreen, {440, 140}, {540, 780}, kMid,
+                                [pp] { pp->BtnOk(); });
     p.obj_BtnSureOn = &sure.object();
-    ui::Button& sureOff = ButtonAt(pn, "BtnSureOff", "RATE", look::kTrack, {440, 140}, {540, 780}, kMid, [] {});
+    ui::Button& sureOff =
+        ButtonAt(pn, "BtnSureOff", Say(TextRole::Rate), look::kTrack, {440, 140}, {540, 780}, kMid, [] {});
     sureOff.SetInteractable(false);
     p.obj_BtnSureOff = &sureOff.object();
-    p.btn_Close = &TextButton(pn, "Later", "Later", 42, {540, 640}, kMid, look::kInk, 300, [pp] { pp->BtnClose(); });
+    p.btn_Close =
+        &TextButton(pn, "Later", Say(TextRole::Later), 42, {540, 640}, kMid, look::kInk, 300, [pp] { pp->BtnClose(); });
     root.SetActive(false);
   };
   return t;
@@ -464,15 +471,15 @@ engine::core::Template PopupNoAdsTemplate() {
     p.canvasGroup = f.group;
     Object& pn = *f.panel;
     Popup_NoAds* pp = &p;
-    Label(pn, "Title", "NO ADS", 84, {540, 1240}, kMid, look::kInk);
-    Label(pn, "Body", "Watch one video and play", 42, {540, 1120}, kMid, look::kInk);
-    Label(pn, "Body2", "3 minutes without ads", 42, {540, 1060}, kMid, look::kInk);
-    ui::Button& watch =
-        ButtonAt(pn, "BtnNoAds", "   WATCH", look::kOrange, {520, 150}, {540, 860}, kMid, [pp] { pp->BtnNoAds(); });
+    Label(pn, "Title", Say(TextRole::NoAdsTitle), 84, {540, 1240}, kMid, look::kInk);
+    Label(pn, "Body", Say(TextRole::WatchOneVideo), 42, {540, 1120}, kMid, look::kInk);
+    Label(pn, "Body2", Say(TextRole::MinutesWithoutAds), 42, {540, 1060}, kMid, look::kInk);
+    ui::Button& watch = ButtonAt(pn, "BtnNoAds", "   " + Say(TextRole::Watch), look::kOrange, {520, 150}, {540, 860},
+                                 kMid, [pp] { pp->BtnNoAds(); });
     AdMark(watch, {520, 150});
     p.btn_NoAds = &watch;
-    p.btn_Close =
-        &TextButton(pn, "Later", "No thanks", 42, {540, 700}, kMid, look::kInk, 300, [pp] { pp->BtnClose(); });
+    p.btn_Close = &TextButton(pn, "Later", Say(TextRole::NoThanks), 42, {540, 700}, kMid, look::kInk, 300,
+                              [pp] { pp->BtnClose(); });
     root.SetActive(false);
   };
   return t;
@@ -488,10 +495,11 @@ engine::core::Template PopupTurnOnInternetTemplate() {
     p.canvasGroup = f.group;
     Object& pn = *f.panel;
     Popup_TurnOnInternet* pp = &p;
-    Label(pn, "Title", "NO INTERNET", 80, {540, 1220}, kMid, look::kInk);
-    Label(pn, "Body", "Turn on your connection", 42, {540, 1100}, kMid, look::kInk);
-    Label(pn, "Body2", "to keep playing", 42, {540, 1040}, kMid, look::kInk);
-    p.btn_OK = &ButtonAt(pn, "BtnOK", "OK", look::kGreen, {440, 150}, {540, 800}, kMid, [pp] { pp->BtnOK(); });
+    Label(pn, "Title", Say(TextRole::NoInternet), 80, {540, 1220}, kMid, look::kInk);
+    Label(pn, "Body", Say(TextRole::TurnOnConnection), 42, {540, 1100}, kMid, look::kInk);
+    Label(pn, "Body2", Say(TextRole::ToKeepPlaying), 42, {540, 1040}, kMid, look::kInk);
+    p.btn_OK =
+        &ButtonAt(pn, "BtnOK", Say(TextRole::Ok), look::kGreen, {440, 150}, {540, 800}, kMid, [pp] { pp->BtnOK(); });
     root.SetActive(false);
   };
   return t;
@@ -571,7 +579,7 @@ void BuildHomeTop(Object& a, Form_Home& form) {
   ui::Image& logo = At(widgets::CreateImage(a, "Logo", look::kOrange, {720, 170}, look::kPanelRadius), {540, 1620});
   logo.bottomEdge = 16;
   logo.raycastTarget = false;
-  Label(logo.object(), "Text", "POCKET PARTY", 84, {540, 1630}, {540, 1620});
+  Label(logo.object(), "Text", Say(TextRole::GameName), 84, {540, 1630}, {540, 1620});
   form.obj_Logo = &logo.object();
   ui::Image& replay = At(widgets::CreateImage(a, "MinigameCur", look::kPanel, {640, 200}, 40), {540, 1620});
   replay.bottomEdge = 12;
@@ -581,13 +589,13 @@ void BuildHomeTop(Object& a, Form_Home& form) {
   auto& thumb = thumbRect.object().AddComponent<MinigameThumbnailImage>();
   thumb.raycastTarget = false;
   form.img_MinigameCur = &thumb;
-  Label(replay.object(), "Next", "PLAY AGAIN", 34, {660, 1670}, {540, 1620}, look::kInk, 380);
+  Label(replay.object(), "Next", Say(TextRole::PlayAgain), 34, {660, 1670}, {540, 1620}, look::kInk, 380);
   form.txt_NameMinigameCur = &Label(replay.object(), "Name", "", 46, {660, 1600}, {540, 1620}, look::kInk, 380);
   form.obj_MinigameCur = &replay.object();
   replay.object().SetActive(false);
 
   ui::InputField& name =
-      At(widgets::CreateInputField(a, "NameInput", "Your name", kNameLimit, {560, 100}), {540, 1475});
+      At(widgets::CreateInputField(a, "NameInput", Say(TextRole::YourName), kNameLimit, {560, 100}), {540, 1475});
   name.onEndEdit.AddListener([f](const std::string&) { f->EndEditName(); });
   form.name_InputField = &name;
   ui::RectTransform& barHolder = At(widgets::CreateRect(a, "LevelProgressBar", {960, 120}), {540, 1355});
@@ -632,11 +640,12 @@ void BuildHomeSides(Object& a, Form_Home& form) {
 // Bottom: play, the shop and no-ads, above the banner strip.
 void BuildHomeBottom(Object& a, Form_Home& form) {
   Form_Home* f = &form;
-  form.btn_play = &ButtonAt(a, "BtnPlay", "PLAY", look::kGreen, {600, 180}, {540, 480}, kMid, [f] { f->Btn_Play(); });
-  form.obj_BtnSkin =
-      &ButtonAt(a, "BtnSkin", "SKINS", look::kBlue, {420, 140}, {300, 270}, kMid, [f] { f->Btn_Skin_Outfit(); });
-  ui::Button& noAds =
-      ButtonAt(a, "BtnNoAds", "   No Ads", look::kOrange, {420, 140}, {780, 270}, kMid, [f] { f->Btn_NoAds(); });
+  form.btn_play =
+      &ButtonAt(a, "BtnPlay", Say(TextRole::Play), look::kGreen, {600, 180}, {540, 480}, kMid, [f] { f->Btn_Play(); });
+  form.obj_BtnSkin = &ButtonAt(a, "BtnSkin", Say(TextRole::Skins), look::kBlue, {420, 140}, {300, 270}, kMid,
+                               [f] { f->Btn_Skin_Outfit(); });
+  ui::Button& noAds = ButtonAt(a, "BtnNoAds", "   " + Say(TextRole::NoAds), look::kOrange, {420, 140}, {780, 270}, kMid,
+                               [f] { f->Btn_NoAds(); });
   AdMark(noAds, {420, 140});
   form.btn_NoAds = &noAds;
   form.txt_NoAds = LabelOf(noAds);

@@ -48,7 +48,7 @@ void Popup_SelectMiniGame::ShowEntry(const Data_Minigame& d) {
     img->thumbnail = d.imgThumbnail;
     img->minigame = d.minigame;
   }
-  if (engine::ui::Text* name = txtGameName.get()) name->SetText(d.nameDisplay);
+  if (engine::ui::Text* name = txtGameName.get()) name->SetText(d.name());
 }
 
 engine::time::Routine Popup_SelectMiniGame::I_Active(Data_Minigame next, std::function<void()> OnComplete) {

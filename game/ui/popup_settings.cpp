@@ -12,6 +12,7 @@
 #include "game/core/enums.h"
 #include "game/core/game_manager.h"
 #include "game/core/game_options.h"
+#include "game/core/screen_text.h"
 #include "game/core/shown.h"
 #include "game/services/max_manager.h"
 #include "game/services/plugin_manager.h"
@@ -118,7 +119,7 @@ void Popup_Settings::Show() {
 
 void Popup_Settings::ShowVibrate(bool isOn) {
   if (engine::ui::Image* img = img_Vibrate.get()) img->SetColor(isOn ? on : off);
-  if (engine::ui::Text* t = txt_Vibrate.get()) t->SetText(isOn ? "ON" : "OFF");
+  if (engine::ui::Text* t = txt_Vibrate.get()) t->SetText(Say(isOn ? TextRole::On : TextRole::Off));
 }
 
 void Popup_Settings::BtnReloadMusic() {

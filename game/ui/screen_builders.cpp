@@ -10,6 +10,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/model_char.h"
 #include "game/core/model_char_rig.h"
+#include "game/core/screen_text.h"
 #include "game/ui/form_gameplay_standin.h"
 #include "game/ui/form_loading.h"
 #include "game/ui/layout.h"
@@ -100,12 +101,12 @@ SceneManager& BuildSceneManager(World& w) {
   sm.obj_CupTxt = &Label(cup.object(), "CupText", "0", 48, {225, 1820}, {200, 1820});
 
   ui::Image& waiting = FullScreen(overlay, "WaittingAds", {0, 0, 0, 0.6f});
-  Label(waiting.object(), "Text", "Loading ad...", 56, kMid);
+  Label(waiting.object(), "Text", Say(TextRole::LoadingAd), 56, kMid);
   waiting.object().SetActive(false);
   sm.obj_WaittingAds = &waiting.object();
   ui::Image& offline =
       At(widgets::CreateImage(overlay, "RewardAdsNotAvailable", {0.1f, 0.1f, 0.1f, 0.85f}, {800, 120}, 36), {540, 700});
-  Label(offline.object(), "Text", "Still offline", 44, {540, 700}, {540, 700});
+  Label(offline.object(), "Text", Say(TextRole::StillOffline), 44, {540, 700}, {540, 700});
   offline.object().SetActive(false);
   sm.obj_RewardAdsNotAvailable = &offline.object();
   // Last, so it lies over everything and takes every touch while it is up.
@@ -141,7 +142,7 @@ void BuildFormLoading(World& w, SceneManager& sm, const FormLoadingContent& cont
   ui::Image& logo =
       At(widgets::CreateImage(formObj, "Logo", look::kOrange, {760, 260}, look::kPanelRadius), {540, 1500});
   logo.bottomEdge = 18;
-  Label(logo.object(), "Text", "POCKET PARTY", 96, {540, 1510}, {540, 1500});
+  Label(logo.object(), "Text", Say(TextRole::GameName), 96, {540, 1510}, {540, 1500});
   if (!content.twn_Logo.is_null()) {
     auto& tween = logo.object().AddComponent<ui::TweenAnimation>();
     if (tween.Load(content.twn_Logo, "form_loading.json twn_Logo")) form.twn_Logo = &tween;
@@ -157,7 +158,7 @@ void BuildFormLoading(World& w, SceneManager& sm, const FormLoadingContent& cont
   fill.fillMethod = ui::FillMethod::Horizontal;
   fill.SetFillAmount(0.0f);
   form.img_ProccessLoading = &fill;
-  Label(bar.object(), "LoadingText", "Loading...", 44, {540, 500}, {540, 420}, look::kInk);
+  Label(bar.object(), "LoadingText", Say(TextRole::Loading), 44, {540, 500}, {540, 420}, look::kInk);
 
   const glm::vec2 spots[3] = {{220, 900}, {540, 900}, {860, 900}};
   // Where the camera above sees the middle of each card.
@@ -196,7 +197,7 @@ void BuildFormLoading(World& w, SceneManager& sm, const FormLoadingContent& cont
         At(widgets::CreateImage(*chars[i + 1], i == 0 ? "BtnAds_Char1" : "BtnAds_Char2", look::kOrange, {100, 64}, 20),
            at, spots[i + 1]);
     badge.raycastTarget = false;
-    Label(badge.object(), "Text", "AD", 40, at, at);
+    Label(badge.object(), "Text", Say(TextRole::Ad), 40, at, at);
     (i == 0 ? form.obj_BtnAds_Char1 : form.obj_BtnAds_Char2) = &badge.object();
   }
   form.obj_Char1 = chars[0];
@@ -208,7 +209,7 @@ void BuildFormLoading(World& w, SceneManager& sm, const FormLoadingContent& cont
   // The choice's entrance animates this holder, which stays active while the button inside
   // shows and hides with the characters.
   ui::RectTransform& choice = At(widgets::CreateRect(formObj, "SelectCharacter", {420, 150}), {540, 420});
-  ui::Button& play = widgets::CreateButton(choice.object(), "BtnPlay", "PLAY", look::kGreen, {420, 150});
+  ui::Button& play = widgets::CreateButton(choice.object(), "BtnPlay", Say(TextRole::Play), look::kGreen, {420, 150});
   play.onClick.AddListener([f] { f->Btn_Play(); });
   form.btn_Play = &play;
   if (!content.twn_SelectCharacter.is_null()) {
@@ -221,7 +222,8 @@ void BuildFormLoading(World& w, SceneManager& sm, const FormLoadingContent& cont
   follow.target = chars[0];
   follow.follower = &play.object();
   // The choice says what it asks, over the cards, while they show.
-  ui::Text& title = Label(formObj, "ChooseTitle", "CHOOSE YOUR CHARACTER", 72, {540, 1260}, kMid, look::kWhite, 980);
+  ui::Text& title =
+      Label(formObj, "ChooseTitle", Say(TextRole::ChooseYourCharacter), 72, {540, 1260}, kMid, look::kWhite, 980);
   title.object().SetActive(false);
   auto& followTitle = formObj.AddComponent<FollowActive>();
   followTitle.target = chars[0];
@@ -236,7 +238,7 @@ void BuildFormLoading(World& w, SceneManager& sm, const FormLoadingContent& cont
 
 engine::core::Object& BuildSplash(World& w, SceneManager& sm) {
   ui::Image& splash = FullScreen(*sm.loadingCanvas, "SplashScreen", {1.0f, 0.55f, 0.2f, 1.0f});
-  Label(splash.object(), "Text", "POCKET PARTY", 110, kMid);
+  Label(splash.object(), "Text", Say(TextRole::GameName), 110, kMid);
   return splash.object();
 }
 
@@ -246,7 +248,7 @@ void BuildGameplayStandIn(World& w, SceneManager& sm, Minigame minigame) {
   Form_GameplayStandIn& form = formObj.AddComponent<Form_GameplayStandIn>();
   form.minigameCur = minigame;
   Label(formObj, "Title", std::string(MinigameName(minigame)), 80, {540, 1100});
-  Label(formObj, "Note", "match stand-in", 44, {540, 950}, kMid, look::kInk);
+  Label(formObj, "Note", Say(TextRole::StandIn), 44, {540, 950}, kMid, look::kInk);
   sm.formGameplay = &form;
   sm.formCurrent = &form;
 }
@@ -262,7 +264,7 @@ engine::core::Template PopupSelectMiniGameTemplate() {
     ui::CanvasGroup& group = widgets::CreatePopup(root, "Popup", {900, 1100});
     p.canvasGroup = &group;
     Object& panel = *group.object().FindChild("Panel");
-    Label(panel, "Title", "NEXT GAME", 72, {540, 1440}, kMid, look::kInk);
+    Label(panel, "Title", Say(TextRole::NextGame), 72, {540, 1440}, kMid, look::kInk);
     ui::Image& frame = At(widgets::CreateImage(panel, "Frame", look::kOrange, {700, 520}, 40), {540, 1060});
     p.frame_container = &frame.object();
     ui::RectTransform& img = widgets::CreateRect(frame.object(), "ImgMainGame", {660, 480});

@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/handle.h"
+#include "game/core/screen_text.h"
 #include "game/match/minigame_manager.h"
 
 namespace game {
@@ -50,7 +51,7 @@ class OnTheCuttingBoard_Manager : public Minigame_Manager, public MinigameInstan
 
   void RefreshBotTarget(AIBot& bot) override;
   AutoplayPolicy autoplayPolicy() const override;
-  const char* hintGesture() const override { return "drag to dodge"; }
+  const char* hintGesture() const override { return Say(TextRole::HintDodge).c_str(); }
 
   // Seconds from the set-up to the camera's flight to the start view (the cook's entrance).
   float introCameraSeconds() const { return introCameraDelay(); }

@@ -14,6 +14,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/time/routine.h"
+#include "game/core/screen_text.h"
 #include "game/match/minigame_manager.h"
 
 namespace game {
@@ -66,7 +67,7 @@ class GhostChaser_Manager : public Minigame_Manager, public MinigameInstance<Gho
   void OnCharacterDied(Character& c) override { RemoveCharFromListAlive(c); }
   void RefreshBotTarget(AIBot& bot) override;
   AutoplayPolicy autoplayPolicy() const override;
-  const char* hintGesture() const override { return "drag to run away"; }
+  const char* hintGesture() const override { return Say(TextRole::HintRunAway).c_str(); }
 
   // The bots' target pickers: a random point of the hall; the first boss (in array order) that
   // came within its detection range, if any; a point far from that boss.

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "engine/core/handle.h"
+#include "game/core/screen_text.h"
 #include "game/match/minigame_manager.h"
 
 namespace game {
@@ -45,7 +46,7 @@ class HitAndRun_Manager : public Minigame_Manager, public MinigameInstance<HitAn
   void OnBalloon(Character& c) override;
   bool BotBrain(AIBot& bot) override;
   AutoplayPolicy autoplayPolicy() const override;
-  const char* hintGesture() const override { return "tap to pop a balloon"; }
+  const char* hintGesture() const override { return Say(TextRole::HintPopBalloon).c_str(); }
 
   // Whether the player's finish has asked for the win popup.
   bool winRequested() const { return winRequested_; }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/handle.h"
+#include "game/core/screen_text.h"
 #include "game/match/minigame_manager.h"
 
 namespace game {
@@ -57,7 +58,7 @@ class Slither_Manager : public Minigame_Manager, public MinigameInstance<Slither
   void OnCharacterDied(Character& c) override;
   void RefreshBotTarget(AIBot& bot) override;
   AutoplayPolicy autoplayPolicy() const override;
-  const char* hintGesture() const override { return "drag to steer"; }
+  const char* hintGesture() const override { return Say(TextRole::HintSteer).c_str(); }
 
   // The nearest free pellet becomes the bot's target. With none free the bot keeps a target that
   // is still free, else heads for a point near the middle of the arena.

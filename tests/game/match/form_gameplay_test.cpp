@@ -343,59 +343,64 @@ TEST_F(FormGameplayTest, TheHintNamesEachMinigamesOwnGesture) {
   EXPECT_EQ(hints.size(), 6u) << "every minigame has words of its own";
 }
 
-// The longest title, instruction and hint of the shipped catalogue stay inside their boxes on
-// the gameplay screen, and the booster stands clear of the title.
+// The longest title, instruction and hint of the shipped catalogue, in English and in Chinese,
+// stay inside their boxes on the gameplay screen, and the booster stands clear of the title.
 TEST_F(FormGameplayTest, TheCataloguesLongestTextsStayInsideTheirBoxes) {
   Load(Minigame::PlatformPush, [](game::GameSave& s) { s.levelEnded = 3; }, true);
-  std::string title, tutorial;
-  for (const game::Data_Minigame& d : run.gm->catalog.arrayDatasMinigame) {
-    if (d.txt_Title.size() > title.size()) title = d.txt_Title;
-    if (d.txt_Tutorial.size() > tutorial.size()) tutorial = d.txt_Tutorial;
-  }
-  ASSERT_FALSE(title.empty());
   run.harness.AdvanceGame(1.0);
-  form->txt_Title->SetText(title);
-  form->txt_Des->SetText(tutorial);
-  form->txt_Hint->SetText(tutorial);
-  form->obj_Tutorial->SetActive(true);
-  form->tran_BtnBooster->SetActive(true);
-  auto* uiSystem = engine::ui::UiSystem::Of(run.world());
-  ASSERT_NE(uiSystem, nullptr);
-  const engine::ui::DrawList& list = uiSystem->BuildDrawList();
-
-  engine::render::Fonts fonts;
-  ASSERT_TRUE(fonts.AddDefaults());
-  int checked = 0;
-  engine::render::Rect titleInk;
-  for (const engine::ui::DrawCommand& c : list.commands()) {
-    if (c.kind != engine::ui::DrawCommand::Kind::Text || (c.text != title && c.text != tutorial)) continue;
-    engine::ui::DrawList one;
-    one.Add() = c;
-    engine::render::Canvas canvas(&fonts);
-    engine::ui::Submit(one, canvas);
-    // Each glyph's quad carries the distance field's margin around the ink.
-    const float pad = engine::render::Fonts::kPadding * c.fontSize / engine::render::Fonts::kBaseSize;
-    glm::vec2 lo(1e9f), hi(-1e9f);
-    for (const auto& v : canvas.vertices()) {
-      lo = glm::min(lo, v.position + pad);
-      hi = glm::max(hi, v.position - pad);
+  for (bool chinese : {false, true}) {
+    SCOPED_TRACE(chinese ? "Chinese" : "English");
+    std::string title, tutorial;
+    for (const game::Data_Minigame& d : run.gm->catalog.arrayDatasMinigame) {
+      const std::string& t = chinese ? d.txt_Title_zh : d.txt_Title;
+      const std::string& u = chinese ? d.txt_Tutorial_zh : d.txt_Tutorial;
+      if (t.size() > title.size()) title = t;
+      if (u.size() > tutorial.size()) tutorial = u;
     }
-    const glm::vec2 boxMin = c.origin, boxMax = c.origin + c.edgeX + c.edgeY;
-    EXPECT_GE(lo.x, boxMin.x - 0.5f) << c.text;
-    EXPECT_LE(hi.x, boxMax.x + 0.5f) << c.text;
-    EXPECT_GE(lo.y, boxMin.y - 0.5f) << c.text;
-    EXPECT_LE(hi.y, boxMax.y + 0.5f) << c.text;
-    // Inside the screen too.
-    EXPECT_GE(lo.x, 0.0f);
-    EXPECT_LE(hi.x, uiSystem->screenSize().x);
-    if (c.text == title) titleInk = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
-    ++checked;
+    ASSERT_FALSE(title.empty());
+    form->txt_Title->SetText(title);
+    form->txt_Des->SetText(tutorial);
+    form->txt_Hint->SetText(tutorial);
+    form->obj_Tutorial->SetActive(true);
+    form->tran_BtnBooster->SetActive(true);
+    auto* uiSystem = engine::ui::UiSystem::Of(run.world());
+    ASSERT_NE(uiSystem, nullptr);
+    const engine::ui::DrawList& list = uiSystem->BuildDrawList();
+
+    engine::render::Fonts fonts;
+    ASSERT_TRUE(fonts.AddDefaults());
+    int checked = 0;
+    engine::render::Rect titleInk;
+    for (const engine::ui::DrawCommand& c : list.commands()) {
+      if (c.kind != engine::ui::DrawCommand::Kind::Text || (c.text != title && c.text != tutorial)) continue;
+      engine::ui::DrawList one;
+      one.Add() = c;
+      engine::render::Canvas canvas(&fonts);
+      engine::ui::Submit(one, canvas);
+      // Each glyph's quad carries the distance field's margin around the ink.
+      const float pad = engine::render::Fonts::kPadding * c.fontSize / engine::render::Fonts::kBaseSize;
+      glm::vec2 lo(1e9f), hi(-1e9f);
+      for (const auto& v : canvas.vertices()) {
+        lo = glm::min(lo, v.position + pad);
+        hi = glm::max(hi, v.position - pad);
+      }
+      const glm::vec2 boxMin = c.origin, boxMax = c.origin + c.edgeX + c.edgeY;
+      EXPECT_GE(lo.x, boxMin.x - 0.5f) << c.text;
+      EXPECT_LE(hi.x, boxMax.x + 0.5f) << c.text;
+      EXPECT_GE(lo.y, boxMin.y - 0.5f) << c.text;
+      EXPECT_LE(hi.y, boxMax.y + 0.5f) << c.text;
+      // Inside the screen too.
+      EXPECT_GE(lo.x, 0.0f);
+      EXPECT_LE(hi.x, uiSystem->screenSize().x);
+      if (c.text == title) titleInk = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+      ++checked;
+    }
+    EXPECT_EQ(checked, 3) << "the title, the instruction and the hint";
+    const engine::ui::Rect boost = form->tran_BtnBooster->GetComponent<engine::ui::RectTransform>()->ScreenBounds();
+    const bool overlap = boost.min.x < titleInk.x + titleInk.width && titleInk.x < boost.max.x &&
+                         boost.min.y < titleInk.y + titleInk.height && titleInk.y < boost.max.y;
+    EXPECT_FALSE(overlap) << "the booster covers the title";
   }
-  EXPECT_EQ(checked, 3) << "the title, the instruction and the hint";
-  const engine::ui::Rect boost = form->tran_BtnBooster->GetComponent<engine::ui::RectTransform>()->ScreenBounds();
-  const bool overlap = boost.min.x < titleInk.x + titleInk.width && titleInk.x < boost.max.x &&
-                       boost.min.y < titleInk.y + titleInk.height && titleInk.y < boost.max.y;
-  EXPECT_FALSE(overlap) << "the booster covers the title";
 }
 
 }  // namespace
