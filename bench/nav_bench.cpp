@@ -1,6 +1,7 @@
 // Navigation at match size, through the engine layer and through Recast/Detour directly, each
 // pair in the same run, ending with the ratio of the two:
 //   Build   a 400 x 400 arena with 20 blocks, agents of radius 2 and height 6 (cells of 1);
+//   Spread  the same build as the navigation spreads it over steps, with its dearest step;
 //   Carve   one box obstacle switched on and then off again, tiles rebuilt each time;
 //   Agents  ten agents walking to random points, one 0.02 s step of all of them.
 #include <benchmark/benchmark.h>
@@ -16,6 +17,9 @@
 #include <DetourTileCacheBuilder.h>
 #include <Recast.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -284,6 +288,33 @@ void BM_Build_Bare(benchmark::State& state) {
   state.counters["polygons"] = polys;
 }
 
+double ThreadCpuSeconds() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// The whole build, a step's share at a time; the dearest share (by the thread's CPU time, which
+// preemption leaves alone) is what a frame may pay for it.
+void BM_SpreadBuild_Engine(benchmark::State& state) {
+  const engine::nav::NavGeometry g = Geometry();
+  double worst = 0;
+  int steps = 0;
+  for (auto _ : state) {
+    engine::nav::NavMesh mesh;
+    mesh.BeginBuild(g, Settings());
+    bool ok = true;
+    steps = 0;
+    for (bool done = false; !done; ++steps) {
+      const double t = ThreadCpuSeconds();
+      done = mesh.ContinueBuild(engine::nav::Navigation::kBuildPiecesPerStep, ok);
+      worst = std::max(worst, ThreadCpuSeconds() - t);
+    }
+  }
+  state.counters["steps"] = steps;
+  state.counters["worst_step_us"] = worst * 1e6;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Carve: one 12 x 4 x 12 obstacle on, tiles rebuilt, off, tiles rebuilt
 
@@ -416,6 +447,11 @@ BENCHMARK(BM_Build_Engine)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_Build_Bare)->Name("Build/bare")->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SpreadBuild_Engine)
+    ->Name("SpreadBuild/engine")
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_Carve_Engine)
     ->Name("Carve/engine")
     ->Unit(benchmark::kMicrosecond)
