@@ -173,6 +173,8 @@ float Popup_EndGame_SkinOffer::OldFill() const {
 
 void Popup_EndGame_SkinOffer::SetFill(float fill) {
   if (engine::ui::ModelView* m = main.get()) m->SetFillAmount(std::clamp(fill, 0.0f, 1.0f));
+  // Once the figure is lit whole its silhouette would only be drawn over.
+  if (engine::ui::ModelView* s = parentMain.get()) s->SetFillAmount(fill < 1.0f ? 1.0f : 0.0f);
   if (Popup_EndGame* owner = endGame.get(); owner != nullptr && owner->txt_progress) {
     owner->txt_progress->SetText(PercentText(fill));
   }

@@ -73,8 +73,8 @@ class EndRenderTest : public ::testing::Test {
   }
 
   // A match under way, the record tuned for the popup.
-  game::SceneManager& Match(int gold, int level) {
-    f_->run.world().LoadSceneNow("Match");
+  game::SceneManager& Match(int gold, int level, const char* scene = "Match") {
+    f_->run.world().LoadSceneNow(scene);
     f_->save().gold = gold;
     f_->save().level = level;
     f_->save().progressSkin = 50.0f;
@@ -263,8 +263,10 @@ TEST_F(EndRenderTest, TheSkinBeingEarnedIsTheCharacterWearingItLitFromTheFeetUpT
   ASSERT_NE(half, nullptr);
   check(*half, 0.5f, "skin_progress_half");
 
-  // The win that completes it: the figure pops and dances, whole, over the claim-all.
-  game::SceneManager& sm2 = Match(250, 2);
+  // The win that completes it, under a boss minigame's camera: the figure pops and dances,
+  // whole, over the claim-all.
+  game::SceneManager& sm2 = Match(250, 2, "8_GhostChaser");
+  f_->run.harness.AdvanceGame(2.5);
   game::Popup_EndGame* whole = EndPopup(sm2, true);
   ASSERT_NE(whole, nullptr);
   ASSERT_TRUE(whole->obj_BtnClaimAll->activeInHierarchy());
