@@ -1,5 +1,6 @@
 #include "game/minigames/hit_and_run/hit_and_run_water.h"
 
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -17,36 +18,56 @@ namespace render = engine::render;
 
 namespace {
 
-// Soft crests of light on a transparent tile: wavy lines that meet themselves at the edges.
-render::TexturePtr MakeRippleTexture(float phase) {
-  constexpr int kSize = 128;
-  auto t = std::make_shared<render::Texture>(kSize, kSize, glm::vec4(1.0f, 1.0f, 1.0f, 0.0f));
+// The water's colour with two sets of soft crests baked into one tile that meets itself at the
+// edges: a broad swell and a finer chop running across it. One opaque textured plane costs a
+// phone's GPU (and a software rasteriser) a third of what the flat body with two blended ripple
+// layers over it did, for the same look.
+render::TexturePtr MakeWaterTexture(const glm::vec4& deep) {
+  constexpr int kSize = 256;
+  auto t = std::make_shared<render::Texture>(kSize, kSize, deep);
   constexpr float kTau = 6.2831853f;
-  // Three crests per tile, bent by a sideways wave (one bend a column); sharp towards their ridge.
+  const glm::vec3 crest{0.85f, 0.95f, 1.0f};
+  // A crest across one cycle, sharp towards its ridge (the tenth power of a raised cosine),
+  // looked up rather than computed for each of the tile's pixels twice.
+  constexpr int kSteps = 4096;
+  static const std::array<float, kSteps> ridge = [] {
+    std::array<float, kSteps> r{};
+    for (int i = 0; i < kSteps; ++i) r[i] = std::pow(0.5f + 0.5f * std::cos(kTau * i / kSteps), 10.0f);
+    return r;
+  }();
+  auto crestAt = [](float cycles) {
+    const float f = cycles - std::floor(cycles);
+    return ridge[static_cast<int>(f * kSteps) & (kSteps - 1)];
+  };
+  // The swell: three crests per tile, bent by a sideways wave (one bend a column). The chop: five
+  // finer crests on a slant, so the two sets cross rather than run side by side.
   float bend[kSize];
-  for (int x = 0; x < kSize; ++x) {
-    const float u = static_cast<float>(x) / kSize;
-    bend[x] = 0.06f * std::sin(kTau * (2.0f * u + phase)) + 0.03f * std::sin(kTau * (5.0f * u + 0.3f));
+  float chopBend[kSize];
+  for (int i = 0; i < kSize; ++i) {
+    const float f = static_cast<float>(i) / kSize;
+    bend[i] = 0.06f * std::sin(kTau * (2.0f * f)) + 0.03f * std::sin(kTau * (5.0f * f + 0.3f));
+    chopBend[i] = 0.05f * std::sin(kTau * (3.0f * f + 0.37f));
   }
   for (int y = 0; y < kSize; ++y) {
     const float v = static_cast<float>(y) / kSize;
     for (int x = 0; x < kSize; ++x) {
-      const float s = 0.5f + 0.5f * std::cos(kTau * (3.0f * (v + bend[x]) + phase));
-      const float s2 = s * s;
-      const float s8 = s2 * s2 * s2 * s2;
-      t->SetPixel(x, y, {1.0f, 1.0f, 1.0f, s8 * s2 * 0.75f});
+      const float u = static_cast<float>(x) / kSize;
+      const float swell = crestAt(3.0f * (v + bend[x])) * 0.41f;
+      const float chop = crestAt(5.0f * (v + u * 0.4f + chopBend[y]) + 0.06f) * 0.3f;
+      const float a = 1.0f - (1.0f - swell) * (1.0f - chop);
+      t->SetPixel(x, y, glm::vec4(glm::mix(glm::vec3(deep), crest, a), 1.0f));
     }
   }
   t->Changed();
   return t;
 }
 
-// Made once for each phase and shared by every match after: a few hundred thousand powers and
-// sines would otherwise land on the first frame of each match.
-render::TexturePtr RippleTexture(float phase) {
-  static std::map<float, render::TexturePtr> made;
-  render::TexturePtr& t = made[phase];
-  if (!t) t = MakeRippleTexture(phase);
+// Made once for each colour of water and shared by every match after: a few hundred thousand
+// cosines would otherwise land on the first frame of each match.
+render::TexturePtr WaterTexture(const glm::vec4& deep) {
+  static std::map<std::array<float, 4>, render::TexturePtr> made;
+  render::TexturePtr& t = made[{deep.r, deep.g, deep.b, deep.a}];
+  if (!t) t = MakeWaterTexture(deep);
   return t;
 }
 
@@ -70,41 +91,22 @@ HitAndRun_Water& BuildHitAndRunWater(Object& root, const glm::vec4& color, const
   Object& water = root.world().CreateObject("Water", &root);
   water.SetLocalPosition(centre);
   HitAndRun_Water& w = water.AddComponent<HitAndRun_Water>();
+  constexpr float kTile = 6.0f;
   Object& body = root.world().CreateObject("Deep", &water);
-  body.SetLocalPosition({0.0f, -0.05f, 0.0f});
-  body.SetLocalScale({size.x, 1.0f, size.y});
-  body.AddComponent<render::MeshRenderer>(render::primitives::SharedPlane(), render::Material::Lit(color));
-
-  struct RippleLayer {
-    float tile;
-    glm::vec2 drift;
-    float height;
-    float alpha;
-    float phase;
-    float sway;
-    float swayPeriod;
-  };
-  // A broad slow swell and a finer chop crossing it.
-  const RippleLayer layers[] = {{6.0f, {0.35f, 0.9f}, 0.0f, 0.55f, 0.0f, 0.02f, 2.6f},
-                        {3.5f, {-0.6f, 0.45f}, 0.02f, 0.4f, 0.37f, 0.015f, 1.7f}};
-  for (const RippleLayer& s : layers) {
-    Object& plane = root.world().CreateObject("Ripples", &water);
-    // One tile larger than the water, so the drift never shows an edge.
-    const glm::vec3 scale{size.x + s.tile * 2.0f, 1.0f, size.y + s.tile * 2.0f};
-    plane.SetLocalScale(scale);
-    render::Material m = render::Material::Unlit({0.85f, 0.95f, 1.0f, s.alpha}, RippleTexture(s.phase));
-    m.transparent = true;
-    m.tiling = {scale.x / s.tile, scale.z / s.tile};
-    plane.AddComponent<render::MeshRenderer>(render::primitives::SharedPlane(), m);
-    HitAndRun_Water::Layer layer;
-    layer.plane = &plane;
-    layer.origin = {0.0f, s.height, 0.0f};
-    layer.drift = s.drift;
-    layer.tile = s.tile;
-    layer.sway = s.sway;
-    layer.swayPeriod = s.swayPeriod;
-    w.layers.push_back(layer);
-  }
+  // One tile larger than the water, so the drift never shows an edge.
+  const glm::vec3 scale{size.x + kTile * 2.0f, 1.0f, size.y + kTile * 2.0f};
+  body.SetLocalScale(scale);
+  render::Material m = render::Material::Lit({1.0f, 1.0f, 1.0f, 1.0f}, WaterTexture(color));
+  m.tiling = {scale.x / kTile, scale.z / kTile};
+  body.AddComponent<render::MeshRenderer>(render::primitives::SharedPlane(), m);
+  HitAndRun_Water::Layer layer;
+  layer.plane = &body;
+  layer.origin = {0.0f, -0.05f, 0.0f};
+  layer.drift = {0.35f, 0.9f};
+  layer.tile = kTile;
+  layer.sway = 0.02f;
+  layer.swayPeriod = 2.6f;
+  w.layers.push_back(layer);
   return w;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The course's water: a deep body with two layers of light ripples drifting over it in
-// different directions, so the surface visibly moves while nothing else does.
+// The course's water: one plane with light ripples baked into its tile, drifting, so the
+// surface visibly moves while nothing else does.
 #include <glm/glm.hpp>
 #include <vector>
 
