@@ -1,12 +1,10 @@
 #include "game/audio/sound_bank.h"
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <future>
+#include <condition_variable>
+#include <deque>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -137,60 +135,87 @@ const std::vector<std::string>& SoundBank::Names() {
 
 namespace {
 
-// Every clip once: made by whoever asks first, the worker of PrepareAll or a caller, while the
-// others wait for that one clip only.
+// Every clip once. Where the build has threads a worker makes them all, in the order of Names()
+// except that a clip someone waits for goes to the front of the queue; a caller never makes one
+// itself, it waits for the worker's (so a frame that asks early waits for one clip at most, and
+// no frame synthesises). Without threads the first caller makes it.
 struct Bank {
   std::mutex mutex;
-  std::map<std::string, std::shared_future<engine::audio::ClipPtr>> made;
-  std::thread worker;
-  std::atomic<bool> stop{false};
-  ~Bank() {
-    stop = true;
-    if (worker.joinable()) worker.join();
-  }
+  std::condition_variable made;
+  std::map<std::string, engine::audio::ClipPtr> clips;
+  std::deque<std::string> queue;  // still to make, next first
+  bool working = false;
 };
 
+// Never destroyed, and its worker never joined: a quit never waits for the clip in hand. The
+// worker touches only the bank, so the process ending mid-clip loses nothing. It keeps the
+// main thread's priority: the whole set takes a few tens of milliseconds, mostly while the
+// window opens, and a thread of low priority still alive at exit holds up the end of the
+// process on a busy core for as long as it waits to be scheduled.
 Bank& TheBank() {
-  static Bank bank;
+  static Bank& bank = *new Bank;
   return bank;
+}
+
+// What the loading screen plays: made first.
+bool ForStartUp(const std::string& name) { return name == "click" || name == "music"; }
+
+bool Known(const std::string& name) {
+  const std::vector<std::string>& names = SoundBank::Names();
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+void StartWorker(Bank& bank) {
+  if (bank.working) return;
+  bank.working = true;
+  const std::vector<std::string>& names = SoundBank::Names();
+  bank.queue.clear();
+  std::copy_if(names.begin(), names.end(), std::back_inserter(bank.queue), ForStartUp);
+  std::copy_if(names.begin(), names.end(), std::back_inserter(bank.queue), [](const std::string& n) { return !ForStartUp(n); });
+  for (const auto& [name, clip] : bank.clips) std::erase(bank.queue, name);
+  std::thread([&bank] {
+    std::unique_lock<std::mutex> lock(bank.mutex);
+    while (!bank.queue.empty()) {
+      const std::string name = bank.queue.front();
+      bank.queue.pop_front();
+      lock.unlock();
+      engine::audio::ClipPtr clip = Make(name);
+      lock.lock();
+      bank.clips.emplace(name, std::move(clip));
+      bank.made.notify_all();
+    }
+  }).detach();
 }
 
 }  // namespace
 
 engine::audio::ClipPtr SoundBank::Get(const std::string& name) {
+  if (!Known(name)) return nullptr;
   Bank& bank = TheBank();
-  std::promise<engine::audio::ClipPtr> making;
-  std::shared_future<engine::audio::ClipPtr> existing;
-  {
-    std::lock_guard<std::mutex> lock(bank.mutex);
-    if (auto it = bank.made.find(name); it != bank.made.end()) {
-      existing = it->second;
-    } else {
-      bank.made.emplace(name, making.get_future().share());
-    }
+  std::unique_lock<std::mutex> lock(bank.mutex);
+  if (auto it = bank.clips.find(name); it != bank.clips.end()) return it->second;
+  if constexpr (!engine::platform::kHaveThreads) {
+    engine::audio::ClipPtr clip = Make(name);
+    bank.clips.emplace(name, clip);
+    return clip;
   }
-  if (existing.valid()) return existing.get();
-  engine::audio::ClipPtr clip = Make(name);
-  making.set_value(clip);
-  return clip;
+  StartWorker(bank);
+  if (auto it = std::find(bank.queue.begin(), bank.queue.end(), name); it != bank.queue.end()) {
+    bank.queue.erase(it);
+    bank.queue.push_front(name);
+  }
+  bank.made.wait(lock, [&] { return bank.clips.count(name) != 0; });
+  return bank.clips.at(name);
 }
+
+engine::audio::ClipPtr SoundBank::MakeAfresh(const std::string& name) { return Known(name) ? Make(name) : nullptr; }
 
 void SoundBank::PrepareAll() {
   // Without threads every clip is made the first time it plays instead.
   if constexpr (!engine::platform::kHaveThreads) return;
   Bank& bank = TheBank();
   std::lock_guard<std::mutex> lock(bank.mutex);
-  if (bank.worker.joinable()) return;
-  // The worker keeps its own copy of the names: at exit the list's static may go before the
-  // bank's destructor has stopped the worker.
-  bank.worker = std::thread([names = Names()] {
-    // Behind the main thread where both share a core: the first frames come first.
-    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
-    for (const std::string& name : names) {
-      if (TheBank().stop) return;
-      Get(name);
-    }
-  });
+  StartWorker(bank);
 }
 
 Data_Sound SoundBank::Sound(const std::string& name, float volume, bool loop) {

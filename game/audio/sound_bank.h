@@ -16,8 +16,12 @@ class SoundBank {
   static engine::audio::ClipPtr Get(const std::string& name);
   static const std::vector<std::string>& Names();
   static Data_Sound Sound(const std::string& name, float volume = 1.0f, bool loop = false);
-  // Starts making every clip on a worker, so that no frame waits for one to be synthesised.
+  // Starts making every clip on a worker, so that no frame waits for one to be synthesised; the
+  // start-up calls it first thing, so the clips are made while the window opens. Get before
+  // the worker has reached a clip waits for that clip, which the worker then makes next.
   static void PrepareAll();
+  // A new copy of the clip, made on the spot and not kept (what the shared one must equal).
+  static engine::audio::ClipPtr MakeAfresh(const std::string& name);
 };
 
 }  // namespace game

@@ -2,6 +2,7 @@
 // time that a pause holds back, the guards of PlaySound, and the bank of synthesised sounds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/audio/audio.h"
@@ -126,6 +127,24 @@ TEST_F(SoundTest, TheScreenManagersSoundPauseHoldsEveryVoice) {
   run.harness.AdvanceReal(3.0);
   EXPECT_FALSE(free.audioSource->isPlaying());
   EXPECT_FALSE(held.audioSource->isPlaying());
+}
+
+TEST(SoundBank, AClipAskedForBeforeTheWorkerReachesItIsWholeAndTheSameAsOneMadeAfresh) {
+  // Asked for last to first, right as the worker starts: the first asks find their clip still in
+  // the queue (moved to its front), the later ones made or in hand.
+  game::SoundBank::PrepareAll();
+  std::vector<std::string> names = game::SoundBank::Names();
+  std::reverse(names.begin(), names.end());
+  for (const std::string& name : names) {
+    engine::audio::ClipPtr shared = game::SoundBank::Get(name);
+    engine::audio::ClipPtr fresh = game::SoundBank::MakeAfresh(name);
+    ASSERT_NE(shared, nullptr) << name;
+    ASSERT_NE(fresh, nullptr) << name;
+    EXPECT_EQ(shared->name, name);
+    EXPECT_EQ(shared->sampleRate, fresh->sampleRate) << name;
+    EXPECT_EQ(shared->samples, fresh->samples) << name;
+  }
+  EXPECT_EQ(game::SoundBank::MakeAfresh("no such sound"), nullptr);
 }
 
 TEST(SoundBank, EverySoundIsMadeAudibleAndWithinRange) {
