@@ -10,13 +10,16 @@
 #include <emscripten.h>
 #endif
 
+#include "engine/audio/audio.h"
 #include "engine/core/random.h"
 #include "engine/haptics/vibration.h"
 #include "engine/input/text_input.h"
+#include "engine/platform/background.h"
 #include "engine/platform/data_dir.h"
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
 #include "engine/render/demo_scene.h"
+#include "engine/render/font.h"
 #include "engine/render/graphics.h"
 #include "engine/render/render_options.h"
 #include "engine/render/window.h"
@@ -26,9 +29,11 @@
 #include "engine/systems/engine_systems.h"
 #include "engine/ui/autoplay.h"
 #include "engine/ui/gallery_scene.h"
+#include "game/audio/sound_bank.h"
 #include "game/core/game_options.h"
 #include "game/match/replay.h"
 #include "game/scenes.h"
+#include "game/ui/screen_builders.h"
 
 namespace {
 
@@ -139,12 +144,28 @@ int main(int argc, char** argv) {
   log::Infof("Pocket Party starting (seed {}, data folder {})", seed,
              dataDir ? dataDir->path + (dataDir->writable ? "" : ", read only") : "none");
 
+  // Opening the window is mostly waiting for the display: meanwhile workers make the sounds, open
+  // the preferences and rasterise the first frame's glyphs, and once SDL's video is up another opens
+  // the sound device; each is taken where it is first needed, waiting for it if it is not done.
+  game::SoundBank::PrepareAll();
+  engine::platform::Background<std::unique_ptr<Prefs>> openingPrefs([&dataDir] { return OpenPrefs(dataDir); });
+  engine::platform::Background<std::unique_ptr<engine::render::Fonts>> makingFonts;
+  if (!flags.headless) {
+    makingFonts = decltype(makingFonts)(
+        [text = game::FirstFrameText()] { return engine::render::Fonts::DefaultsRasterised(text); });
+  }
+
   // A headless run opens nothing of SDL's video or audio; a windowed run without a display
   // stops here with the way out in the message.
   std::unique_ptr<engine::render::Window> window;
+  engine::platform::Background<engine::audio::OpenedDevice> openingSound;
   if (!flags.headless) {
     std::string windowError;
-    window = engine::render::Window::Open({renderFlags.width, renderFlags.height}, windowError);
+    engine::render::WindowConfig config;
+    config.width = renderFlags.width;
+    config.height = renderFlags.height;
+    config.videoStarted = [&openingSound] { openingSound = engine::audio::Audio::OpenDeviceInBackground(); };
+    window = engine::render::Window::Open(config, windowError);
     if (!window) {
       log::Failure("Window", windowError);
       return 1;
@@ -155,7 +176,7 @@ int main(int argc, char** argv) {
   engine::runtime::QuitSignals quitSignals;
   engine::haptics::Vibration vibration(!flags.headless);
 
-  std::unique_ptr<Prefs> prefs = OpenPrefs(dataDir);
+  std::unique_ptr<Prefs> prefs = openingPrefs.Take();
   // Saves are committed by a writer thread: a frame that saves never waits for the disk.
   prefs->WriteInBackground();
   engine::runtime::Engine engine;
@@ -166,10 +187,12 @@ int main(int argc, char** argv) {
   engine::systems::SystemsOptions systemsOptions;
   systemsOptions.graphics = true;
   systemsOptions.window = window.get();
+  if (makingFonts.pending()) systemsOptions.fonts = [&makingFonts] { return makingFonts.Take(); };
   systemsOptions.width = renderFlags.width;
   systemsOptions.height = renderFlags.height;
   systemsOptions.audio = true;
   systemsOptions.audioDevice = !flags.headless;
+  systemsOptions.audioOpening = &openingSound;
   engine::systems::EngineSystems systems(engine, systemsOptions);
   engine::render::Graphics& graphics = *systems.graphics();
   // A recording or a replay fixes the seed, the switches and the save record first.

@@ -31,16 +31,26 @@ class NullAudioDevice final : public AudioDevice {
 
 class SdlAudioDevice final : public AudioDevice {
  public:
-  // Null with a message when SDL has no audio output here.
-  static std::unique_ptr<SdlAudioDevice> Open(Mixer& mixer, std::string& error);
+  // Null with a message when SDL has no audio output here. Opened paused and tied to no mixer,
+  // so it may be opened on another thread (once SDL's video is up) while a mixer plays; Start,
+  // on the mixer's thread, sets the mixer to the device's rate and lets the device pull from it.
+  static std::unique_ptr<SdlAudioDevice> Open(int sampleRate, std::string& error);
+  void Start(Mixer& mixer);
   ~SdlAudioDevice() override;
   bool isNull() const override { return false; }
 
  private:
-  explicit SdlAudioDevice(Mixer& mixer) : mixer_(mixer) {}
+  SdlAudioDevice() = default;
   static void Callback(void* self, unsigned char* stream, int bytes);
-  Mixer& mixer_;
+  Mixer* mixer_ = nullptr;
   unsigned device_ = 0;
+  int rate_ = 0;
+};
+
+// A sound device opened on a worker: the device, or why there is none.
+struct OpenedDevice {
+  std::unique_ptr<SdlAudioDevice> device;
+  std::string error;
 };
 
 }  // namespace engine::audio

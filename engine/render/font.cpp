@@ -32,6 +32,15 @@ Fonts::Fonts() : atlas_(std::make_shared<Texture>(kAtlasSize, kAtlasSize, glm::v
 }
 
 Fonts::~Fonts() = default;
+Fonts::Fonts(Fonts&&) noexcept = default;
+Fonts& Fonts::operator=(Fonts&&) noexcept = default;
+
+std::unique_ptr<Fonts> Fonts::DefaultsRasterised(std::string_view text) {
+  auto fonts = std::make_unique<Fonts>();
+  if (!fonts->AddDefaults()) return fonts;
+  for (char32_t c : DecodeUtf8(text)) fonts->GetGlyph(c);
+  return fonts;
+}
 
 std::unique_ptr<Fonts::Face> Fonts::Open(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

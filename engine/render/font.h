@@ -37,12 +37,18 @@ class Fonts {
   ~Fonts();
   Fonts(const Fonts&) = delete;
   Fonts& operator=(const Fonts&) = delete;
+  Fonts(Fonts&&) noexcept;
+  Fonts& operator=(Fonts&&) noexcept;
 
   // Adds a font file (TTF or the first face of a TTC); the first added is the main font.
   bool Add(const std::string& path);
   // The game's typeface and CJK fallback from the system's font packages.
   bool AddDefaults();
   bool empty() const { return faces_.empty(); }
+  // The default fonts with the glyphs of `text` already in the atlas: the start-up makes them
+  // on a worker while the window opens, so the first frame rasterises none of its own glyphs
+  // (the atlas is uploaded with the first frame that draws text).
+  static std::unique_ptr<Fonts> DefaultsRasterised(std::string_view text);
 
   // The glyph for a code point, rasterised into the atlas on first use (only when `raster`).
   const Glyph& GetGlyph(char32_t codepoint, bool raster = true);

@@ -5,7 +5,7 @@
 
 namespace engine::render {
 
-Graphics::Graphics(runtime::Engine& engine, Window* window, int width, int height)
+Graphics::Graphics(runtime::Engine& engine, Window* window, int width, int height, std::unique_ptr<Fonts> fonts)
     : engine_(engine),
       window_(window),
       canvas_(&fonts_),
@@ -13,7 +13,11 @@ Graphics::Graphics(runtime::Engine& engine, Window* window, int width, int heigh
   screen_.width = width > 0 ? width : Screen::kDefaultWidth;
   screen_.height = height > 0 ? height : Screen::kDefaultHeight;
   if (window_ != nullptr) window_->PixelSize(screen_.width, screen_.height);
-  fonts_.AddDefaults();
+  if (fonts) {
+    fonts_ = std::move(*fonts);
+  } else {
+    fonts_.AddDefaults();
+  }
   canvas_.SetCollecting(window_ != nullptr);
 
   core::World& world = engine.world();

@@ -26,9 +26,10 @@ class Window;
 class Graphics {
  public:
   // `window` null: headless. `width` x `height` is the screen size when headless; with a window
-  // the window's drawable size wins.
+  // the window's drawable size wins. `fonts`: fonts made ahead (see Fonts::DefaultsRasterised);
+  // null opens the default fonts here.
   Graphics(runtime::Engine& engine, Window* window, int width = Screen::kDefaultWidth,
-           int height = Screen::kDefaultHeight);
+           int height = Screen::kDefaultHeight, std::unique_ptr<Fonts> fonts = nullptr);
   ~Graphics();
   Graphics(const Graphics&) = delete;
   Graphics& operator=(const Graphics&) = delete;

@@ -1,6 +1,7 @@
 #pragma once
 // The game's SDL window with an OpenGL 3.3 core context: portrait, resizable, vertical sync off
 // (the frame limiter keeps the pace). Opening it is the only place SDL's video starts.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,9 @@ struct WindowConfig {
   std::string title = "Pocket Party";
   // For tests that draw: no window on the desktop, the same drawing.
   bool hidden = false;
+  // Called once SDL's video is up, before the window and its context are made (the slow part):
+  // the start-up begins opening the sound device there, so the two overlap.
+  std::function<void()> videoStarted;
 };
 
 class Window {

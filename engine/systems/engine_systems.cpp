@@ -18,10 +18,15 @@ EngineSystems::EngineSystems(runtime::Engine& engine, const SystemsOptions& opti
   if (options.navigation) navigation_ = std::make_unique<nav::Navigation>(engine, options.nav);
   if (options.beforeGraphics != nullptr) engine.AddSystem(*options.beforeGraphics);
   if (options.graphics) {
-    graphics_ = std::make_unique<render::Graphics>(engine, options.window, options.width, options.height);
+    graphics_ = std::make_unique<render::Graphics>(engine, options.window, options.width, options.height,
+                                                   options.fonts ? options.fonts() : nullptr);
   }
   if (options.afterGraphics != nullptr) engine.AddSystem(*options.afterGraphics);
-  if (options.audio) audio_ = std::make_unique<audio::Audio>(engine, options.audioDevice);
+  if (options.audio) {
+    audio_ = std::make_unique<audio::Audio>(
+        engine, options.audioDevice,
+        options.audioOpening != nullptr ? std::move(*options.audioOpening) : platform::Background<audio::OpenedDevice>{});
+  }
   if (options.ui) ui_ = std::make_unique<ui::UiSystem>(engine);
   if (options.tweens) tweens_ = std::make_unique<tween::TweenSystem>(engine);
   if (options.animation) animation_ = std::make_unique<anim::AnimationSystem>(engine);

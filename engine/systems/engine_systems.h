@@ -13,6 +13,7 @@
 //
 // A set-up that does not need a system leaves it out; the others keep their order. The
 // systems leave the frame when this object is destroyed, in the reverse order.
+#include <functional>
 #include <memory>
 
 #include "engine/nav/navigation.h"
@@ -25,11 +26,17 @@ namespace engine::physics {
 class PhysicsWorld;
 }
 namespace engine::render {
+class Fonts;
 class Graphics;
 class Window;
 }  // namespace engine::render
 namespace engine::audio {
 class Audio;
+struct OpenedDevice;
+}  // namespace engine::audio
+namespace engine::platform {
+template <class T>
+class Background;
 }
 namespace engine::ui {
 class UiSystem;
@@ -49,9 +56,13 @@ struct SystemsOptions {
   nav::NavMeshSettings nav;
   bool graphics = false;
   render::Window* window = nullptr;  // with graphics: null draws nowhere
+  // With graphics: where the fonts made ahead come from (waits for them); empty opens them then.
+  std::function<std::unique_ptr<render::Fonts>()> fonts;
   int width = 540, height = 960;     // the headless screen size
   bool audio = false;
   bool audioDevice = false;  // with audio: open the sound device
+  // With audioDevice: the device already being opened (see Audio::OpenDeviceInBackground).
+  platform::Background<audio::OpenedDevice>* audioOpening = nullptr;
   bool ui = true;
   bool tweens = true;
   bool animation = true;

@@ -8,6 +8,7 @@
 #include "engine/render/render_settings.h"
 #include "engine/ui/widgets.h"
 #include "game/core/game_manager.h"
+#include "game/core/game_options.h"
 #include "game/core/model_char.h"
 #include "game/core/model_char_rig.h"
 #include "game/core/screen_text.h"
@@ -235,6 +236,8 @@ void BuildFormLoading(World& w, SceneManager& sm, const FormLoadingContent& cont
   sm.obj_Gold->SetActive(false);
   sm.obj_Cup->SetActive(false);
 }
+
+std::string FirstFrameText() { return Say(TextRole::GameName) + Say(TextRole::Loading) + "v" + kAppVersion; }
 
 engine::core::Object& BuildSplash(World& w, SceneManager& sm) {
   ui::Image& splash = FullScreen(*sm.loadingCanvas, "SplashScreen", {1.0f, 0.55f, 0.2f, 1.0f});

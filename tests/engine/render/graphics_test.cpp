@@ -1,14 +1,18 @@
 // The graphics services in a headless engine: what the game sees without a window.
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "engine/core/object.h"
 #include "engine/render/frame_limiter.h"
 #include "engine/render/graphics.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/screenshot.h"
 #include "engine/render/render_options.h"
+#include "engine/platform/background.h"
 #include "engine/platform/log.h"
 #include "engine/runtime/harness.h"
+#include "engine/systems/engine_systems.h"
 
 namespace engine::render {
 namespace {
@@ -28,6 +32,49 @@ TEST(GraphicsTest, SceneLookGoesBackToDefaultsOnEveryLoad) {
   EXPECT_FALSE(g.settings().fog.enabled) << "a match's fog must not leak into the next scene";
   EXPECT_EQ(g.settings().skyColor, defaults.skyColor);
   EXPECT_FALSE(g.shake().isShaking());
+}
+
+// The start-up rasterises the first frame's glyphs on a worker. Here the worker cannot finish
+// before the graphics ask for its fonts, so they are always asked for early: the set-up waits,
+// and every glyph is the worker's, laid out and shaded as one rasterised on the spot.
+TEST(GraphicsTest, FontsAskedForBeforeTheirWorkerIsDoneAreWaitedForAndWhole) {
+  std::promise<void> asked;
+  platform::Background<std::unique_ptr<Fonts>> making([wait = asked.get_future()] {
+    wait.wait();
+    return Fonts::DefaultsRasterised("Party 1");
+  });
+  runtime::Harness h;
+  systems::SystemsOptions options;
+  options.physics = options.navigation = options.ui = options.tweens = options.animation = false;
+  options.graphics = true;
+  options.fonts = [&] {
+    asked.set_value();
+    return making.Take();
+  };
+  systems::EngineSystems systems(h.engine(), options);
+  Fonts& ahead = systems.graphics()->fonts();
+  Fonts onTheSpot;
+  ASSERT_TRUE(onTheSpot.AddDefaults());
+  const auto alpha = [](const Fonts& f, const Fonts::Glyph& g) {
+    std::vector<std::uint8_t> out;
+    const int size = Fonts::kAtlasSize;
+    const int x0 = static_cast<int>(g.u0 * size + 0.5f), x1 = static_cast<int>(g.u1 * size + 0.5f);
+    const int y0 = static_cast<int>(g.v0 * size + 0.5f), y1 = static_cast<int>(g.v1 * size + 0.5f);
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) out.push_back(f.atlas()->pixels()[(static_cast<std::size_t>(y) * size + x) * 4 + 3]);
+    }
+    return out;
+  };
+  for (char32_t c : std::u32string(U"Party1")) {
+    const Fonts::Glyph& a = ahead.GetGlyph(c, /*raster=*/false);
+    ASSERT_TRUE(a.visible) << "the worker rasterised it";
+    const Fonts::Glyph& b = onTheSpot.GetGlyph(c);
+    EXPECT_EQ(a.advance, b.advance);
+    EXPECT_EQ(a.x1 - a.x0, b.x1 - b.x0);
+    EXPECT_EQ(a.y1 - a.y0, b.y1 - b.y0);
+    EXPECT_EQ(alpha(ahead, a), alpha(onTheSpot, b));
+  }
+  EXPECT_FALSE(ahead.GetGlyph(U'Q', /*raster=*/false).visible) << "only the text asked for is made ahead";
 }
 
 TEST(GraphicsTest, HeadlessRenderingDrawsNothingButKeepsTheFrameClean) {
