@@ -4,7 +4,7 @@
 //
 // With `--frames N --triangles T` it instead draws N frames of T lit triangles (per-vertex light,
 // one draw call) and prints the median time from one swap to the next, the floor of a windowed
-// frame with that much geometry.
+// frame with that much geometry, and the CPU time the process spent per frame.
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
 #include <SDL2/SDL.h>
@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -106,6 +107,8 @@ int main(int argc, char** argv) {
     glEnable(GL_DEPTH_TEST);
     const GLint turn = glGetUniformLocation(program, "turn");
     std::vector<double> times;
+    timespec cpu0{}, cpu1{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu0);
     auto last = std::chrono::steady_clock::now();
     for (int f = 0; f < frames; ++f) {
       SDL_Event e;
@@ -119,8 +122,11 @@ int main(int argc, char** argv) {
       if (f > 0) times.push_back(std::chrono::duration<double>(now - last).count());
       last = now;
     }
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu1);
+    const double cpu = static_cast<double>(cpu1.tv_sec - cpu0.tv_sec) + 1e-9 * static_cast<double>(cpu1.tv_nsec - cpu0.tv_nsec);
     std::sort(times.begin(), times.end());
-    std::printf("%.6f\n", times.empty() ? 0.0 : times[times.size() / 2]);
+    // The median from swap to swap, then the process's CPU time per frame (all its threads).
+    std::printf("%.6f %.6f\n", times.empty() ? 0.0 : times[times.size() / 2], cpu / frames);
   }
   SDL_GL_DeleteContext(context);
   SDL_DestroyWindow(window);

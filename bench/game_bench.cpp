@@ -4,7 +4,8 @@
 // play in a window (under a display) where the game's own share of a frame excludes the buffer
 // swap and the frame limiter, with the renderer's stage (our drawing code and the GL calls it
 // makes) shown apart, and the whole frame from one buffer swap to the next (what a player sees)
-// beside the bare libraries drawing as many triangles; a 300 s autoplay session headless (the
+// beside the bare libraries drawing as many triangles; the same window held under the end-of-match
+// popup (after a win and after a loss) and under the revive popup; a 300 s autoplay session headless (the
 // start, matches and the screens between them); the start of the real executable to its first
 // drawn frame, in turns with a bare SDL2 + GL window doing the least a start can do; and the
 // peak resident memory of each run. Each run is a child process of its own, so that the game's
@@ -53,6 +54,8 @@
 #include "game/core/game_options.h"
 #include "game/match/minigame_manager.h"
 #include "game/scenes.h"
+#include "game/ui/popup_base.h"
+#include "game/ui/popup_end_game.h"
 #include "game/ui/scene_manager.h"
 
 namespace {
@@ -109,6 +112,8 @@ struct Figures {
   bool windowed = false;
   double swapMeanUs = 0;       // in a window: from one buffer swap to the next
   double popupSwapMeanUs = 0;  // the same, over the frames that show a popup
+  double swapMedianUs = 0;     // held popups: the median from one swap to the next
+  double cpuPerFrameUs = 0;    // held popups: the process's CPU time per frame, all threads
   int popupFrames = 0;
   double trianglesMean = 0;  // the 3D triangles drawn per frame
   double loadMs = 0;  // the frame that built the minigame's scene
@@ -291,6 +296,135 @@ Figures PlayMinigame(game::Minigame minigame, bool windowed) {
   return f;
 }
 
+// The popups a match ends with, held open in a window over that match.
+enum class HeldPopup { Win, Loss, Revive };
+
+const char* HeldPopupName(HeldPopup p) {
+  switch (p) {
+    case HeldPopup::Win:
+      return "EndOfMatchWin";
+    case HeldPopup::Loss:
+      return "EndOfMatchLoss";
+    default:
+      return "Revive";
+  }
+}
+
+// In the child: start the game as PlayMinigame does, play a few seconds of `minigame`, then open
+// `popup` over it and, once its entrance is over, time every frame while it stays open (the
+// revive popup closes itself when its countdown runs out). Nobody answers it: the autoplay is
+// switched off before it opens.
+Figures HoldPopupOver(game::Minigame minigame, HeldPopup popup) {
+  constexpr double kPlaySeconds = 4.0;     // past the intro, the match under way
+  // The fade, the growth and the staged reveals of the buttons; the revive popup's countdown
+  // leaves it open three seconds in all.
+  const double kEntranceSeconds = popup == HeldPopup::Revive ? 0.5 : 2.0;
+  constexpr double kHoldSeconds = 4.0;
+  Figures f;
+  const auto dataDir = std::filesystem::temp_directory_path() / ("pocket-game-bench-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dataDir);
+  std::filesystem::create_directories(dataDir);
+  log::SetStderrLevel(engine::platform::LogLevel::Error);
+  int errors = 0;
+  log::AddSink([&errors](const engine::platform::LogLine& line) {
+    if (line.level == engine::platform::LogLevel::Error) ++errors;
+  });
+  game::RunOptions().autoplay = true;
+  {
+    GameRig rig(true, dataDir);
+    engine::runtime::Engine& e = rig.engine;
+    e.world().LoadSceneNow(game::kFirstScene);
+    for (int i = 0; i < 60 * 60 && !(game::GameManager::exists() && game::GameManager::ins()->isStartupDone()); ++i)
+      e.Step();
+    if (!game::GameManager::exists()) {
+      std::snprintf(f.note, sizeof f.note, "the start-up built no game manager");
+      return f;
+    }
+    game::GameManager::ins()->levelCheat = minigame;
+    e.world().LoadScene(game::MinigameSceneName(minigame));
+    e.clock().SetTargetFrameRate(0);
+    for (const double start = e.clock().realTime(); e.clock().realTime() - start < kPlaySeconds;) e.Step();
+    game::SceneManager* sm = game::SceneManager::ins();
+    if (sm == nullptr) {
+      std::snprintf(f.note, sizeof f.note, "the match scene has no scene manager");
+      return f;
+    }
+    game::RunOptions().autoplay = false;
+    game::PopupBase* shown = popup == HeldPopup::Revive ? sm->ShowPopup_Revive([] {})
+                                                       : sm->ShowPopup_EndGame(popup == HeldPopup::Win, 0.0f);
+    if (shown == nullptr) {
+      std::snprintf(f.note, sizeof f.note, "the %s popup did not open", HeldPopupName(popup));
+      return f;
+    }
+    engine::core::Handle<game::PopupBase> held(shown);
+    auto open = [&held] { return held && held->object().activeInHierarchy(); };
+    for (const double start = e.clock().realTime(); e.clock().realTime() - start < kEntranceSeconds;) {
+      e.Step();
+      if (!open()) break;
+    }
+    if (!open()) {
+      std::snprintf(f.note, sizeof f.note, "the %s popup closed during its entrance", HeldPopupName(popup));
+      return f;
+    }
+
+    std::vector<double> frames;
+    frames.reserve(2000);
+    rig.renderSeconds = 0;
+    rig.timed->presentSeconds = 0;
+    double swapSum = 0, triangles = 0;
+    std::vector<double> swaps;
+    swaps.reserve(2000);
+    rusage cpuBefore{};
+    ::getrusage(RUSAGE_SELF, &cpuBefore);
+    const auto start = Clock::now();
+    auto lastSwap = start;
+    while (open() && Since(start) < kHoldSeconds && frames.size() < 100000) {
+      e.clock().SetTargetFrameRate(0);
+      const double presentBefore = rig.timed->presentSeconds;
+      const auto t = Clock::now();
+      e.Step();
+      const auto now = Clock::now();
+      frames.push_back(std::chrono::duration<double>(now - t).count() - (rig.timed->presentSeconds - presentBefore));
+      swaps.push_back(std::chrono::duration<double>(now - lastSwap).count());
+      swapSum += swaps.back();
+      lastSwap = now;
+      if (auto* g = rig.systems->graphics()) triangles += static_cast<double>(g->renderer().stats().triangles);
+    }
+    if (frames.size() < 10) {
+      std::snprintf(f.note, sizeof f.note, "the %s popup stayed open for %zu frames", HeldPopupName(popup),
+                    frames.size());
+      return f;
+    }
+    const double n = static_cast<double>(frames.size());
+    f.wallSeconds = Since(start);
+    rusage cpuAfter{};
+    ::getrusage(RUSAGE_SELF, &cpuAfter);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec); };
+    f.cpuPerFrameUs = (seconds(cpuAfter.ru_utime) + seconds(cpuAfter.ru_stime) - seconds(cpuBefore.ru_utime) -
+                       seconds(cpuBefore.ru_stime)) /
+                      n * 1e6;
+    f.windowed = true;
+    f.swapMeanUs = swapSum / n * 1e6;
+    f.popupSwapMeanUs = f.swapMeanUs;
+    f.popupFrames = static_cast<int>(frames.size());
+    f.trianglesMean = triangles / n;
+    double sum = 0;
+    for (double s : frames) sum += s;
+    f.frameMeanUs = sum / n * 1e6;
+    std::sort(frames.begin(), frames.end());
+    f.frameWorstUs = frames.back() * 1e6;
+    f.frameP99Us = frames[frames.size() * 99 / 100] * 1e6;
+    f.renderMeanUs = rig.renderSeconds / n * 1e6;
+    std::sort(swaps.begin(), swaps.end());
+    f.swapMedianUs = swaps[swaps.size() / 2] * 1e6;
+    f.characters = CharactersInPlay();
+    f.ok = true;
+  }
+  f.errorLines = errors;
+  std::filesystem::remove_all(dataDir);
+  return f;
+}
+
 // In the child: the first session of a new player, headless, as `--headless --autoplay` plays
 // it: the start-up, matches of whatever the game picks and the screens between them, for
 // `seconds` of game time from the process's first scene.
@@ -344,15 +478,18 @@ Figures PlaySession(double seconds) {
 }
 
 // The bare-library floor of a windowed frame: as many triangles drawn and swapped, on the same
-// core; seconds per frame, or 0 when it could not run.
-double BareFrameSeconds(double triangles) {
+// core; seconds per frame, or 0 when it could not run; `cpuSeconds` (when given) gets the CPU
+// time of the bare process per frame.
+double BareFrameSeconds(double triangles, double* cpuSeconds = nullptr) {
   const std::string command = std::string(POCKET_BARE_WINDOW_PATH) + " --frames 240 --triangles " +
                               std::to_string(static_cast<long>(triangles)) + " 2>/dev/null";
   FILE* out = ::popen(command.c_str(), "r");
   if (out == nullptr) return 0;
-  double seconds = 0;
-  if (std::fscanf(out, "%lf", &seconds) != 1) seconds = 0;
+  double seconds = 0, cpu = 0;
+  const int read = std::fscanf(out, "%lf %lf", &seconds, &cpu);
+  if (read < 1) seconds = 0;
   ::pclose(out);
+  if (cpuSeconds != nullptr) *cpuSeconds = read == 2 ? cpu : 0;
   return seconds;
 }
 
@@ -417,7 +554,7 @@ void Report(benchmark::State& state, const std::string& name, const Figures& f) 
     c["triangles"] = f.trianglesMean;
     if (f.popupFrames > 0) c["popup_swap_to_swap_us"] = f.popupSwapMeanUs;
   }
-  if (f.wallSeconds > 0) c["x_real_time"] = f.gameSeconds / f.wallSeconds;
+  if (f.wallSeconds > 0 && f.gameSeconds > 0) c["x_real_time"] = f.gameSeconds / f.wallSeconds;
   if (f.physicsMeanUs > 0) c["frame_over_physics_step"] = f.frameMeanUs / f.physicsMeanUs;
   c["frame_mean_of_budget"] = f.frameMeanUs / 1e3 / kFrameBudgetMs;
   for (const auto& [k, v] : c) state.counters[k] = v;
@@ -434,6 +571,30 @@ void BM_Play(benchmark::State& state, game::Minigame minigame, bool windowed, co
     if (floor <= 0) continue;
     Results()[name]["floor_swap_to_swap_us"] = floor * 1e6;
     Results()[name]["swap_over_floor"] = f.swapMeanUs / (floor * 1e6);
+    state.counters["floor_swap_to_swap_us"] = floor * 1e6;
+  }
+}
+
+void BM_Popup(benchmark::State& state, game::Minigame minigame, HeldPopup popup, const std::string& name) {
+  for (auto _ : state) {
+    const Figures f = InChild([&] { return HoldPopupOver(minigame, popup); });
+    state.SetIterationTime(f.wallSeconds);
+    Report(state, name, f);
+    if (!f.ok) continue;
+    Results()[name]["popup_frames"] = f.popupFrames;
+    Results()[name]["swap_to_swap_median_us"] = f.swapMedianUs;
+    Results()[name]["cpu_per_frame_us"] = f.cpuPerFrameUs;
+    double floorCpu = 0;
+    const double floor = BareFrameSeconds(f.trianglesMean, &floorCpu);
+    if (floor <= 0) continue;
+    // The floor is a median too: on a shared machine a mean is mostly the other programs. The
+    // CPU times (the rasteriser's threads included) are what a loaded machine disturbs least.
+    Results()[name]["floor_swap_to_swap_us"] = floor * 1e6;
+    Results()[name]["swap_over_floor"] = f.swapMedianUs / (floor * 1e6);
+    if (floorCpu > 0) {
+      Results()[name]["floor_cpu_per_frame_us"] = floorCpu * 1e6;
+      Results()[name]["cpu_over_floor"] = f.cpuPerFrameUs / (floorCpu * 1e6);
+    }
     state.counters["floor_swap_to_swap_us"] = floor * 1e6;
   }
 }
@@ -542,6 +703,7 @@ class JsonReporter : public benchmark::ConsoleReporter {
                     get("over_bare_median"), get("peak_rss_mb"));
         continue;
       }
+      if (name.rfind("WindowPopup", 0) == 0) continue;
       std::printf("%-28s %10.1f %9.3f ms %9.3f ms %9.3f ms %9.3f ms %9.3f ms %7.0f MB %8.0f\n", name.c_str(),
                   get("x_real_time"), get("frame_mean_us") / 1e3, get("frame_worst_us") / 1e3,
                   get("frame_worst_cpu_us") / 1e3, get("render_stage_us") / 1e3,
@@ -552,10 +714,29 @@ class JsonReporter : public benchmark::ConsoleReporter {
         auto it = c.find(k);
         return it == c.end() ? -1.0 : it->second;
       };
-      if (c.count("swap_to_swap_us") == 0) continue;
+      if (c.count("swap_to_swap_us") == 0 || name.rfind("WindowPopup", 0) == 0) continue;
       std::printf("%-28s swap to swap %.3f ms (%.0f triangles), bare floor %.3f ms: %.2fx; under popups %.3f ms\n",
                   name.c_str(), get("swap_to_swap_us") / 1e3, get("triangles"), get("floor_swap_to_swap_us") / 1e3,
                   get("swap_over_floor"), get("popup_swap_to_swap_us") / 1e3);
+    }
+    bool header = false;
+    for (const auto& [name, c] : Results()) {
+      auto get = [&c](const char* k) {
+        auto it = c.find(k);
+        return it == c.end() ? -1.0 : it->second;
+      };
+      if (name.rfind("WindowPopup", 0) != 0) continue;
+      if (!header) {
+        std::printf("\n%-38s %10s %10s %10s %10s %10s %7s %10s %10s %7s %9s %6s\n", "held popup (ms a frame)",
+                    "game", "render", "swap mean", "swap med", "floor med", "x floor", "CPU", "floor CPU", "x floor",
+                    "triangles", "frames");
+        header = true;
+      }
+      std::printf("%-38s %10.3f %10.3f %10.3f %10.3f %10.3f %6.2fx %10.3f %10.3f %6.2fx %9.0f %6.0f\n", name.c_str(),
+                  get("frame_mean_us") / 1e3, get("render_stage_us") / 1e3, get("swap_to_swap_us") / 1e3,
+                  get("swap_to_swap_median_us") / 1e3, get("floor_swap_to_swap_us") / 1e3, get("swap_over_floor"),
+                  get("cpu_per_frame_us") / 1e3, get("floor_cpu_per_frame_us") / 1e3, get("cpu_over_floor"),
+                  get("triangles"), get("popup_frames"));
     }
     if (path_.empty()) return;
     engine::platform::Json root = engine::platform::Json::object();
@@ -596,6 +777,20 @@ int main(int argc, char** argv) {
           ->Iterations(1)
           ->UseManualTime()
           ->Unit(benchmark::kMillisecond);
+    }
+  }
+  if (display) {
+    // The popups over the two minigames with the most and the fewest triangles in view.
+    const std::vector<game::Minigame> playable = PlayableMinigames();
+    for (game::Minigame m : {game::Minigame::PlatformPush, game::Minigame::WackyRun}) {
+      if (std::find(playable.begin(), playable.end(), m) == playable.end()) continue;
+      for (HeldPopup p : {HeldPopup::Win, HeldPopup::Loss, HeldPopup::Revive}) {
+        const std::string name = "WindowPopup/" + std::string(game::MinigameName(m)) + "/" + HeldPopupName(p);
+        benchmark::RegisterBenchmark(name.c_str(), [m, p, name](benchmark::State& s) { BM_Popup(s, m, p, name); })
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+      }
     }
   }
   benchmark::RegisterBenchmark("Session300s/autoplay",

@@ -52,7 +52,7 @@ void Canvas::PopClip() {
   if (!clips_.empty()) clips_.pop_back();
 }
 
-void Canvas::Begin(const Texture* texture, bool opaque) {
+void Canvas::Begin(const Texture* texture, bool opaque, bool rounded, bool text) {
   const bool clipped = !clips_.empty();
   if (!batches_.empty() && !breakBatch_) {
     Batch2D& last = batches_.back();
@@ -60,8 +60,10 @@ void Canvas::Begin(const Texture* texture, bool opaque) {
         last.clipped == clipped &&
         (!clipped || (last.clip.x == clips_.back().x && last.clip.y == clips_.back().y &&
                       last.clip.width == clips_.back().width && last.clip.height == clips_.back().height));
-    if (last.texture == texture && sameClip) {
-      last.opaque = last.opaque && opaque;  // one blended shape and the batch blends
+    // Opaque shapes keep to batches of their own: the renderer draws those first, so that
+    // nothing under them (the 3D scene included) pays for its pixels. Text and images never share.
+    if (last.texture == texture && sameClip && last.opaque == opaque && last.text == text) {
+      last.rounded = last.rounded || rounded;
       return;
     }
   }
@@ -69,6 +71,8 @@ void Canvas::Begin(const Texture* texture, bool opaque) {
   Batch2D b;
   b.texture = texture;
   b.opaque = opaque;
+  b.text = text;
+  b.rounded = rounded;
   b.clipped = clipped;
   if (clipped) b.clip = clips_.back();
   b.first = static_cast<std::uint32_t>(vertices_.size());
@@ -126,8 +130,13 @@ void Canvas::DrawImage(const Rect& rect, const TexturePtr& texture, const ImageS
   if (texture) keepAlive_.push_back(texture);
   const float radius = std::clamp(style.cornerRadius, 0.0f, 0.5f * std::min(rect.width, rect.height));
   // A plain opaque rectangle needs no blending, and one that fills the screen hides all before it.
-  const bool opaque = !texture && color.a >= 1.0f && radius <= 0.0f;
-  Begin(texture.get(), opaque);
+  const bool plain = !texture && color.a >= 1.0f && style.fill.amount >= 1.0f;
+  const bool opaque = plain && radius <= 0.0f;
+  if (plain && radius > 0.0f && std::min(rect.width, rect.height) >= 2.0f * std::max(radius, 1.0f)) {
+    DrawRoundedPlain(rect, radius, color);
+    return;
+  }
+  Begin(texture.get(), opaque, radius > 0.0f);
   if (opaque && style.fill.amount >= 1.0f && transforms_.empty() && clips_.empty()) {
     covers_.emplace_back(static_cast<std::uint32_t>(vertices_.size()), rect);
   }
@@ -151,6 +160,36 @@ void Canvas::DrawImage(const Rect& rect, const TexturePtr& texture, const ImageS
     vertices_.push_back(v);
     batches_.back().count += 1;
   }
+}
+
+void Canvas::DrawRoundedPlain(const Rect& rect, float radius, const glm::vec4& color) {
+  // Cut in two: the inside, where the corner cut leaves every pixel whole (a cross one unit in
+  // from the sides), drawn opaque and plain; the corners and a one-unit band along each side,
+  // where the edge is smoothed, blended with the corner cut as before. The pieces meet edge to
+  // edge, so each pixel is drawn once and keeps its colour.
+  const float a = std::max(radius, 1.0f);
+  const float x0 = rect.x, y0 = rect.y, x1 = rect.x + rect.width, y1 = rect.y + rect.height;
+  Vertex2D proto{};
+  proto.color = color;
+  proto.shape = {rect.center().x, rect.center().y, 0.5f * rect.width - radius, 0.5f * rect.height - radius};
+  auto piece = [&](float ax, float ay, float bx, float by) {
+    if (bx > ax && by > ay) PushQuad({ax, ay}, {bx, by}, {0.0f, 0.0f}, {0.0f, 0.0f}, proto);
+  };
+  proto.params = {0.0f, 0.0f, 0.0f, 0.0f};
+  Begin(nullptr, true, false);
+  piece(x0 + 1.0f, y0 + a, x1 - 1.0f, y1 - a);
+  piece(x0 + a, y0 + 1.0f, x1 - a, y0 + a);
+  piece(x0 + a, y1 - a, x1 - a, y1 - 1.0f);
+  proto.params = {radius, 0.0f, 0.0f, 0.0f};
+  Begin(nullptr, false, true);
+  piece(x0, y0, x1, y0 + 1.0f);
+  piece(x0, y1 - 1.0f, x1, y1);
+  piece(x0, y0 + 1.0f, x0 + 1.0f, y1 - 1.0f);
+  piece(x1 - 1.0f, y0 + 1.0f, x1, y1 - 1.0f);
+  piece(x0 + 1.0f, y0 + 1.0f, x0 + a, y0 + a);
+  piece(x1 - a, y0 + 1.0f, x1 - 1.0f, y0 + a);
+  piece(x0 + 1.0f, y1 - a, x0 + a, y1 - 1.0f);
+  piece(x1 - a, y1 - a, x1 - 1.0f, y1 - 1.0f);
 }
 
 std::vector<Canvas::Line> Canvas::Layout(std::string_view utf8, const TextStyle& style, float maxWidth, bool raster) {
@@ -232,7 +271,7 @@ Rect Canvas::DrawText(std::string_view utf8, const Rect& box, const TextStyle& s
   outline.a *= opacity();
   if (!collecting_ || (color.a <= 0.0f && (outline.a <= 0.0f || style.outlineWidth <= 0.0f))) return used;
 
-  Begin(fonts_->atlas().get());
+  Begin(fonts_->atlas().get(), false, false, true);
   // Outline width in distance-field units: 128/kPadding steps per base pixel, out of 255.
   const float fieldPerPixel = (128.0f / static_cast<float>(Fonts::kPadding)) / 255.0f / scale;
   const float outlineField = std::min(style.outlineWidth * fieldPerPixel, 0.45f);

@@ -69,6 +69,8 @@ struct Vertex2D {
 struct Batch2D {
   const Texture* texture = nullptr;  // null: plain colour
   bool opaque = false;               // only plain colour at full opacity with square corners: no blending
+  bool text = false;                 // distance-field glyphs from the font atlas
+  bool rounded = false;              // some shape in it has its corners cut
   bool clipped = false;
   Rect clip;
   std::uint32_t first = 0;
@@ -136,7 +138,9 @@ class Canvas {
     float width = 0.0f;                              // base pixels
   };
   std::vector<Line> Layout(std::string_view utf8, const TextStyle& style, float maxWidth, bool raster);
-  void Begin(const Texture* texture, bool opaque = false);
+  void Begin(const Texture* texture, bool opaque, bool rounded, bool text = false);
+  // An opaque plain shape with rounded corners (no texture, no fill).
+  void DrawRoundedPlain(const Rect& rect, float radius, const glm::vec4& color);
   void PushQuad(const glm::vec2& a, const glm::vec2& b, const glm::vec2& uvA, const glm::vec2& uvB,
                 const Vertex2D& proto);
   float opacity() const { return opacity_.empty() ? 1.0f : opacity_.back(); }

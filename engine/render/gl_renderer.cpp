@@ -125,6 +125,9 @@ struct Frustum {
   }
 };
 
+// Ranks of opaque 2D batches in the stencil: 0 is "none", 255 passes over every mark.
+constexpr int kMaxRank = 254;
+
 }  // namespace
 
 GlRenderer::GlRenderer() = default;
@@ -135,6 +138,8 @@ GlRenderer::~GlRenderer() {
     glDeleteProgram(colored_.id);
     glDeleteProgram(canvas_.id);
     glDeleteProgram(canvasFlat_.id);
+    glDeleteProgram(canvasSolid_.id);
+    glDeleteProgram(canvasText_.id);
     glDeleteBuffers(1, &coloredVbo_);
     glDeleteBuffers(1, &canvasVbo_);
     glDeleteVertexArrays(1, &coloredVao_);
@@ -159,6 +164,10 @@ bool GlRenderer::Init(std::string& error) {
   if (canvas_.id == 0) return false;
   canvasFlat_.id = Link(shaders::kCanvasVertex, shaders::kCanvasFlatFragment, error);
   if (canvasFlat_.id == 0) return false;
+  canvasSolid_.id = Link(shaders::kCanvasVertex, shaders::kCanvasSolidFragment, error);
+  if (canvasSolid_.id == 0) return false;
+  canvasText_.id = Link(shaders::kCanvasVertex, shaders::kCanvasTextFragment, error);
+  if (canvasText_.id == 0) return false;
 
   auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
   mesh_.model = u(mesh_.id, "u_model");
@@ -181,9 +190,10 @@ bool GlRenderer::Init(std::string& error) {
   colored_.fogRange = u(colored_.id, "u_fogRange");
   colored_.texture = u(colored_.id, "u_texture");
   colored_.fogColor = u(colored_.id, "u_fogColor");
-  canvas_.screen = u(canvas_.id, "u_screen");
-  canvas_.texture = u(canvas_.id, "u_texture");
-  canvasFlat_.screen = u(canvasFlat_.id, "u_screen");
+  for (CanvasProgram* p : {&canvas_, &canvasFlat_, &canvasSolid_, &canvasText_}) {
+    p->screen = u(p->id, "u_screen");
+    p->texture = u(p->id, "u_texture");
+  }
 
   glGenVertexArrays(1, &coloredVao_);
   glGenBuffers(1, &coloredVbo_);
@@ -210,6 +220,14 @@ bool GlRenderer::Init(std::string& error) {
     glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, vs, reinterpret_cast<void*>(offsets[i]));
   }
   glBindVertexArray(0);
+
+  GLint stencilBits = 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
+                                        &stencilBits);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  stencil_ = stencilBits >= 8;
 
   glGenTextures(1, &white_);
   glBindTexture(GL_TEXTURE_2D, white_);
@@ -469,6 +487,8 @@ void GlRenderer::DrawModel(const FrameInput& in, std::size_t index, RenderStats&
             static_cast<GLsizei>(std::max(0.0f, v.height)));
   glDepthMask(GL_TRUE);
   glClear(GL_DEPTH_BUFFER_BIT);
+  // Every opaque 2D batch that marks the stencil comes before the first model.
+  glDisable(GL_STENCIL_TEST);
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_CULL_FACE);
   glFrontFace(GL_CW);
@@ -490,6 +510,22 @@ void GlRenderer::DrawModel(const FrameInput& in, std::size_t index, RenderStats&
   glDisable(GL_CULL_FACE);
   glDisable(GL_SCISSOR_TEST);
   glEnable(GL_BLEND);
+}
+
+void GlRenderer::UseCanvasProgram(const CanvasProgram& p, GLuint& current) {
+  if (p.id == current) return;
+  glUseProgram(p.id);
+  current = p.id;
+}
+
+void GlRenderer::SetScissor(const Batch2D& b) {
+  if (b.clipped) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(static_cast<GLint>(b.clip.x), static_cast<GLint>(b.clip.y),
+              static_cast<GLsizei>(std::max(0.0f, b.clip.width)), static_cast<GLsizei>(std::max(0.0f, b.clip.height)));
+  } else {
+    glDisable(GL_SCISSOR_TEST);
+  }
 }
 
 void GlRenderer::DrawColored(const std::vector<ColoredRun>& runs, GLenum mode, RenderStats& stats) {
@@ -517,9 +553,87 @@ void GlRenderer::Draw(const FrameInput& in, RenderStats& stats) {
   glDisable(GL_SCISSOR_TEST);
   glClearColor(clear.r, clear.g, clear.b, 1.0f);
   glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glStencilMask(0xFF);
+  glClearStencil(0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | (stencil_ ? GL_STENCIL_BUFFER_BIT : 0));
   glActiveTexture(GL_TEXTURE0);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+
+  // Pixels are what a software rasteriser (or a phone's GPU) pays for: nothing under an
+  // opaque full-screen layer, plain shapes without the texture or the corner cut, opaque ones
+  // without blending, and nothing (3D or 2D) under an opaque shape: those are drawn first,
+  // before the scene, each marking its pixels with its rank among them, and what comes after is
+  // drawn only where no later one lies.
+  const Canvas* canvas = in.canvas != nullptr && !in.canvas->vertices().empty() ? in.canvas : nullptr;
+  std::uint32_t firstVisible = 0;
+  // Opaque batches from the first model on are drawn in order: a model draws over the 2D
+  // before it, wherever that is.
+  std::uint32_t earlyEnd = 0;
+  bool early = false;
+  auto visiblePart = [&firstVisible](const Batch2D& batch) {
+    Batch2D b = batch;
+    if (b.first < firstVisible) {
+      const std::uint32_t cut = std::min(b.count, firstVisible - b.first);
+      b.count -= cut;
+      b.first += cut;
+    }
+    return b;
+  };
+  auto marks = [&earlyEnd, &firstVisible](const Batch2D& b) {
+    return b.opaque && b.texture == nullptr && b.first < earlyEnd && b.first + b.count > firstVisible;
+  };
+  if (canvas != nullptr) {
+    firstVisible = canvas->FirstVisibleVertex({static_cast<float>(in.width), static_cast<float>(in.height)});
+    earlyEnd = static_cast<std::uint32_t>(canvas->vertices().size());
+    for (const Model2D& m : canvas->models()) {
+      if (m.atVertex >= firstVisible) {
+        earlyEnd = m.atVertex;
+        break;
+      }
+    }
+    // A batch's rank: how many marking batches come up to it. A batch shows where no mark of a
+    // higher rank lies.
+    const auto& batches = canvas->batches();
+    ranks_.assign(batches.size(), 0);
+    int count = 0;
+    for (std::size_t i = 0; i < batches.size(); ++i) {
+      if (marks(batches[i])) ++count;
+      ranks_[i] = static_cast<std::uint8_t>(std::min(count, kMaxRank));
+    }
+    early = stencil_ && count > 0 && count <= kMaxRank;
+    glBindVertexArray(canvasVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, canvasVbo_);
+    const auto& verts = canvas->vertices();
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex2D)), verts.data(),
+                 GL_STREAM_DRAW);
+    for (const CanvasProgram* p : {&canvas_, &canvasFlat_, &canvasSolid_, &canvasText_}) {
+      glUseProgram(p->id);
+      glUniform2f(p->screen, static_cast<float>(in.width), static_cast<float>(in.height));
+      if (p->texture >= 0) glUniform1i(p->texture, 0);
+    }
+    if (early) {
+      glUseProgram(canvasSolid_.id);
+      glDisable(GL_BLEND);
+      glDisable(GL_DEPTH_TEST);
+      glDisable(GL_CULL_FACE);
+      glEnable(GL_STENCIL_TEST);
+      glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+      for (std::size_t i = batches.size(); i-- > 0;) {
+        if (!marks(batches[i])) continue;
+        const Batch2D b = visiblePart(batches[i]);
+        if (b.count == 0) continue;
+        // Latest first: an earlier batch marks only what no later one has marked.
+        glStencilFunc(GL_GREATER, ranks_[i], 0xFF);
+        SetScissor(b);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+        ++stats.drawCalls;
+      }
+      glDisable(GL_SCISSOR_TEST);
+      glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+      // The scene shows only where nothing opaque of the 2D pass lies.
+      glStencilFunc(GL_EQUAL, 0, 0xFF);
+    }
+  }
 
   if (in.camera != nullptr) {
     glEnable(GL_DEPTH_TEST);
@@ -588,51 +702,42 @@ void GlRenderer::Draw(const FrameInput& in, RenderStats& stats) {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
-  if (in.canvas != nullptr && !in.canvas->vertices().empty()) {
-    glUseProgram(canvasFlat_.id);
-    glUniform2f(canvasFlat_.screen, static_cast<float>(in.width), static_cast<float>(in.height));
-    glUseProgram(canvas_.id);
-    glUniform2f(canvas_.screen, static_cast<float>(in.width), static_cast<float>(in.height));
-    glUniform1i(canvas_.texture, 0);
-    GLuint program = canvas_.id;
+  if (canvas != nullptr) {
+    auto state2D = [&] {
+      if (early) glEnable(GL_STENCIL_TEST);
+      glBindVertexArray(canvasVao_);
+      glBindBuffer(GL_ARRAY_BUFFER, canvasVbo_);
+    };
+    state2D();
+    GLuint program = 0;
     bool blending = true;
-    glBindVertexArray(canvasVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, canvasVbo_);
-    const auto& verts = in.canvas->vertices();
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex2D)), verts.data(),
-                 GL_STREAM_DRAW);
-    // Pixels are what a software rasteriser (or a phone's GPU) pays for: nothing under an
-    // opaque full-screen layer, plain shapes without the texture, opaque ones without blending.
-    const std::uint32_t firstVisible =
-        in.canvas->FirstVisibleVertex({static_cast<float>(in.width), static_cast<float>(in.height)});
-    const auto& models = in.canvas->models();
+    const auto& models = canvas->models();
     std::size_t nextModel = 0;
     // A model goes in where the 2D list reached it; the 2D state is set again after it.
     auto modelsUpTo = [&](std::uint32_t vertex) {
       while (nextModel < models.size() && models[nextModel].atVertex <= vertex) {
         if (models[nextModel].atVertex >= firstVisible) {
           DrawModel(in, nextModel, stats);
-          glBindVertexArray(canvasVao_);
-          glBindBuffer(GL_ARRAY_BUFFER, canvasVbo_);
+          state2D();
           program = 0;
           blending = true;
         }
         ++nextModel;
       }
     };
-    for (const Batch2D& batch : in.canvas->batches()) {
+    const auto& batches = canvas->batches();
+    for (std::size_t i = 0; i < batches.size(); ++i) {
+      const Batch2D& batch = batches[i];
       modelsUpTo(batch.first);
-      if (batch.count == 0 || batch.first + batch.count <= firstVisible) continue;
-      Batch2D b = batch;
-      if (b.first < firstVisible) {
-        b.count -= firstVisible - b.first;
-        b.first = firstVisible;
-      }
-      const GLuint want = b.texture == nullptr ? canvasFlat_.id : canvas_.id;
-      if (want != program) {
-        glUseProgram(want);
-        program = want;
-      }
+      if (early && marks(batch)) continue;
+      const Batch2D b = visiblePart(batch);
+      if (b.count == 0) continue;
+      if (early) glStencilFunc(GL_GEQUAL, batch.first < earlyEnd ? ranks_[i] : 0xFF, 0xFF);
+      const CanvasProgram& want = b.text                ? canvasText_
+                                  : b.texture != nullptr ? canvas_
+                                  : b.rounded            ? canvasFlat_
+                                                         : canvasSolid_;
+      UseCanvasProgram(want, program);
       if (b.opaque == blending) {
         blending = !b.opaque;
         if (blending) {
@@ -641,21 +746,16 @@ void GlRenderer::Draw(const FrameInput& in, RenderStats& stats) {
           glDisable(GL_BLEND);
         }
       }
-      if (b.clipped) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(static_cast<GLint>(b.clip.x), static_cast<GLint>(b.clip.y),
-                  static_cast<GLsizei>(std::max(0.0f, b.clip.width)), static_cast<GLsizei>(std::max(0.0f, b.clip.height)));
-      } else {
-        glDisable(GL_SCISSOR_TEST);
-      }
+      SetScissor(b);
       if (b.texture != nullptr) BindTexture(b.texture);
       glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
       ++stats.drawCalls;
     }
-    modelsUpTo(static_cast<std::uint32_t>(verts.size()));
+    modelsUpTo(static_cast<std::uint32_t>(canvas->vertices().size()));
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_BLEND);
   }
+  glDisable(GL_STENCIL_TEST);
   glBindVertexArray(0);
   stats.submitSeconds = Seconds() - t1;
 }

@@ -17,6 +17,7 @@ namespace engine::render {
 
 class Camera;
 class Canvas;
+struct Batch2D;
 class Mesh;
 class MeshRenderer;
 class RenderRegistry;
@@ -113,7 +114,13 @@ class GlRenderer {
   struct CanvasProgram {
     GLuint id = 0;
     GLint screen, texture;
-  } canvas_, canvasFlat_;
+  } canvas_, canvasFlat_, canvasSolid_, canvasText_;
+  // The 2D pass in two steps when some of it is opaque: the opaque batches first, the latest
+  // first, each marking its pixels in the stencil with its rank among them (before the 3D scene,
+  // so that what they hide is never shaded); then the rest in order, each drawn only where no
+  // later opaque batch lies.
+  void UseCanvasProgram(const CanvasProgram& p, GLuint& current);
+  void SetScissor(const Batch2D& b);
 
   GLuint coloredVao_ = 0;
   GLuint coloredVbo_ = 0;
@@ -142,6 +149,8 @@ class GlRenderer {
   glm::vec3 eye_{0.0f};
   std::uint32_t generation_ = 0;
   bool fogOn_ = false;
+  bool stencil_ = false;  // the frame buffer has the stencil the opaque 2D shapes mark
+  std::vector<std::uint8_t> ranks_;
 };
 
 }  // namespace engine::render

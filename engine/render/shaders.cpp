@@ -124,30 +124,38 @@ in vec2 v_uv;
 in vec4 v_color;
 in vec4 v_shape;
 in vec4 v_params;
-in vec4 v_outline;
 uniform sampler2D u_texture;
 out vec4 o_color;
 void main() {
-  vec4 c;
-  if (v_params.y > 0.5) {
-    // Distance-field text: 0.5 is the glyph's outline; the outline band lies outside it.
-    float d = texture(u_texture, v_uv).a;
-    float w = max(fwidth(d) * 0.75, 0.001);
-    float fill = smoothstep(0.5 - w, 0.5 + w, d);
-    if (v_params.z > 0.0) {
-      float edge = smoothstep(0.5 - v_params.z - w, 0.5 - v_params.z + w, d);
-      c.rgb = mix(v_outline.rgb, v_color.rgb, fill);
-      c.a = mix(v_outline.a * edge, v_color.a, fill);
-    } else {
-      c = vec4(v_color.rgb, v_color.a * fill);
-    }
-  } else {
-    c = texture(u_texture, v_uv) * v_color;
-  }
+  vec4 c = texture(u_texture, v_uv) * v_color;
   if (v_params.x > 0.0) {
     vec2 q = abs(v_shape.xy) - v_shape.zw;
     float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - v_params.x;
     c.a *= clamp(0.5 - dist, 0.0, 1.0);
+  }
+  o_color = c;
+}
+)";
+
+const char* const kCanvasTextFragment = R"(
+in vec2 v_uv;
+in vec4 v_color;
+in vec4 v_params;
+in vec4 v_outline;
+uniform sampler2D u_texture;
+out vec4 o_color;
+void main() {
+  // Distance-field text: 0.5 is the glyph's outline; the outline band lies outside it.
+  float d = texture(u_texture, v_uv).a;
+  float w = max(fwidth(d) * 0.75, 0.001);
+  float fill = smoothstep(0.5 - w, 0.5 + w, d);
+  vec4 c;
+  if (v_params.z > 0.0) {
+    float edge = smoothstep(0.5 - v_params.z - w, 0.5 - v_params.z + w, d);
+    c.rgb = mix(v_outline.rgb, v_color.rgb, fill);
+    c.a = mix(v_outline.a * edge, v_color.a, fill);
+  } else {
+    c = vec4(v_color.rgb, v_color.a * fill);
   }
   o_color = c;
 }
@@ -169,6 +177,12 @@ void main() {
   }
   o_color = c;
 }
+)";
+
+const char* const kCanvasSolidFragment = R"(
+in vec4 v_color;
+out vec4 o_color;
+void main() { o_color = v_color; }
 )";
 
 }  // namespace engine::render::shaders

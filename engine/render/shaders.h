@@ -13,10 +13,15 @@ extern const char* const kMeshFragment;
 // Particles, blob shadows and debug lines: world-space vertices with their own colour.
 extern const char* const kColoredVertex;
 extern const char* const kColoredFragment;
-// The 2D pass: pixel-space quads with rounded corners and distance-field text.
+// The 2D pass: pixel-space quads; images with rounded corners.
 extern const char* const kCanvasVertex;
 extern const char* const kCanvasFragment;
+// Distance-field text with its outline. A software rasteriser runs both sides of a branch, so
+// each kind of 2D shape has a program of its own.
+extern const char* const kCanvasTextFragment;
 // The same for untextured shapes: no texture fetch, no text branch.
 extern const char* const kCanvasFlatFragment;
+// Plain shapes with square corners (opaque or not): the colour alone.
+extern const char* const kCanvasSolidFragment;
 
 }  // namespace engine::render::shaders

@@ -1,6 +1,9 @@
 // The 2D pass's geometry and text layout, without drawing: what the renderer will be given.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/render/canvas.h"
 #include "engine/render/font.h"
 
@@ -22,18 +25,83 @@ Fonts* CanvasTest::fonts_ = nullptr;
 TEST_F(CanvasTest, DrawsInSubmissionOrderBatchingOnlyNeighbours) {
   auto tex = Texture::Solid({1, 0, 0, 1});
   canvas_.DrawRect({0, 0, 10, 10}, {1, 1, 1, 1});
+  // Its inside joins the opaque rectangle's batch; its smoothed rim blends in one of its own.
   canvas_.DrawRoundedRect({0, 0, 10, 10}, 3, {1, 1, 1, 1});
+  canvas_.DrawRect({0, 0, 10, 10}, {1, 1, 1, 0.5f});
   canvas_.DrawImage({0, 0, 10, 10}, tex);
   canvas_.DrawRect({0, 0, 10, 10}, {1, 1, 1, 1});
   const auto& b = canvas_.batches();
-  ASSERT_EQ(b.size(), 3u);
+  ASSERT_EQ(b.size(), 4u);
   EXPECT_EQ(b[0].texture, nullptr);
-  EXPECT_EQ(b[0].count, 12u);
-  EXPECT_EQ(b[1].texture, tex.get());
-  EXPECT_EQ(b[2].texture, nullptr) << "a later plain quad still draws after the image";
-  EXPECT_EQ(b[2].first, 18u);
+  EXPECT_TRUE(b[0].opaque);
+  EXPECT_EQ(b[0].count, 6u + 3u * 6u);
+  EXPECT_FALSE(b[1].opaque) << "the rim and the see-through rectangle";
+  EXPECT_EQ(b[1].count, 8u * 6u + 6u);
+  EXPECT_EQ(b[2].texture, tex.get());
+  EXPECT_EQ(b[3].texture, nullptr) << "a later plain quad still draws after the image";
+  EXPECT_EQ(b[3].first, b[2].first + 6u);
   canvas_.Clear();
   EXPECT_TRUE(canvas_.vertices().empty());
+}
+
+// An opaque plain shape with rounded corners is cut into an inside drawn without blending and a
+// rim that keeps the smoothed corner cut; the pieces cover the shape once, and the inside lies
+// where the cut leaves every pixel whole. Shapes too small to cut, see-through or textured ones
+// stay one blended quad.
+TEST_F(CanvasTest, ARoundedOpaqueShapeIsCutIntoAWholeInsideAndASmoothedRim) {
+  struct Case {
+    const char* what;
+    Rect rect;
+    float radius;
+    float alpha;
+    bool textured;
+    bool cut;
+  };
+  const Case cases[] = {
+      {"a panel", {10, 20, 480, 690}, 24, 1, false, true},
+      {"a pill", {0, 0, 300, 80}, 40, 1, false, true},
+      {"a radius under a pixel", {0, 0, 50, 30}, 0.4f, 1, false, true},
+      {"too small to cut", {0, 0, 1.5f, 1.5f}, 0.7f, 1, false, false},
+      {"see-through", {0, 0, 200, 100}, 24, 0.9f, false, false},
+      {"textured", {0, 0, 200, 100}, 24, 1, true, false},
+  };
+  // The corner cut of the 2D fragment shader: the alpha it gives a point.
+  auto alpha = [](const Vertex2D& v, float radius) {
+    const glm::vec2 q = glm::abs(glm::vec2(v.shape)) - glm::vec2(v.shape.z, v.shape.w);
+    const float dist = glm::length(glm::max(q, glm::vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - radius;
+    return std::clamp(0.5f - dist, 0.0f, 1.0f);
+  };
+  for (const Case& c : cases) {
+    canvas_.Clear();
+    ImageStyle style;
+    style.color = {0.2f, 0.4f, 0.6f, c.alpha};
+    style.cornerRadius = c.radius;
+    canvas_.DrawImage(c.rect, c.textured ? Texture::Solid({1, 1, 1, 1}) : nullptr, style);
+    const auto& v = canvas_.vertices();
+    float area = 0.0f;
+    bool inside = true, whole = true, smoothed = true;
+    int opaqueVertices = 0;
+    for (const Batch2D& b : canvas_.batches()) {
+      for (std::uint32_t i = b.first; i < b.first + b.count; i += 6) {
+        const glm::vec2 lo = glm::min(v[i].position, v[i + 2].position), hi = glm::max(v[i].position, v[i + 2].position);
+        area += (hi.x - lo.x) * (hi.y - lo.y);
+        inside = inside && lo.x >= c.rect.x && lo.y >= c.rect.y && hi.x <= c.rect.x + c.rect.width &&
+                 hi.y <= c.rect.y + c.rect.height;
+        for (std::uint32_t k = i; k < i + 6; ++k) {
+          // A piece is convex and so is the cut's distance: whole at the corners, whole inside.
+          if (b.opaque) whole = whole && alpha(v[k], c.radius) == 1.0f && v[k].params.x == 0.0f;
+          if (!b.opaque) smoothed = smoothed && v[k].params.x == std::min(c.radius, 0.5f * c.rect.height);
+        }
+        if (b.opaque) opaqueVertices += 6;
+      }
+    }
+    EXPECT_NEAR(area, c.rect.width * c.rect.height, 1e-2f * c.rect.width) << c.what;
+    EXPECT_TRUE(inside) << c.what;
+    EXPECT_EQ(opaqueVertices > 0, c.cut) << c.what;
+    EXPECT_EQ(canvas_.batches().size(), c.cut ? 2u : 1u) << c.what;
+    EXPECT_TRUE(whole) << c.what;
+    EXPECT_TRUE(smoothed) << c.what;
+  }
 }
 
 // Only a plain opaque rectangle over the whole screen hides what was drawn before it; only
@@ -65,7 +133,12 @@ TEST_F(CanvasTest, AnOpaqueFullScreenRectangleHidesWhatCameBefore) {
     if (c.clipped) canvas_.PopClip();
     canvas_.DrawRect({0, 0, 20, 20}, {0, 1, 0, 1});
     EXPECT_EQ(canvas_.FirstVisibleVertex(screen), c.hides ? before : 0u) << c.what;
-    EXPECT_EQ(canvas_.batches().back().opaque, c.color.a >= 1.0f && c.radius == 0.0f) << c.what;
+    // The shape's batch: plain opaque rectangles, and the inside of a rounded one, draw unblended.
+    const auto shape = std::find_if(canvas_.batches().begin(), canvas_.batches().end(),
+                                    [&](const Batch2D& b) { return b.first + b.count > before; });
+    ASSERT_NE(shape, canvas_.batches().end()) << c.what;
+    EXPECT_EQ(shape->opaque, c.color.a >= 1.0f) << c.what;
+    EXPECT_EQ(std::prev(canvas_.batches().end())->opaque, true) << c.what << ": the last rectangle";
   }
 }
 
@@ -164,7 +237,8 @@ TEST(CanvasTransform, PlacesQuadsAndFillsThroughTheTransformStack) {
   Canvas canvas;
   const glm::mat3 quarterTurnAt100(glm::vec3(0, 1, 0), glm::vec3(-1, 0, 0), glm::vec3(100, 100, 1));
   canvas.PushTransform(quarterTurnAt100);
-  canvas.DrawRoundedRect({0, 0, 20, 10}, 2, {1, 1, 1, 1});
+  // See-through, so the shape stays one quad (an opaque one is cut into pieces).
+  canvas.DrawRoundedRect({0, 0, 20, 10}, 2, {1, 1, 1, 0.5f});
   ImageStyle half;
   half.fill.amount = 0.5f;
   canvas.DrawImage({0, 0, 20, 10}, nullptr, half);

@@ -4,12 +4,19 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include <stb/stb_image.h>
 
+#include "engine/core/object.h"
+#include "engine/render/camera.h"
+#include "engine/render/canvas.h"
 #include "engine/render/demo_scene.h"
 #include "engine/render/graphics.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_settings.h"
 #include "engine/render/window.h"
 #include "engine/render/window_backend.h"
 #include "engine/runtime/engine.h"
@@ -105,6 +112,96 @@ TEST_F(DemoRenderTest, ScheduledScreenshotIsWrittenAsPngAndQuitsWhenAsked) {
   EXPECT_LT(glm::length(topLeft - kDemoFogColor), 0.05f);
   stbi_image_free(data);
   if (std::getenv("POCKET_KEEP_SCREENSHOTS") == nullptr) std::filesystem::remove(file);
+}
+
+// Draws into the canvas each frame, after everything else of the frame and before the renderer.
+class Painter final : public runtime::System {
+ public:
+  Painter(runtime::Engine& engine, Canvas& canvas, std::function<void(Canvas&)> paint)
+      : engine_(engine), canvas_(canvas), paint_(std::move(paint)) {
+    engine_.AddSystem(*this);
+  }
+  ~Painter() override { engine_.RemoveSystem(*this); }
+  void LateFrame(runtime::Engine&) override {
+    paint_(canvas_);
+    opaqueBatches = 0;
+    for (const Batch2D& b : canvas_.batches()) opaqueBatches += b.opaque ? 1 : 0;
+  }
+  int opaqueBatches = 0;
+
+ private:
+  runtime::Engine& engine_;
+  Canvas& canvas_;
+  std::function<void(Canvas&)> paint_;
+};
+
+// Opaque shapes are drawn ahead of the rest and hide what lies under them, the 3D scene too; the
+// picture must stay the one drawn in plain order. Each layer below is drawn once opaque and once
+// a hair short of it (which blends, in order, as everything used to), over a still 3D scene, and
+// the two pictures must agree pixel for pixel, give or take the hair.
+TEST_F(DemoRenderTest, OpaqueShapesDrawnFirstLeaveThePictureAsPaintedInOrder) {
+  engine_.world().scenes().Register("still", [](core::World& w) {
+    core::Object& cam = w.CreateObject("Main Camera");
+    cam.SetTag(Camera::kMainTag);
+    cam.SetLocalPosition({0.0f, 3.0f, -6.0f});
+    cam.LookAt({0.0f, 0.5f, 2.0f});
+    cam.AddComponent<Camera>();
+    core::Object& floor = w.CreateObject("Floor");
+    floor.SetLocalScale({20.0f, 0.2f, 30.0f});
+    floor.AddComponent<MeshRenderer>(primitives::SharedBox(), Material::Lit({0.5f, 0.8f, 0.6f, 1.0f}));
+    for (int i = 0; i < 5; ++i) {
+      core::Object& box = w.CreateObject("Box");
+      box.SetLocalPosition({-2.0f + static_cast<float>(i), 0.8f, 1.0f + 0.5f * static_cast<float>(i)});
+      box.AddComponent<MeshRenderer>(primitives::SharedBox(),
+                                     Material::Lit({0.2f * static_cast<float>(i), 0.4f, 0.9f, 1.0f}));
+    }
+  });
+  ASSERT_TRUE(engine_.world().LoadSceneNow("still"));
+  float opaque = 1.0f;
+  TextStyle label;
+  label.size = 40.0f;
+  label.color = {0.1f, 0.1f, 0.2f, 1.0f};
+  label.outlineWidth = 2.0f;
+  Painter painter(engine_, graphics_->canvas(), [&](Canvas& c) {
+    c.DrawRect({20, 380, 150, 80}, {1, 0, 0, 0.5f});                        // under the panel, partly
+    // Off the pixel grid, so that the smoothed edges are really part-covered pixels.
+    c.DrawRoundedRect({10.3f, 40.6f, 249.5f, 379.7f}, 24, {0.8f, 0.76f, 0.7f, opaque});  // the panel's edge
+    c.DrawRoundedRect({10.3f, 58.6f, 249.5f, 361.7f}, 24, {1, 1, 1, opaque});            // and its face
+    c.DrawRect({40, 100, 60, 60}, {0, 0.5f, 1, opaque});                     // plain, over the face
+    c.DrawRect({70, 130, 120, 40}, {0, 0, 0, 0.35f});                        // see-through, over both
+    c.DrawText("Play", Rect{30, 200, 200, 60}, label);
+    c.PushClip({0, 0, 135, static_cast<float>(kHeight)});
+    c.DrawRoundedRect({100, 250, 120, 60}, 12, {0.2f, 0.8f, 0.3f, opaque});  // cut by the clip
+    c.PopClip();
+    c.DrawRoundedRect({150.25f, 10.75f, 100.2f, 50.1f}, 25, {0.9f, 0.3f, 0.1f, opaque});  // a pill, half over the scene
+    c.DrawRoundedRect({230, 440, 1.5f, 1.5f}, 0.7f, {1, 1, 0, opaque});      // too small to cut up
+    c.DrawRect({200, 400, 60, 60}, {0.3f, 0.2f, 0.1f, opaque});              // under the next
+    c.DrawRect({180, 380, 60, 60}, {1, 1, 1, 0.5f});                         // between two opaque ones
+    c.DrawRoundedRect({220, 360, 40, 40}, 8, {0.1f, 0.9f, 0.9f, opaque});    // over both
+  });
+  auto shot = [&] {
+    RunFrames(2);
+    Picture pic;
+    EXPECT_TRUE(graphics_->renderer().ReadPixels(pic.rgba, pic.width, pic.height));
+    return pic;
+  };
+  const Picture drawn = shot();
+  EXPECT_GT(painter.opaqueBatches, 0);
+  opaque = 0.999f;
+  const Picture painted = shot();
+  EXPECT_EQ(painter.opaqueBatches, 0) << "the reference blends every layer, in order";
+  ASSERT_EQ(drawn.rgba.size(), painted.rgba.size());
+  int differ = 0, worst = 0;
+  for (std::size_t i = 0; i < drawn.rgba.size(); ++i) {
+    const int d = std::abs(static_cast<int>(drawn.rgba[i]) - static_cast<int>(painted.rgba[i]));
+    worst = std::max(worst, d);
+    differ += d > 1 ? 1 : 0;
+  }
+  EXPECT_EQ(differ, 0) << "worst channel difference " << worst;
+  // Not two empty pictures: the face is white where only the red layer under it was, and the
+  // scene shows beside the panel.
+  EXPECT_GT(drawn.At(100, 400).g, 0.97f);
+  EXPECT_LT(drawn.At(100, 440).g, 0.5f) << "the red layer outside the panel";
 }
 
 }  // namespace
