@@ -622,8 +622,9 @@ void GlRenderer::Draw(const FrameInput& in, RenderStats& stats) {
         if (!marks(batches[i])) continue;
         const Batch2D b = visiblePart(batches[i]);
         if (b.count == 0) continue;
-        // Latest first: an earlier batch marks only what no later one has marked.
-        glStencilFunc(GL_GREATER, ranks_[i], 0xFF);
+        // Latest first: an earlier batch marks only what no later one has marked. Within a
+        // batch the shapes still paint over each other in their order.
+        glStencilFunc(GL_GEQUAL, ranks_[i], 0xFF);
         SetScissor(b);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
         ++stats.drawCalls;

@@ -178,6 +178,8 @@ TEST_F(DemoRenderTest, OpaqueShapesDrawnFirstLeaveThePictureAsPaintedInOrder) {
     c.DrawRect({200, 400, 60, 60}, {0.3f, 0.2f, 0.1f, opaque});              // under the next
     c.DrawRect({180, 380, 60, 60}, {1, 1, 1, 0.5f});                         // between two opaque ones
     c.DrawRoundedRect({220, 360, 40, 40}, 8, {0.1f, 0.9f, 0.9f, opaque});    // over both
+    c.DrawRect({30, 120, 80, 40}, {0.9f, 0.9f, 0.2f, opaque});               // two in one batch,
+    c.DrawRect({50, 130, 80, 40}, {0.2f, 0.2f, 0.9f, opaque});               // the second over the first
   });
   auto shot = [&] {
     RunFrames(2);
