@@ -11,6 +11,8 @@ build=${1:-build}
 jobs=${2:-$(nproc)}
 here=$(cd "$(dirname "$0")" && pwd)
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0:intercept_tls_get_addr=0}
+# The screens' words follow the locale; the tests expect the English ones unless they choose.
+export LC_ALL=C.UTF-8
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/lsan-suppressions.txt:print_suppressions=0}
 cmd=(ctest --test-dir "$build" --output-on-failure -j "$jobs")
