@@ -2,10 +2,12 @@
 // camFollower: the camera rig of a match. It is parented to the node it follows; only its local
 // position and world angles are animated, by pose program `state`: 0 hold, 1 the intro flight
 // (straight at a capped speed, angles blended linearly), 2 to 4 approaches that cover a fraction
-// of the remaining way each frame (angles the shorter way round). It runs after every other
+// of the remaining way each frame (angles the shorter way round; the win shot, 4, goes round
+// the winner instead of straight). It runs after every other
 // per-frame hook. The approach is framerate-dependent by design: 0.015 of the way per frame.
 #include <functional>
 #include <glm/glm.hpp>
+#include <optional>
 
 #include "engine/core/component.h"
 #include "engine/core/registration.h"
@@ -41,8 +43,10 @@ class camFollower : public engine::core::Component,
   void Tick();
 
   static constexpr float kArrived = 0.00001f;
-  // Where the camera looks from when it checks for walls: the followed node's chest.
-  static constexpr float kTargetHeight = 1.0f;
+  // Where the camera looks from when it checks for walls, and what the win shot goes round: a
+  // little under the followed character's face, so a solid that clears this line leaves the
+  // whole face in sight.
+  static constexpr float kTargetHeight = 0.85f;
   // How far in front of a solid between it and its target the camera stops (world units).
   static constexpr float kWallMargin = 0.35f;
   // `from` blended towards `to` by `t`, the shorter way round, in degrees.
@@ -60,9 +64,20 @@ class camFollower : public engine::core::Component,
   // A solid between the followed node and the camera pulls the camera in front of it, so the
   // lens never sits inside the floor, a wall or the water bed while the player falls or hides.
   void PullInFrontOfSolids();
+  // How far along the line from the followed node's sight point through `cam` (plus the margin)
+  // the first solid lies that is not a character; none: the way is clear.
+  std::optional<float> FirstSolid(const glm::vec3& cam) const;
+  // On the win: a solid between the winner and the win pose turns the pose round the winner to
+  // the nearest clear bearing, and the winner turns to face the pose, so the shot has its face.
+  void ChooseWinBearing();
   bool pulledIn_ = false;
+  int lastState_ = 0;
   glm::vec3 localPositionPosed_{0.0f};
   void Approach(const glm::vec3& pos, const glm::vec3& angles, float speed, std::function<void()>& action);
+  // The win shot's approach: the same fraction of the way each frame, but round the followed
+  // node's chest (distance, height and bearing) rather than in a straight line, looking at it
+  // all the way, so the camera never sweeps through the winner or looks away from it.
+  void Orbit(const glm::vec3& pos, const glm::vec3& angles, float speed, std::function<void()>& action);
 };
 
 }  // namespace game

@@ -4,6 +4,7 @@
 // over it all.
 #include <algorithm>
 
+#include "engine/anim/reach_solver.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
@@ -41,20 +42,9 @@ namespace {
 constexpr float kPodiumTop = 0.8f;
 using layout::kMid;
 const glm::vec4 kGold{1.0f, 0.78f, 0.18f, 1.0f};
-
-// Keeps the trophy between the character's hands, so it rises as they lift it.
-class HeldBetweenHands : public engine::core::Component {
- public:
-  engine::core::Handle<Object> left, right;
-  float above = 0.2f;
-
- protected:
-  void OnLateFrame() override {
-    if (!left || !right) return;
-    const glm::vec3 mid = (left->position() + right->position()) * 0.5f;
-    object().SetPosition(mid + glm::vec3(0.0f, above, 0.0f));
-  }
-};
+constexpr float kTrophyScale = 1.1f;
+// How far in front of the chest bone the cup's middle is held.
+constexpr float kTrophyFront = 0.2f;
 
 Object* FindDeep(Object& root, const std::string& name) {
   if (root.name() == name) return &root;
@@ -105,8 +95,42 @@ void BuildTrophy(Object& root) {
   for (const float side : {-1.0f, 1.0f}) {
     Shape(root, side < 0 ? "Handle_L" : "Handle_R", p::SharedCapsule(), kGold, {side * 0.2f, 0.4f, 0.0f},
           {0.05f, 0.07f, 0.05f}, {0.0f, 0.0f, side * 30.0f});
+    // Where a hand closes round the handle: just outside it, so the fist wraps it.
+    Node(root, side < 0 ? "Grip_L" : "Grip_R", {side * 0.22f, 0.4f, 0.0f});
   }
   Shape(root, "Star", p::SharedSphere(), {1.0f, 0.35f, 0.3f, 1.0f}, {0.0f, 0.33f, -0.155f}, {0.09f, 0.09f, 0.03f});
+}
+
+// The trophy rides on the chest, below the chin, and both arms reach for its handles after the
+// clip has posed them: the lift still moves the body and tilts the head, but the cup never
+// floats free of the hands or covers the face. The character's arms are short (a quarter of a
+// unit), so the cup sits close against the chest, where the hands can close round its handles.
+void HoldTrophy(Object& model) {
+  Object* chest = FindDeep(model, "Spine2");
+  if (chest == nullptr) return;
+  Object& trophy = Node(*chest, "Trophy", {0.0f, -kTrophyScale * 0.4f, kTrophyFront});
+  trophy.SetLocalScale(glm::vec3(kTrophyScale));
+  // Its front (the plate and the star) faces the way the character does.
+  trophy.SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
+  BuildTrophy(trophy);
+  auto& reach = model.AddComponent<engine::anim::ReachSolver>();
+  reach.rigWeight = 1.0f;
+  for (const char* side : {"L_", "R_"}) {
+    const std::string s = side;
+    Object* arm = FindDeep(model, s + "Arm");
+    Object* fore = FindDeep(model, s + "ForeArm");
+    Object* hand = FindDeep(model, s + "Hand");
+    Object* shoulder = FindDeep(model, s + "Shoulder");
+    if (arm == nullptr || fore == nullptr || hand == nullptr || shoulder == nullptr) continue;
+    // Each hand takes the handle on its own side.
+    const float x = shoulder->localPosition().x;
+    Object* grip = trophy.FindChild(x < 0.0f ? "Grip_R" : "Grip_L");
+    if (grip == nullptr) continue;
+    const int e = reach.AddEffector(s + "Hand", *arm, *fore, *hand);
+    reach.SetRigTarget(e, grip);
+    // Elbows out to the sides, a little down and back, as when hugging a cup.
+    reach.SetPoleTarget(e, &Node(*chest, s + "Elbow_Pole", {x * 2.5f, -0.25f, -0.15f}));
+  }
 }
 
 render::ParticleSettings Confetti(glm::vec4 a, glm::vec4 b) {
@@ -379,14 +403,7 @@ void BuildSceneNangCup(World& w) {
   }
   if (Object* turn = player.tran_Rotate.get()) turn->SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
   ModelChar* model = player.modelChar.get();
-  Object& trophy = w.CreateObject("Trophy");
-  trophy.SetLocalScale(glm::vec3(1.25f));
-  BuildTrophy(trophy);
-  if (model != nullptr) {
-    auto& held = trophy.AddComponent<HeldBetweenHands>();
-    held.left = FindDeep(model->object(), "L_Hand");
-    held.right = FindDeep(model->object(), "R_Hand");
-  }
+  if (model != nullptr) HoldTrophy(model->object());
 
   Object& managers = w.CreateObject("Ceremony");
   auto& ceremony = managers.AddComponent<Scene_NangCupManager>();

@@ -1,4 +1,4 @@
-// The ceremony drawn in a real (hidden) window: the gold trophy is up in the character's hands,
+// The ceremony drawn in a real (hidden) window: the gold trophy is held in the character's hands,
 // the gift boxes show in their red, and an opened gift shows its prize where the box was.
 // Needs a display (make test runs under a virtual one); without one the test is skipped. With
 // POCKET_SHOTS set to a folder, the two moments are also written there as PNG files.
@@ -72,7 +72,7 @@ TEST_F(CeremonyRenderTest, TheTrophyIsUpAndAnOpenedGiftShowsItsPrize) {
   ASSERT_NE(trophy, nullptr);
   // Beside the red star on the front of the bowl.
   const glm::vec3 cup = trophy->FindChild("Bowl")->position() + glm::vec3(0.1f, 0.0f, 0.0f);
-  EXPECT_GT(cup.y, 2.0f);  // lifted over the head
+  EXPECT_LT(cup.y, 1.6f);  // held in front of the chest, under the face
   const glm::vec3 cupSeen = ceremony.At(OnScreen(cup));
   EXPECT_TRUE(Golden(cupSeen)) << cupSeen.r << " " << cupSeen.g << " " << cupSeen.b << " at " << OnScreen(cup).x << ","
                                << OnScreen(cup).y;

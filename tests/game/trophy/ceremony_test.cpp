@@ -64,6 +64,55 @@ INSTANTIATE_TEST_SUITE_P(Entries, CeremonyTest,
                                            Entry{"FromTheLadder", "Boot", 1.2f}, Entry{"FromHome", "Form_Home", 1.2f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+engine::core::Object* FindDeep(engine::core::Object& root, const std::string& name) {
+  if (root.name() == name) return &root;
+  for (std::size_t i = 0; i < root.childCount(); ++i) {
+    if (engine::core::Object* found = FindDeep(root.child(i), name)) return found;
+  }
+  return nullptr;
+}
+
+// From the first frame through the lift, the hold and the gifts, each hand stays on the handle
+// of its own side, and the cup stays in front of the chest, under the face.
+TEST(CeremonyPose, BothHandsHoldTheTrophyByItsHandlesInFrontOfTheChest) {
+  TrophyRun t;
+  t.save().amountWinAll = 1;
+  game::Form_WinAll& form = t.Enter();
+  ASSERT_NE(form.modelChar, nullptr);
+  engine::core::Object& model = form.modelChar->object();
+  engine::core::Object* trophy = t.run.world().FindObject("Trophy");
+  ASSERT_NE(trophy, nullptr);
+  struct Hold {
+    const char* hand;
+    const char* shoulder;
+  };
+  const Hold holds[] = {{"L_Hand", "L_Shoulder"}, {"R_Hand", "R_Shoulder"}};
+  engine::core::Object* head = FindDeep(model, "mesh_Head");
+  engine::core::Object* chest = FindDeep(model, "mesh_Chest");
+  ASSERT_TRUE(head != nullptr && chest != nullptr);
+  for (int frame = 0; frame < 8 * 60; ++frame) {
+    t.run.harness.Step();
+    if (frame == 3 * 60) form.Btn_OpenGift(0);
+    for (const Hold& h : holds) {
+      engine::core::Object* hand = FindDeep(model, h.hand);
+      const float side = FindDeep(model, h.shoulder)->position().x;
+      engine::core::Object* grips[] = {trophy->FindChild("Grip_L"), trophy->FindChild("Grip_R")};
+      ASSERT_TRUE(hand != nullptr && grips[0] != nullptr && grips[1] != nullptr);
+      // The grip on the hand's own side of the body.
+      engine::core::Object* grip =
+          (grips[0]->position().x - trophy->position().x) * (side - trophy->position().x) > 0.0f ? grips[0] : grips[1];
+      const float d = glm::distance(hand->position(), grip->position());
+      ASSERT_LT(d, 0.02f) << h.hand << " at frame " << frame;
+    }
+    const glm::vec3 facing = form.modelChar->object().forward();
+    const glm::vec3 bowl = trophy->FindChild("Bowl")->position();
+    ASSERT_GT(glm::dot(bowl - chest->position(), facing), 0.1f)
+        << "the cup is not in front of the chest, frame " << frame;
+    ASSERT_LT(trophy->FindChild("Rim")->position().y, head->position().y - 0.1f)
+        << "the cup covers the face, frame " << frame;
+  }
+}
+
 TEST(GiftBoxAnimation, PlaysByNameWithTheLoopFlagOfThePlay) {
   TrophyRun t;
   t.Enter();
