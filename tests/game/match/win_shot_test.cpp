@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -95,7 +96,7 @@ struct Shot {
   std::string fault;  // the first faulty frame's
 };
 
-class WinShot : public ::testing::Test {
+class WinShot : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     game::RegisterScenes(run.world().scenes());
@@ -150,29 +151,35 @@ class WinShot : public ::testing::Test {
   spine_test::GameRun run{spine_test::NewTempDir(), spine_test::MatchSystems()};
 };
 
-TEST_F(WinShot, EveryMapOfTheRotationFramesTheWinnersHeadInTheClear) {
+// One minigame per test, so each stays short; those outside the rotation are skipped.
+TEST_P(WinShot, EveryMapFramesTheWinnersHeadInTheClear) {
   const game::Catalog& catalog = run.gm->catalog;
-  ASSERT_FALSE(catalog.listMinigamesRandom.empty());
-  for (game::Minigame m : catalog.listMinigamesRandom) {
-    const auto& ranks = catalog.arrayDatasMinigame[static_cast<std::size_t>(m)].rankMinigames;
-    int wins = 0;
-    for (int rank = 0; rank < static_cast<int>(ranks.size()); ++rank) {
-      for (int map = 0; map < static_cast<int>(ranks[static_cast<std::size_t>(rank)].prefab_Maps.size()); ++map) {
-        const std::string where =
-            fmt::format("{} rank {} map {} ({})", game::MinigameName(m), rank, map,
-                        ranks[static_cast<std::size_t>(rank)].prefab_Maps[static_cast<std::size_t>(map)]);
-        // The autoplay loses some matches: a few draws of the random source to win each map.
-        Shot shot;
-        for (int attempt = 0; attempt < 4 && !shot.won; ++attempt) {
-          engine::core::Random::Shared().Seed(1000u * static_cast<unsigned>(rank * 10 + map) + attempt);
-          shot = Play(m, rank, map);
-        }
-        wins += shot.won ? 1 : 0;
-        EXPECT_EQ(shot.fault, "") << where;
-      }
-    }
-    EXPECT_GT(wins, 0) << game::MinigameName(m) << ": no win in any map, so its win shot went unseen";
+  const auto m = static_cast<game::Minigame>(GetParam());
+  if (std::find(catalog.listMinigamesRandom.begin(), catalog.listMinigamesRandom.end(), m) ==
+      catalog.listMinigamesRandom.end()) {
+    GTEST_SKIP() << game::MinigameName(m) << " is not in the rotation";
   }
+  const auto& ranks = catalog.arrayDatasMinigame[static_cast<std::size_t>(m)].rankMinigames;
+  int wins = 0;
+  for (int rank = 0; rank < static_cast<int>(ranks.size()); ++rank) {
+    const auto& maps = ranks[static_cast<std::size_t>(rank)].prefab_Maps;
+    for (int map = 0; map < static_cast<int>(maps.size()); ++map) {
+      // The autoplay loses some matches: a few draws of the random source to win each map.
+      Shot shot;
+      for (int attempt = 0; attempt < 4 && !shot.won; ++attempt) {
+        engine::core::Random::Shared().Seed(1000u * static_cast<unsigned>(rank * 10 + map) + attempt);
+        shot = Play(m, rank, map);
+      }
+      wins += shot.won ? 1 : 0;
+      EXPECT_EQ(shot.fault, "") << "rank " << rank << " map " << map << " (" << maps[static_cast<std::size_t>(map)]
+                                << ")";
+    }
+  }
+  EXPECT_GT(wins, 0) << "no win in any map, so the win shot went unseen";
 }
+
+INSTANTIATE_TEST_SUITE_P(Minigames, WinShot, ::testing::Range(0, game::kMinigameCount), [](const auto& info) {
+  return std::string(game::MinigameName(static_cast<game::Minigame>(info.param)));
+});
 
 }  // namespace
