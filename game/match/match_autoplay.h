@@ -3,6 +3,7 @@
 // has pressed the start area, it drags up (towards the finish) and holds; every few seconds it lifts
 // the finger for a push and presses again, and it lets go when the match ends. A minigame with
 // other controls gives its own policy here. It never changes the rules.
+#include <cstdint>
 #include <glm/glm.hpp>
 
 #include "engine/core/handle.h"
@@ -26,6 +27,10 @@ struct AutoplayFinger {
   engine::core::World* world = nullptr;
   glm::vec2 start{0.0f};
   engine::core::Handle<Minigame_Manager> manager;
+  // Seeds the policy's own dice (reaction times, choices). A policy never draws from the game's
+  // shared source: a replay plays the recorded finger without the policy, so every draw the
+  // policy took would shift what the match draws after it and the replay would part from it.
+  std::uint64_t diceSeed = 1;
 
   bool over() const { return !manager || manager->isGameplay_End; }
 };

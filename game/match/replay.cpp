@@ -167,12 +167,28 @@ void Session::FeedPointer(engine::runtime::Engine& engine) {
   if (!replaying_) return;
   const std::uint64_t frame = engine.clock().frameCount();
   using Kind = engine::input::PointerEvent::Kind;
+  bool down = engine.pointer().held();
   while (next_ < record_.pointer.size() && record_.pointer[next_].frame <= frame) {
     const PointerFrame& f = record_.pointer[next_++];
     const glm::vec2 at(f.x, f.y);
-    if (f.pressed) engine.pointer().Push({Kind::Down, at});
-    if (!f.pressed && !f.released) engine.pointer().Push({Kind::Move, at});
-    if (f.released) engine.pointer().Push({Kind::Up, at});
+    // A frame keeps only what the finger did, not the order: a press while the finger was still
+    // down must have followed a lift (a push, then steering on), and a press and a release with
+    // the finger up at the end were a tap.
+    if (f.pressed) {
+      if (down) {
+        engine.pointer().Push({Kind::Up, at});
+      } else if (f.released && f.held) {
+        engine.pointer().Push({Kind::Down, at});
+        engine.pointer().Push({Kind::Up, at});
+      }
+      engine.pointer().Push({Kind::Down, at});
+      if (f.released && !f.held) engine.pointer().Push({Kind::Up, at});
+    } else if (f.released) {
+      engine.pointer().Push({Kind::Up, at});
+    } else {
+      engine.pointer().Push({Kind::Move, at});
+    }
+    down = f.held;
   }
   if (frame >= record_.frames) engine.RequestQuit();
 }

@@ -1,5 +1,6 @@
 #include "game/ui/form_gameplay.h"
 
+#include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/input/pointer.h"
 #include "engine/platform/http.h"
@@ -176,6 +177,11 @@ engine::time::Routine Form_Gameplay::I_Autoplay() {
   finger.world = &self->world();
   finger.start = start;
   finger.manager = self->minigameManager;
+  // From the run's seed and how many matches the save has seen, so a recorded session is the
+  // same each time without taking anything from the shared source.
+  const DataManager* dm = DataManager::ins();
+  const std::uint64_t matches = dm != nullptr && dm->gameSave ? static_cast<std::uint64_t>(dm->gameSave->levelEnded) : 0;
+  finger.diceSeed = engine::core::Random::Shared().seed() ^ (0x9e3779b97f4a7c15ull * (matches + 1));
   co_await PlayMatch(finger);
 }
 

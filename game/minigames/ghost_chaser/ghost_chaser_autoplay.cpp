@@ -137,7 +137,7 @@ std::optional<glm::vec2> ChooseHeading(const GhostChaser_Manager& m, const engin
 AutoplayPolicy GhostChaser_Manager::autoplayPolicy() const { return &GhostChaserAutoplay; }
 
 engine::time::Routine GhostChaserAutoplay(AutoplayFinger finger) {
-  std::uint32_t seed = static_cast<std::uint32_t>(engine::core::Random::Shared().Range(1, 1 << 30));
+  std::uint32_t seed = static_cast<std::uint32_t>(finger.diceSeed % (1u << 30)) + 1;
   auto delay = [&seed] {
     seed = seed * 1664525u + 1013904223u;
     return 0.2 + 0.15 * static_cast<double>(seed >> 8) / static_cast<double>(1u << 24);

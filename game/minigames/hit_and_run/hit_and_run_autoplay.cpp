@@ -52,7 +52,7 @@ engine::time::Routine PlayBoatRace(AutoplayFinger finger) {
   const glm::vec2 at = finger.start;
   pointer.Push({PointerEvent::Kind::Up, at});
   // The reaction has its own dice, so watching does not change what the match draws.
-  engine::core::Random reaction(static_cast<std::uint64_t>(engine::core::Random::Shared().Range(0, 1 << 30)));
+  engine::core::Random reaction(finger.diceSeed);
   bool answered = false;
   while (!finger.over()) {
     co_await engine::time::WaitNextFrame{};

@@ -67,7 +67,7 @@ engine::time::Routine Play(AutoplayFinger finger) {
   pointer->Push({PointerEvent::Kind::Move, held});
   std::array<SeenRock, kMaxSeen> rocks{};
   float heading = 0.0f;
-  auto& random = engine::core::Random::Shared();
+  engine::core::Random random(finger.diceSeed);
   constexpr float kLook = 0.1f;
   while (!finger.over()) {
     auto* m = dynamic_cast<SidestepSlope_Manager*>(finger.manager.get());
