@@ -132,8 +132,9 @@ void BuildFormLoading(World& w, SceneManager& sm, const FormLoadingContent& cont
   ui::Image& background = FullScreen(*sm.formCanvas, "Form_Loading", glm::vec4(glm::vec3(kSky), 0.0f));
   Object& formObj = background.object();
   Form_Loading& form = formObj.AddComponent<Form_Loading>();
-  // The minigames' pictures are made behind the loading bar, where a frame's hitch goes unseen.
-  formObj.AddComponent<MinigameThumbnailWarmer>().framesBeforeStart = 0;
+  // The minigames' pictures are made behind the loading bar, where a frame's hitch goes unseen,
+  // from the second frame on: the first, the splash, is shown as soon as the window is open.
+  formObj.AddComponent<MinigameThumbnailWarmer>().framesBeforeStart = 1;
   form.speedLoading = content.speedLoading;
   form.idSkinFull_1 = content.idSkinFull_1;
   form.idSkinFull_2 = content.idSkinFull_2;
