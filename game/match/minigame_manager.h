@@ -129,6 +129,9 @@ class Minigame_Manager : public engine::core::Component,
     std::optional<glm::vec3> sky;
   };
   virtual PlayView playView() const { return {}; }
+  // In that picture a character stands on start point `start`: a minigame whose characters ride
+  // something from the start (a boat) puts it under them.
+  virtual void StandForPicture(int start, engine::core::Object& character) {}
   // The progress coordinate of the placing (larger is further ahead).
   virtual float Progress(const Character& c) const;
   // The finished character's run in a race; default: it celebrates.

@@ -72,7 +72,7 @@ std::shared_ptr<engine::render::Texture> MakeMinigameThumbnail(engine::render::R
   Object& root = studio.CreateObject("Thumbnail");
   root.SetActive(false);
   Object& level = studio.Instantiate(*tmpl, &root);
-  const Minigame_Manager* m = level.GetComponentInChildren<Minigame_Manager>(true);
+  Minigame_Manager* m = level.GetComponentInChildren<Minigame_Manager>(true);
   if (m == nullptr) return Fail(entry, fmt::format("map '{}' built no match controller", mapName));
   if (m->nodes_Start.empty()) return Fail(entry, fmt::format("map '{}' has no start point", mapName));
 
@@ -86,17 +86,19 @@ std::shared_ptr<engine::render::Texture> MakeMinigameThumbnail(engine::render::R
   const glm::vec3 eye = camera.position();
 
   // The player's start and the starts nearest it, each with a character facing the camera.
-  std::vector<glm::vec3> starts = m->nodes_Start;
-  std::stable_sort(starts.begin(), starts.end(), [&](const glm::vec3& a, const glm::vec3& b) {
-    return glm::distance(a, start) < glm::distance(b, start);
+  std::vector<std::size_t> starts(m->nodes_Start.size());
+  for (std::size_t k = 0; k < starts.size(); ++k) starts[k] = k;
+  std::stable_sort(starts.begin(), starts.end(), [&](std::size_t a, std::size_t b) {
+    return glm::distance(m->nodes_Start[a], start) < glm::distance(m->nodes_Start[b], start);
   });
   starts.resize(std::min(starts.size(), kCharacters));
   const std::size_t palette = sources != nullptr && sources->listColorsChar ? sources->listColorsChar->size() : 0;
   const std::size_t hairs = sources != nullptr && sources->arrayDataSkin_Hair ? sources->arrayDataSkin_Hair->size() : 0;
   for (std::size_t k = 0; k < starts.size(); ++k) {
+    const glm::vec3 at = m->nodes_Start[starts[k]];
     Object& c = studio.CreateObject("Character", &root);
-    c.SetPosition(starts[k]);
-    const glm::vec3 toEye = eye - starts[k];
+    c.SetPosition(at);
+    const glm::vec3 toEye = eye - at;
     c.SetRotation(glm::angleAxis(std::atan2(toEye.x, toEye.z), glm::vec3(0.0f, 1.0f, 0.0f)));
     BuildModelChar(c);
     ModelChar* model = c.GetComponent<ModelChar>();
@@ -108,6 +110,7 @@ std::shared_ptr<engine::render::Texture> MakeMinigameThumbnail(engine::render::R
     model->WearSkinByIDCur(false);
     // The arrow under the player's feet is a match's, not a picture's.
     if (engine::render::MeshRenderer* arrow = model->sprite_ArrowForward.get()) arrow->object().SetActive(false);
+    m->StandForPicture(static_cast<int>(starts[k]), c);
   }
 
   engine::render::OffscreenView view;

@@ -8,6 +8,7 @@
 #include "engine/time/clock.h"
 #include "engine/time/timer.h"
 #include "game/core/game_manager.h"
+#include "game/core/model_char.h"
 #include "game/match/ai_bot.h"
 #include "game/match/cam_follower.h"
 #include "game/match/character.h"
@@ -56,6 +57,21 @@ void HitAndRun_Manager::InitGame() {
   InitGameBase();
   AssignIntelligence();
   SetUpBoats();
+}
+
+void HitAndRun_Manager::StandForPicture(int start, engine::core::Object& character) {
+  HitAndRun_Boat* b = hitAndRun_Map ? hitAndRun_Map->boat(start) : nullptr;
+  if (b == nullptr) return;
+  b->object().SetActive(true);
+  b->HideAll();
+  if (Object* stripe = b->object().FindChild("Stripe"); stripe != nullptr) {
+    auto* r = stripe->GetComponent<engine::render::MeshRenderer>();
+    if (const ModelChar* model = character.GetComponent<ModelChar>(); r != nullptr && model != nullptr) {
+      r->material.color = model->ColorCur();
+    }
+  }
+  // The rider faces down the course as in the match.
+  character.SetRotation(glm::angleAxis(glm::radians(180.0f), glm::vec3(0.0f, 1.0f, 0.0f)));
 }
 
 void HitAndRun_Manager::SetUpBoats() {

@@ -34,6 +34,7 @@ class HitAndRun_Manager : public Minigame_Manager, public MinigameInstance<HitAn
   engine::core::Handle<engine::core::Object> tran_Finish;
   glm::vec3 skyColor{0.55f, 0.8f, 0.98f};
   PlayView playView() const override { return {pos_CameraStart, angle_CameraStart, skyColor}; }
+  void StandForPicture(int start, engine::core::Object& character) override;
 
   HitAndRun_Manager() { minigame = Minigame::HitAndRun; }
 
