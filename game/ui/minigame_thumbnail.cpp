@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
@@ -171,8 +172,13 @@ void MinigameThumbnails::MakeNext(engine::core::World& world) {
     failed_.insert(m);
     return;
   }
-  auto picture = MakeMinigameThumbnail(*renderer, gm->catalog.arrayDatasMinigame[i], world.Service<ModelCharSources>());
+  const Data_Minigame& entry = gm->catalog.arrayDatasMinigame[i];
+  const auto began = std::chrono::steady_clock::now();
+  auto picture = MakeMinigameThumbnail(*renderer, entry, world.Service<ModelCharSources>());
   if (picture) {
+    // What the frame that made it paid, to tell from the log whether a hitch could show.
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+    log::Infof("MinigameThumbnail: {} drawn in {:.1f} ms", entry.nameDisplay, ms);
     made_[m] = std::move(picture);
   } else {
     failed_.insert(m);

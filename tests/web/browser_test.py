@@ -309,6 +309,13 @@ def run(build, shots, web_port, devtools_port):
     errors = [line for line in page.console if line.startswith("EXCEPTION")]
     if errors:
         raise Failed("the page threw: " + errors[0])
+    # The minigames' pictures are drawn offscreen through WebGL behind the loading bar.
+    thumbs = [line for line in page.console if "MinigameThumbnail" in line or "RenderToTexture" in line]
+    broken = [line for line in thumbs if " drawn in " not in line]
+    if broken:
+        raise Failed("a minigame's picture was not drawn: " + broken[0])
+    if not thumbs:
+        raise Failed("no minigame's picture was drawn")
     with open(os.path.join(shots, "frames.json"), "w") as f:
         json.dump({"requestAnimationFrame": stats, "kept": kept}, f, indent=2)
     scenes = [line.split("'")[1] for line in page.console if line.startswith("[info] Scene '")]
@@ -316,6 +323,7 @@ def run(build, shots, web_port, devtools_port):
     print(f"web: pictures drawn (colours, width, height): loading {loading}, home {home}, match {match}")
     print(f"web: animation frames over {stats['seconds']} s of a match: {stats}")
     print(f"web: kept across the reload (before, after): {kept}")
+    print("web: minigame pictures: " + "; ".join(line.split(": ", 1)[-1] for line in thumbs))
     print(f"web: pictures in {shots}")
 
 
