@@ -47,6 +47,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/systems/engine_systems.h"
 #include "engine/tween/tween_system.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "game/core/catalog.h"
 #include "game/core/enums.h"
@@ -120,8 +121,33 @@ struct Figures {
   int characters = 0;
   int errorLines = 0;
   long peakRssKb = 0;
+  std::uint64_t digest = 0;  // the world's state at the end: equal across builds that play alike
   char note[160] = {};
 };
+
+// The local pose and active flag of every object outside the user interface, hashed. A change
+// meant only to make the game faster leaves it as it was; the user interface is left out because
+// its positions are a layout's, read by nothing but hit tests and drawing.
+std::uint64_t WorldDigest(const engine::core::World& world) {
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](const void* data, std::size_t n) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  };
+  std::vector<const engine::core::Object*> stack;
+  for (std::size_t i = 0; i < world.rootCount(); ++i) stack.push_back(&world.root(i));
+  while (!stack.empty()) {
+    const engine::core::Object& o = *stack.back();
+    stack.pop_back();
+    if (o.GetComponent<engine::ui::RectTransform>() != nullptr) continue;
+    const bool active = o.activeSelf();
+    mix(&active, sizeof active);
+    mix(&o.localPosition(), sizeof(glm::vec3));
+    mix(&o.localRotation(), sizeof(glm::quat));
+    for (std::size_t i = 0; i < o.childCount(); ++i) stack.push_back(&o.child(i));
+  }
+  return h;
+}
 
 // Times one system's stage: one of these is added just before it, one just after.
 class Stopwatch final : public engine::runtime::System {
@@ -273,6 +299,7 @@ Figures PlayMinigame(game::Minigame minigame, bool windowed) {
       f.characters = std::max(f.characters, CharactersInPlay());
     }
     f.wallSeconds = Since(start);
+    f.digest = WorldDigest(e.world());
     f.windowed = windowed;
     f.swapMeanUs = swapSum / static_cast<double>(frames.size()) * 1e6;
     f.popupSwapMeanUs = f.popupFrames > 0 ? popupSwapSum / f.popupFrames * 1e6 : 0;
@@ -459,6 +486,7 @@ Figures PlaySession(double seconds) {
       f.characters = std::max(f.characters, CharactersInPlay());
     }
     f.wallSeconds = Since(start);
+    f.digest = WorldDigest(e.world());
     f.gameSeconds = e.clock().gameTime();
     double sum = 0;
     for (double x : frames) sum += x;
@@ -531,11 +559,20 @@ std::map<std::string, std::map<std::string, double>>& Results() {
   return results;
 }
 
+// The world digest of each run, as 16 hex digits.
+std::map<std::string, std::string>& Digests() {
+  static std::map<std::string, std::string> digests;
+  return digests;
+}
+
 void Report(benchmark::State& state, const std::string& name, const Figures& f) {
   if (!f.ok) {
     state.SkipWithError(f.note[0] ? f.note : "no figures");
     return;
   }
+  char digest[17];
+  std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(f.digest));
+  Digests()[name] = digest;
   std::map<std::string, double> c = {{"frame_mean_us", f.frameMeanUs},
                                      {"frame_worst_us", f.frameWorstUs},
                                      {"frame_p99_us", f.frameP99Us},
@@ -738,9 +775,11 @@ class JsonReporter : public benchmark::ConsoleReporter {
                   get("cpu_per_frame_us") / 1e3, get("floor_cpu_per_frame_us") / 1e3, get("cpu_over_floor"),
                   get("triangles"), get("popup_frames"));
     }
+    for (const auto& [name, d] : Digests()) std::printf("%-28s world digest %s\n", name.c_str(), d.c_str());
     if (path_.empty()) return;
     engine::platform::Json root = engine::platform::Json::object();
     for (const auto& [name, c] : Results()) root[name] = c;
+    for (const auto& [name, d] : Digests()) root[name]["world_digest"] = d;
     std::filesystem::create_directories(std::filesystem::path(path_).parent_path());
     std::ofstream(path_) << root.dump(2) << "\n";
     std::printf("figures written to %s\n", path_.c_str());
