@@ -22,17 +22,42 @@ namespace detail {
 // Decides which pairs Bullet looks at closely: the layer matrix, no two parts of one body, no two
 // colliders that belong to no body, and no solid pair unless one side is a dynamic body.
 struct PairFilter final : btOverlapFilterCallback {
-  const CollisionMatrix* layers = nullptr;
-
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
     const Proxy* a = ProxyOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
     const Proxy* b = ProxyOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
     if (a == nullptr || b == nullptr) return false;
     if (a->body == nullptr && b->body == nullptr) return false;
     if (a->body == b->body) return false;
-    if (!layers->Collide(a->layer, b->layer)) return false;
     if (!a->trigger && !b->trigger && !a->dynamic && !b->dynamic) return false;
     return true;
+  }
+};
+
+// Layers that do not meet are parted here rather than in the broad phase: such a pair is still
+// held and still gets its contact manifold the step it first overlaps, as any pair does, but is
+// never tested after that and keeps no contact. Which pairs Bullet holds, and so the order in
+// which it makes and solves the manifolds of all the others, is then the same whatever the
+// matrix says: a game that parts layers only to spare work plays exactly as it did.
+struct Dispatcher final : btCollisionDispatcher {
+  using btCollisionDispatcher::btCollisionDispatcher;
+  const CollisionMatrix* layers = nullptr;
+  btManifoldArray scratch;
+
+  static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    auto& d = static_cast<Dispatcher&>(dispatcher);
+    const Proxy* a = ProxyOf(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject));
+    const Proxy* b = ProxyOf(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject));
+    if (a == nullptr || b == nullptr || d.layers->Collide(a->layer, b->layer)) {
+      defaultNearCallback(pair, dispatcher, info);
+      return;
+    }
+    if (pair.m_algorithm == nullptr) defaultNearCallback(pair, dispatcher, info);
+    if (pair.m_algorithm == nullptr) return;
+    d.scratch.resize(0);
+    pair.m_algorithm->getAllContactManifolds(d.scratch);
+    for (int i = 0; i < d.scratch.size(); ++i) {
+      if (d.scratch[i]->getNumContacts() > 0) d.scratch[i]->clearManifold();
+    }
   }
 };
 
@@ -40,7 +65,7 @@ struct PairFilter final : btOverlapFilterCallback {
 struct WorldState {
   PairFilter filter;
   std::unique_ptr<btDefaultCollisionConfiguration> config;
-  std::unique_ptr<btCollisionDispatcher> dispatcher;
+  std::unique_ptr<Dispatcher> dispatcher;
   std::unique_ptr<btDbvtBroadphase> broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
   std::unique_ptr<btDiscreteDynamicsWorld> world;
@@ -51,7 +76,7 @@ struct WorldState {
 namespace {
 
 constexpr int kGroup = 1;
-constexpr int kMask = -1;  // the pair filter above does all the filtering
+constexpr int kMask = -1;  // the pair filter and the dispatcher above do all the filtering
 constexpr float kMinExtent = 1e-3f;
 constexpr float kTeleportDistance = 5.0f;  // per step: 250 units a second
 
@@ -168,9 +193,10 @@ Rigidbody* RaycastHit::rigidbody() const { return collider != nullptr ? collider
 
 PhysicsWorld::PhysicsWorld(runtime::Engine& engine) : engine_(engine), bullet_(std::make_unique<detail::WorldState>()) {
   auto& s = *bullet_;
-  s.filter.layers = &layers_;
   s.config = std::make_unique<btDefaultCollisionConfiguration>();
-  s.dispatcher = std::make_unique<btCollisionDispatcher>(s.config.get());
+  s.dispatcher = std::make_unique<detail::Dispatcher>(s.config.get());
+  s.dispatcher->layers = &layers_;
+  s.dispatcher->setNearCallback(&detail::Dispatcher::NearCallback);
   s.broadphase = std::make_unique<btDbvtBroadphase>();
   s.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   s.world =
@@ -238,21 +264,8 @@ void PhysicsWorld::SetLayersCollide(int a, int b, bool collide) {
     log::Failure("Physics.SetLayersCollide", fmt::format("layers {} and {} are not both in 0..31", a, b));
     return;
   }
-  if (layers_.Collide(a, b) == collide) return;
+  // Pairs already held follow the new matrix from the next step (see the dispatcher above).
   layers_.Set(a, b, collide);
-  // Pairs already found were filtered with the old matrix: re-add everything on those layers.
-  auto& w = *bullet_->world;
-  for (Rigidbody* body : bodies_) {
-    const int layer = body->state_->proxy.layer;
-    if (layer != a && layer != b) continue;
-    w.removeRigidBody(body->state_->body.get());
-    w.addRigidBody(body->state_->body.get(), kGroup, kMask);
-  }
-  for (Collider* c : colliders_) {
-    if (!c->state_->object || (c->layer() != a && c->layer() != b)) continue;
-    w.removeCollisionObject(c->state_->object.get());
-    w.addCollisionObject(c->state_->object.get(), kGroup, kMask);
-  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "game/audio/sound_bank.h"
 #include "game/audio/sound_object.h"
 #include "game/match/effects.h"
+#include "game/match/collision_layers.h"
 #include "game/match/colliders.h"
 #include "game/match/match_scene.h"
 #include "game/minigames/sidestep_slope/sidestep_slope_data.h"
@@ -86,6 +87,7 @@ engine::core::Template RockTemplate(const SidestepSlope_RockData& r, float drag,
     rigid.SetDrag(drag);
     rigid.SetAngularDrag(0.05f);
     auto& volume = o.AddComponent<physics::SphereCollider>(r.radius + 0.12f, glm::vec3(0.0f), true);
+    volume.SetLayer(kLayerCharacterVolume);
     auto& lethal = o.AddComponent<Collider_KillChar>();
     lethal.colliderKillChar = ColliderKillChar::Smash;
     lethal.collider = &volume;
@@ -114,6 +116,7 @@ engine::core::Template SidestepSlopeTemplate(const SidestepSlope_Data& d) {
   engine::core::Template t;
   t.name = d.name;
   t.build = [d](Object& root) {
+    UseCollisionLayers(root.world());
     const float rad = glm::radians(d.angle);
     const float cosA = std::cos(rad), sinA = std::sin(rad);
     const float zLow = kSidestepStartZ - 8.0f;
@@ -128,7 +131,9 @@ engine::core::Template SidestepSlopeTemplate(const SidestepSlope_Data& d) {
     const float along = (zHigh - zLow) / cosA;
     Object& ramp = Node(level, "Slope", glm::vec3(0.0f, d.HeightAt(zMid), zMid) - upSlope * (0.5f * kThickness));
     ramp.SetLocalRotation(tilt);
-    ramp.AddComponent<physics::BoxCollider>(glm::vec3(d.width + 2.0f, kThickness, along)).SetFriction(0.8f);
+    auto& rampBox = ramp.AddComponent<physics::BoxCollider>(glm::vec3(d.width + 2.0f, kThickness, along));
+    rampBox.SetFriction(0.8f);
+    rampBox.SetLayer(kLayerScenery);
     {
       // The walkable top for the bots' mesh, as its two triangles.
       const float y = 0.5f * kThickness;
@@ -151,7 +156,9 @@ engine::core::Template SidestepSlopeTemplate(const SidestepSlope_Data& d) {
     for (float side : {-1.0f, 1.0f}) {
       Object& wall = Shape(ramp, "Wall", render::primitives::SharedRoundedBox(), render::Material::Lit(Rgb(d.wallColor)),
                            {side * (halfW + 0.45f), 0.5f * kThickness + 0.45f, 0.0f}, {0.9f, 0.9f, along});
-      wall.AddComponent<physics::BoxCollider>(glm::vec3(1.0f)).SetBounciness(0.2f);
+      auto& wallBox = wall.AddComponent<physics::BoxCollider>(glm::vec3(1.0f));
+      wallBox.SetBounciness(0.2f);
+      wallBox.SetLayer(kLayerScenery);
       Shape(ramp, "Rim", render::primitives::SharedBox(), render::Material::Lit(kWhite),
             {side * (halfW + 0.45f), 0.5f * kThickness + 0.92f, 0.0f}, {0.94f, 0.06f, along});
       Shape(ramp, "Grass", render::primitives::SharedBox(), render::Material::Lit({0.5f, 0.76f, 0.45f, 1.0f}),
@@ -159,7 +166,7 @@ engine::core::Template SidestepSlopeTemplate(const SidestepSlope_Data& d) {
     }
     // The summit: a wall across the top, so nothing rolls off the back.
     Object& top = Node(level, "Summit", {0.0f, d.HeightAt(zHigh) + 1.0f, zHigh + 0.5f});
-    top.AddComponent<physics::BoxCollider>(glm::vec3(d.width + 2.0f, 4.0f, 1.0f));
+    top.AddComponent<physics::BoxCollider>(glm::vec3(d.width + 2.0f, 4.0f, 1.0f)).SetLayer(kLayerScenery);
     Shape(top, "Look", render::primitives::SharedRoundedBox(), render::Material::Lit(Rgb(d.wallColor)), glm::vec3(0.0f),
           {d.width + 2.0f, 4.0f, 1.0f});
     // Far hills behind the summit.

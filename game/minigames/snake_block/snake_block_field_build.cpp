@@ -20,6 +20,7 @@
 #include "engine/time/clock.h"
 #include "game/audio/sound_bank.h"
 #include "game/audio/sound_object.h"
+#include "game/match/collision_layers.h"
 #include "game/match/colliders.h"
 #include "game/match/match_scene.h"
 #include "game/minigames/snake_block/snake_block.h"
@@ -151,7 +152,8 @@ Object& Block(Object& field, const glm::vec2& cell, const glm::vec3& color, int 
   Object& b = Node(field, "SnakeBlock_Block", {cell.x, 0.0f, cell.y});
   auto& body = b.AddComponent<physics::Rigidbody>();
   body.SetKinematic(true);
-  b.AddComponent<physics::BoxCollider>(glm::vec3(0.96f, kBlockHeight, 0.96f), glm::vec3(0.0f, -0.5f * kBlockHeight, 0.0f));
+  b.AddComponent<physics::BoxCollider>(glm::vec3(0.96f, kBlockHeight, 0.96f), glm::vec3(0.0f, -0.5f * kBlockHeight, 0.0f))
+      .SetLayer(kLayerScenery);
   // Bands of a lighter and a darker shade of the one colour, so the chain reads block by block.
   const float f = index % 2 == 0 ? 1.0f : 0.86f;
   Shape(b, "Body", render::primitives::SharedRoundedBox(), render::Material::Lit(Shade(color, f)),
@@ -168,6 +170,7 @@ engine::core::Template SnakeBlockTemplate(const SnakeBlock_FieldData& f) {
   t.name = f.name;
   t.build = [f](Object& root) {
     root.SetName(f.name);
+    UseCollisionLayers(root.world());
     const float cs = f.cellSize;
     const int zFirst = -5;            // the start strip
     const int zLast = f.length + 5;   // the run-out
@@ -241,6 +244,7 @@ engine::core::Template SnakeBlockTemplate(const SnakeBlock_FieldData& f) {
     killZone.SetTag("KillZone");
     auto& killBox =
         killZone.AddComponent<physics::BoxCollider>(glm::vec3(wide, 3.0f + kKillTop, longZ), glm::vec3(0.0f), true);
+    killBox.SetLayer(kLayerCharacterVolume);
     auto& kill = killZone.AddComponent<Collider_KillChar>();
     kill.colliderKillChar = sinks ? ColliderKillChar::Water : ColliderKillChar::Smash;
     kill.collider = &killBox;
@@ -299,7 +303,8 @@ engine::core::Template SnakeBlockTemplate(const SnakeBlock_FieldData& f) {
       const int row = f.checkpoints[i];
       const float z = static_cast<float>(row) * cs;
       Object& v = Node(volumes, "Checkpoint", {0.0f, 0.0f, z});
-      v.AddComponent<physics::BoxCollider>(glm::vec3(halfW * 2.0f, 3.0f, 0.6f), glm::vec3(0.0f, 1.5f, 0.0f), true);
+      v.AddComponent<physics::BoxCollider>(glm::vec3(halfW * 2.0f, 3.0f, 0.6f), glm::vec3(0.0f, 1.5f, 0.0f), true)
+          .SetLayer(kLayerCharacterVolume);
       checkpoints.emplace_back(&v.AddComponent<Collider_Checkpoint>());
       if (i + 1 == f.checkpoints.size()) continue;
       for (const glm::ivec2& run : Runs(f.halfWidth, [&](int x) { return !isLoop(x, row); })) {
@@ -319,7 +324,8 @@ engine::core::Template SnakeBlockTemplate(const SnakeBlock_FieldData& f) {
     // The finish: a chequered band under an arch.
     const float finishZ = static_cast<float>(f.finishZ) * cs;
     Object& finish = Node(volumes, "FinishLine", {0.0f, 0.0f, finishZ});
-    finish.AddComponent<physics::BoxCollider>(glm::vec3(halfW * 2.0f, 3.0f, 0.6f), glm::vec3(0.0f, 1.5f, 0.0f), true);
+    finish.AddComponent<physics::BoxCollider>(glm::vec3(halfW * 2.0f, 3.0f, 0.6f), glm::vec3(0.0f, 1.5f, 0.0f), true)
+        .SetLayer(kLayerCharacterVolume);
     finish.AddComponent<Collider_FinishChar>();
     render::Material chequer = render::Material::Lit(kWhite, Chequer());
     chequer.tiling = {4.0f, 0.5f};

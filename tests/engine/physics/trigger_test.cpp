@@ -131,6 +131,56 @@ TEST_F(PhysicsTest, LayersThatDoNotMeetIgnoreEachOther) {
   EXPECT_TRUE(Log(zone).names.empty());
 }
 
+// Parting two layers spares Bullet the pairs between them and changes nothing else: bodies on
+// the other layers end bit for bit where they end with every layer meeting, however many pairs
+// between the parted layers come and go among theirs (blocks crawling through volumes here).
+TEST(PhysicsLayers, PartingLayersLeavesEveryOtherBodyExactlyWhereItWouldBe) {
+  struct Pose {
+    glm::vec3 p;
+    glm::quat q;
+    bool operator==(const Pose& o) const { return p == o.p && q == o.q; }
+  };
+  auto play = [](bool part) {
+    engine::runtime::Harness h;
+    PhysicsWorld physics{h.engine()};
+    if (part) physics.SetLayersCollide(1, 2, false);
+    auto make = [&](const char* name, glm::vec3 pos) -> Object& {
+      Object& o = h.world().CreateObject(name);
+      o.SetPosition(pos);
+      return o;
+    };
+    for (int x = -4; x <= 4; ++x) make("tile", {x * 2.0f, -0.5f, 0}).AddComponent<BoxCollider>(glm::vec3(2, 1, 8));
+    for (int i = 0; i < 6; ++i) {
+      make("volume", {i * 2.5f - 6.0f, 0.5f, 2.0f})
+          .AddComponent<BoxCollider>(glm::vec3(1.5f, 2, 1.5f), glm::vec3(0.0f), true)
+          .SetLayer(2);
+    }
+    for (int i = 0; i < 3; ++i) {
+      Object& block = make("block", {-8.0f + i * 5.0f, 0.5f, 2.0f});
+      block.AddComponent<Rigidbody>().SetKinematic(true);
+      block.AddComponent<BoxCollider>(glm::vec3(0.9f)).SetLayer(2 - i % 2);
+      block.AddComponent<Mover>(glm::vec3(i % 2 == 0 ? 0.04f : -0.03f, 0, 0));
+    }
+    std::vector<Object*> tumbling;
+    for (int i = 0; i < 10; ++i) {
+      Object& o = make("tumbler", {-7.0f + i * 1.5f, 1.0f + i * 0.6f, -2.0f + (i % 4)});
+      o.SetEulerAngles({i * 17.0f, i * 29.0f, i * 7.0f});
+      if (i % 2 == 0) {
+        o.AddComponent<BoxCollider>(glm::vec3(0.8f, 0.5f, 1.1f));
+      } else {
+        o.AddComponent<SphereCollider>(0.45f);
+      }
+      o.AddComponent<Rigidbody>().SetVelocity({(i % 3) - 1.0f, 0, 0.5f * ((i % 2) * 2 - 1)});
+      tumbling.push_back(&o);
+    }
+    h.StepPhysics(400);
+    std::vector<Pose> out;
+    for (Object* o : tumbling) out.push_back({o->position(), o->rotation()});
+    return out;
+  };
+  EXPECT_TRUE(play(false) == play(true));
+}
+
 class DisablesOther : public Component {
  public:
   void OnTriggerEnter(Component& other) override {
