@@ -76,7 +76,9 @@ class TimedBackend final : public engine::runtime::Backend {
     inner_->Present(e);
     presentSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
   }
-  bool headless() const override { return false; }
+  // What the game skips when nothing is drawn it skips here too: the headless runs measure what
+  // a --headless run does.
+  bool headless() const override { return inner_->headless(); }
   double presentSeconds = 0.0;
 
  private:

@@ -54,7 +54,10 @@ glm::vec3 QuatToEuler(const glm::quat& q) {
 Object::Object(World& world, std::string name) : world_(&world), name_(std::move(name)) {}
 
 Object::~Object() {
-  // Children and components go first, while this object is still whole for their destructors.
+  // Children and components go first, while this object is still whole for their destructors;
+  // what they look up from here on is never remembered.
+  destroying_ = true;
+  lookups_.clear();
   children_.clear();
   components_.clear();
 }
@@ -282,6 +285,7 @@ void Object::Attach(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.object_ = this;
   components_.push_back(std::move(component));
+  lookups_.clear();
   world_->OnComponentAttached(c);
 }
 

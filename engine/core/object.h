@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -108,12 +109,21 @@ class Object {
     Attach(std::move(owned));
     return ref;
   }
+  // The first component that is a T. Answers are remembered until the object's components
+  // change: the same few types are asked for every frame (a rectangle by each layout, a body by
+  // each trigger), and a cast through every component each time added up.
   template <class T>
   T* GetComponent() const {
-    for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    const std::type_info* type = &typeid(T);
+    for (const Lookup& l : lookups_) {
+      if (l.type == type) return static_cast<T*>(l.found);
     }
-    return nullptr;
+    T* found = nullptr;
+    for (const auto& c : components_) {
+      if ((found = dynamic_cast<T*>(c.get())) != nullptr) break;
+    }
+    if (!destroying_) lookups_.push_back({type, found});
+    return found;
   }
   // This object first, then its descendants depth first.
   template <class T>
@@ -167,6 +177,11 @@ class Object {
   Object* parent_ = nullptr;
   std::vector<std::unique_ptr<Object>> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  struct Lookup {
+    const std::type_info* type;
+    void* found;  // the T* GetComponent<T> gave, or null
+  };
+  mutable std::vector<Lookup> lookups_;  // emptied whenever components_ changes
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};

@@ -293,6 +293,7 @@ void World::DestroyNow(Component& component) {
     if (it->get() == &component) {
       std::unique_ptr<Component> owned = std::move(*it);
       list.erase(it);
+      component.object_->lookups_.clear();
       break;
     }
   }
