@@ -257,3 +257,32 @@ TEST(Lifecycle, ComponentsGetOnlyTheHooksTheyHaveInCreationOrderFrameAfterFrame)
 }
 
 }  // namespace
+
+namespace component_lookup {
+struct Shape : Component {};
+struct Box : Shape {};
+struct Ball : Shape {};
+}  // namespace component_lookup
+
+// GetComponent remembers its answers; every change of an object's components must show in the
+// next one: a component added, and one destroyed at the end of the frame.
+TEST(Lifecycle, GetComponentFollowsComponentsAddedAndDestroyed) {
+  using namespace component_lookup;
+  Harness h;
+  Object& o = h.world().CreateObject("o");
+  EXPECT_EQ(o.GetComponent<Shape>(), nullptr);
+  Box& box = o.AddComponent<Box>();
+  Ball& ball = o.AddComponent<Ball>();
+  EXPECT_EQ(o.GetComponent<Shape>(), &box) << "the first that is one, in the order they were added";
+  EXPECT_EQ(o.GetComponent<Ball>(), &ball);
+  h.world().Destroy(box);
+  EXPECT_EQ(o.GetComponent<Shape>(), &box) << "still there until the frame ends";
+  h.Step();
+  EXPECT_EQ(o.GetComponent<Shape>(), &ball);
+  EXPECT_EQ(o.GetComponent<Box>(), nullptr);
+  h.world().Destroy(ball);
+  h.Step();
+  EXPECT_EQ(o.GetComponent<Shape>(), nullptr);
+  Box& again = o.AddComponent<Box>();
+  EXPECT_EQ(o.GetComponent<Shape>(), &again);
+}
