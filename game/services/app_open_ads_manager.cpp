@@ -17,6 +17,7 @@
 #include "game/core/data_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/game_options.h"
+#include "game/services/ad_helpers.h"
 #include "game/services/max_manager.h"
 #include "game/services/plugin_manager.h"
 
@@ -26,21 +27,13 @@ namespace log = engine::platform::log;
 
 namespace {
 
-const char* BoolText(bool v) { return v ? "True" : "False"; }
-
-bool RemoveAllAds() {
-  GameManager* gm = GameManager::existing();
-  return gm != nullptr && gm->isRemoveAllAds;
-}
+using ad_helpers::BoolText;
+using ad_helpers::RealNow;
+using ad_helpers::RemoveAllAds;
 
 bool NoAds() {
   DataManager* dm = DataManager::existing();
   return dm != nullptr && dm->gameSave && dm->gameSave->isNoAds;
-}
-
-double RealNow(const engine::core::Component& c) {
-  auto* engine = engine::runtime::EngineOf(c);
-  return engine != nullptr ? engine->clock().realTime() : 0.0;
 }
 
 double GameNow(const engine::core::Component& c) {

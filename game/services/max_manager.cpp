@@ -21,6 +21,7 @@
 #include "game/core/data_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/game_options.h"
+#include "game/services/ad_helpers.h"
 #include "game/services/appsflyer_event_register.h"
 #include "game/services/firebase_manager.h"
 #include "game/services/impression_data.h"
@@ -34,12 +35,9 @@ using engine::sdk::AdInfo;
 
 namespace {
 
-const char* BoolText(bool v) { return v ? "True" : "False"; }
-
-bool RemoveAllAds() {
-  GameManager* gm = GameManager::existing();
-  return gm != nullptr && gm->isRemoveAllAds;
-}
+using ad_helpers::BoolText;
+using ad_helpers::RealNow;
+using ad_helpers::RemoveAllAds;
 
 // A request's completion runs once at most, whichever of its callbacks comes first and however
 // often the network repeats itself.
@@ -100,13 +98,6 @@ void MaxManager::OnDestroy() {
   // The network's callbacks point at this manager.
   network_.reset();
 }
-
-namespace {
-double RealNow(const engine::core::Component& c) {
-  auto* engine = engine::runtime::EngineOf(c);
-  return engine != nullptr ? engine->clock().realTime() : 0.0;
-}
-}  // namespace
 
 void MaxManager::FullscreenOpened() {
   if (impl_->fullscreenSince < 0.0) impl_->fullscreenSince = RealNow(*this);

@@ -27,7 +27,7 @@ namespace {
 constexpr int kMaxSeen = 64;
 constexpr float kBody = 0.45f;
 // How late the finger follows a decision, about the mean of the waits below.
-constexpr float kReaction = 0.3f;
+constexpr float kTurnReaction = 0.3f;
 
 struct SeenRock {
   glm::vec3 at{0.0f};
@@ -127,7 +127,7 @@ engine::time::Routine Play(AutoplayFinger finger) {
       for (float a : kHeadings) {
         const glm::vec3 dir{std::sin(glm::radians(a)), 0.0f, std::cos(glm::radians(a))};
         // Any change comes a reaction time late; keeping the heading comes at once.
-        const float react = a == heading ? 0.0f : kReaction;
+        const float react = a == heading ? 0.0f : kTurnReaction;
         const float clear = std::min(Clearance(at, old, dir, m->speedChar, react, rocks, count), 1.2f);
         const float endX = at.x + old.x * m->speedChar * react + dir.x * m->speedChar * (1.0f - react);
         float score = 4.0f * clear + 0.8f * dir.z - 0.004f * std::fabs(a - heading);
