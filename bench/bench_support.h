@@ -65,7 +65,8 @@ inline int RunWith(benchmark::BenchmarkReporter& reporter, int argc, char** argv
 }
 
 // Passes everything to the window's backend and adds up the time its Present takes (the buffer
-// swap and the frame limiter), so a benchmark can tell the driver's share from the game's.
+// swap), so a benchmark can tell the driver's share from the game's. The frame limiter waits as
+// the next frame starts, and not at all once the clock's target is off.
 class TimedBackend final : public engine::runtime::Backend {
  public:
   explicit TimedBackend(std::unique_ptr<engine::runtime::Backend> inner) : inner_(std::move(inner)) {}

@@ -87,6 +87,13 @@ void WindowBackend::PollEvents(runtime::Engine& engine) {
 }
 
 double WindowBackend::NextFrameDelta(runtime::Engine& engine) {
+  // The limiter's wait for the frame before is spent here, as the next one starts: a run that
+  // ends after a frame (the window closed, a frame limit) quits at once instead of waiting out
+  // the frame it has already shown. A target turned off since then is off for this wait too.
+  if (waiting_ && engine.clock().targetFrameRate() > 0 && !engine.clock().vsync()) {
+    std::this_thread::sleep_until(wakeAt_);
+  }
+  waiting_ = false;
   const auto now = std::chrono::steady_clock::now();
   if (!started_) {
     started_ = true;
@@ -109,9 +116,11 @@ void WindowBackend::Present(runtime::Engine& engine) {
   // The page hands out one frame per animation frame; waiting here would only stall it.
   return;
 #endif
-  const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-  const double wait = limiter_.WaitTime(now, vsync_ ? 0 : engine.clock().targetFrameRate());
-  if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+  const auto now = std::chrono::steady_clock::now();
+  const double wait = limiter_.WaitTime(std::chrono::duration<double>(now.time_since_epoch()).count(),
+                                        vsync_ ? 0 : engine.clock().targetFrameRate());
+  waiting_ = wait > 0.0;
+  wakeAt_ = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(wait));
 }
 
 }  // namespace engine::render

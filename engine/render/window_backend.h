@@ -2,7 +2,8 @@
 // Frames from a window: SDL's events feed the pointer and text input, closing the window asks
 // the engine to quit, losing and regaining focus are the application's pause and resume; frames
 // last as long as they really took, and after each one the limiter holds the clock's target
-// frame rate (vertical sync off unless the clock asks for it). F1 shows the debug lines.
+// frame rate (vertical sync off unless the clock asks for it), waiting as the next frame starts.
+// F1 shows the debug lines.
 #include <chrono>
 
 #include "engine/input/sdl_input.h"
@@ -31,6 +32,9 @@ class WindowBackend final : public runtime::Backend {
   input::SdlInput input_;
   input::TextInput* text_;
   FrameLimiter limiter_;
+  // Where the limiter asked the next frame to wait until, after the last presented one.
+  bool waiting_ = false;
+  std::chrono::steady_clock::time_point wakeAt_{};
   std::chrono::steady_clock::time_point last_{};
   bool started_ = false;
   // A resume is passed on only after a pause: the focus the window gets at start-up is not a
