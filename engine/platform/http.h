@@ -93,6 +93,10 @@ namespace detail {
 bool HasScheme(const std::string& url, std::initializer_list<const char*> schemes);
 // How this platform opens an address that passed IsOpenableUrl (each transport has its own).
 bool SystemOpenUrl(const std::string& url);
+// On the desktop libcurl is opened with the first request that needs it; this names the file
+// that later first requests open instead (empty: the usual one). Requests made while it cannot be
+// opened fail as connection errors that say why. For tests.
+void SetHttpLibrary(const std::string& soname);
 }  // namespace detail
 
 }  // namespace engine::platform

@@ -127,6 +127,28 @@ TEST_F(HttpTest, CompletionsRunOnlyInsidePoll) {
   EXPECT_EQ(client.pending(), 0u);
 }
 
+#if !defined(__EMSCRIPTEN__)
+// The HTTP library is opened with the first request; a machine without it fails each request
+// as a connection error that says why, never as a success or a crash; a client that sends its
+// first request once the library can be opened goes through.
+TEST_F(HttpTest, AMissingHttpLibraryFailsEachRequestAndSaysWhy) {
+  detail::SetHttpLibrary("libpocket-no-such-http-library.so.0");
+  HttpClient without;
+  int calls = 0;
+  auto op = without.Send({.url = Url("/hello")}, [&](const HttpResponse& r) {
+    ++calls;
+    EXPECT_EQ(r.result, HttpResult::ConnectionError);
+  });
+  for (int i = 0; i < 3; ++i) without.PollWaiting(0.01);
+  detail::SetHttpLibrary("");
+  ASSERT_TRUE(op->isDone());
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(op->response().result, HttpResult::ConnectionError);
+  EXPECT_NE(op->response().error.find("libpocket-no-such-http-library.so.0"), std::string::npos);
+  EXPECT_EQ(Fetch({.url = "/hello"}).body, "hi");
+}
+#endif
+
 TEST(OpenUrl, OnlyWebAndStoreAddressesReachTheOpenerAsOneArgument) {
   std::vector<std::string> opened;
   SetUrlOpener([&](const std::string& url) {
