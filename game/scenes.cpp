@@ -6,6 +6,8 @@
 #include "engine/platform/json.h"
 #include "engine/platform/log.h"
 #include "engine/runtime/engine.h"
+#include "engine/time/clock.h"
+#include "engine/time/routine.h"
 #include "game/audio/sound_bank.h"
 #include "game/audio/sound_manager.h"
 #include "game/audio/sound_object.h"
@@ -63,6 +65,14 @@ void LoadGameManagerSwitches(GameManager& gm, const std::string& path) {
   flag("isEnableCheat", gm.isEnableCheat);
 }
 
+// The sounds the loading screen does not play are made once its first frame has been shown.
+engine::time::Routine MakeTheRestOfTheSounds(const engine::time::Clock& clock) {
+  const std::uint64_t built = clock.frameCount();
+  auto shown = [&clock, built] { return clock.frameCount() >= built + 2; };
+  co_await engine::time::WaitUntil(shown);
+  SoundBank::MakeTheRest();
+}
+
 // The managers that live for the whole run, on one object kept through every scene load.
 GameManager& BuildManagers(World& world) {
   Object& managers = world.CreateObject("Managers");
@@ -81,6 +91,11 @@ GameManager& BuildManagers(World& world) {
   AddTrophyTemplates(gm);
   managers.AddComponent<DataManager>();
   SoundManager& sound = managers.AddComponent<SoundManager>();
+  if (const auto* clock = world.Service<engine::time::Clock>(); clock != nullptr && engine::time::Routines::Of(sound)) {
+    engine::time::StartRoutine(sound, MakeTheRestOfTheSounds(*clock), "SoundBank.MakeTheRest");
+  } else {
+    SoundBank::MakeTheRest();
+  }
   sound.dataMusic = SoundBank::Sound("music", 0.5f, true);
   Object& click = world.CreateObject("SoundClick", &managers);
   SoundObject& clickSound = click.AddComponent<SoundObject>();

@@ -135,23 +135,26 @@ const std::vector<std::string>& SoundBank::Names() {
 
 namespace {
 
-// Every clip once. Where the build has threads a worker makes them all, in the order of Names()
-// except that a clip someone waits for goes to the front of the queue; a caller never makes one
-// itself, it waits for the worker's (so a frame that asks early waits for one clip at most, and
-// no frame synthesises). Without threads the first caller makes it.
+// Every clip once. Where the build has threads a worker makes them all, the loading screen's
+// first and the others in the order of Names() once the loading screen has been shown, except
+// that a clip someone waits for goes to the front of the queue and is made at once; a caller
+// never makes one itself, it waits for the worker's (so a frame that asks early waits for one
+// clip at most, and no frame synthesises). Without threads the first caller makes it.
 struct Bank {
   std::mutex mutex;
-  std::condition_variable made;
+  std::condition_variable changed;  // a clip made, asked for, or the rest let go
   std::map<std::string, engine::audio::ClipPtr> clips;
   std::deque<std::string> queue;  // still to make, next first
   bool working = false;
+  bool holdingTheRest = true;  // until MakeTheRest
+  int asking = 0;              // callers waiting for a clip
 };
 
 // Never destroyed, and its worker never joined: a quit never waits for the clip in hand. The
 // worker touches only the bank, so the process ending mid-clip loses nothing. It keeps the
-// main thread's priority: the whole set takes a few tens of milliseconds, mostly while the
-// window opens, and a thread of low priority still alive at exit holds up the end of the
-// process on a busy core for as long as it waits to be scheduled.
+// main thread's priority (a thread of low priority still alive at exit holds up the end of the
+// process on a busy core for as long as it waits to be scheduled); holding the rest back until
+// the first frame is shown is what keeps it off that frame's path on a single core.
 Bank& TheBank() {
   static Bank& bank = *new Bank;
   return bank;
@@ -176,13 +179,17 @@ void StartWorker(Bank& bank) {
   std::thread([&bank] {
     std::unique_lock<std::mutex> lock(bank.mutex);
     while (!bank.queue.empty()) {
+      bank.changed.wait(lock, [&bank] {
+        return bank.queue.empty() || ForStartUp(bank.queue.front()) || !bank.holdingTheRest || bank.asking > 0;
+      });
+      if (bank.queue.empty()) break;
       const std::string name = bank.queue.front();
       bank.queue.pop_front();
       lock.unlock();
       engine::audio::ClipPtr clip = Make(name);
       lock.lock();
       bank.clips.emplace(name, std::move(clip));
-      bank.made.notify_all();
+      bank.changed.notify_all();
     }
   }).detach();
 }
@@ -204,7 +211,10 @@ engine::audio::ClipPtr SoundBank::Get(const std::string& name) {
     bank.queue.erase(it);
     bank.queue.push_front(name);
   }
-  bank.made.wait(lock, [&] { return bank.clips.count(name) != 0; });
+  ++bank.asking;
+  bank.changed.notify_all();
+  bank.changed.wait(lock, [&] { return bank.clips.count(name) != 0; });
+  --bank.asking;
   return bank.clips.at(name);
 }
 
@@ -216,6 +226,14 @@ void SoundBank::PrepareAll() {
   Bank& bank = TheBank();
   std::lock_guard<std::mutex> lock(bank.mutex);
   StartWorker(bank);
+}
+
+void SoundBank::MakeTheRest() {
+  if constexpr (!engine::platform::kHaveThreads) return;
+  Bank& bank = TheBank();
+  std::lock_guard<std::mutex> lock(bank.mutex);
+  bank.holdingTheRest = false;
+  bank.changed.notify_all();
 }
 
 Data_Sound SoundBank::Sound(const std::string& name, float volume, bool loop) {
