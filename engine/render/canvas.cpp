@@ -279,6 +279,20 @@ Rect Canvas::DrawText(std::string_view utf8, const Rect& box, const TextStyle& s
   proto.color = color;
   proto.outline = outline;
   proto.params = {0.0f, 1.0f, style.outlineWidth > 0.0f ? outlineField : 0.0f, 0.0f};
+  // Each glyph's quad keeps only the part of its field margin where the shader can draw: most
+  // of a padded quad is field too far out to show, and every pixel of it is paid for.
+  float screenPerBase = scale;
+  if (!transforms_.empty()) {
+    const glm::mat3& m = transforms_.back();
+    const float e = m[0][0] * m[0][0] + m[0][1] * m[0][1];
+    const float f = m[0][0] * m[1][0] + m[0][1] * m[1][1];
+    const float g = m[1][0] * m[1][0] + m[1][1] * m[1][1];
+    const float least = 0.5f * (e + g) - std::sqrt(0.25f * (e - g) * (e - g) + f * f);
+    screenPerBase *= std::sqrt(std::max(least, 0.0f));
+  }
+  const float reach = Fonts::FieldReach(style.outlineWidth > 0.0f ? outlineField : 0.0f, screenPerBase);
+  const float inset = static_cast<float>(Fonts::kPadding) - reach;
+  const float texel = inset / static_cast<float>(Fonts::kAtlasSize);
   float baseline = top - fonts_->ascent() * scale;
   for (const Line& l : lines) {
     float x0 = box.x;
@@ -287,10 +301,11 @@ Rect Canvas::DrawText(std::string_view utf8, const Rect& box, const TextStyle& s
     for (const auto& [cp, pen] : l.glyphs) {
       const Fonts::Glyph& g = fonts_->GetGlyph(cp);
       if (!g.visible) continue;
-      const glm::vec2 a{x0 + (pen + g.x0) * scale, baseline + g.y0 * scale};
-      const glm::vec2 b{x0 + (pen + g.x1) * scale, baseline + g.y1 * scale};
+      const glm::vec2 a{x0 + (pen + g.x0 + inset) * scale, baseline + (g.y0 + inset) * scale};
+      const glm::vec2 b{x0 + (pen + g.x1 - inset) * scale, baseline + (g.y1 - inset) * scale};
+      if (b.x <= a.x || b.y <= a.y) continue;
       proto.shape = glm::vec4(0.5f * (a + b), 0.0f, 0.0f);
-      PushQuad(a, b, {g.u0, g.v1}, {g.u1, g.v0}, proto);
+      PushQuad(a, b, {g.u0 + texel, g.v1 - texel}, {g.u1 - texel, g.v0 + texel}, proto);
     }
     baseline -= lineHeight;
   }

@@ -172,6 +172,20 @@ const Fonts::Glyph& Fonts::GetGlyph(char32_t cp, bool raster) {
   return g;
 }
 
+float Fonts::FieldReach(float outlineField, float screenPerBase) {
+  if (!(screenPerBase > 0.0f)) return static_cast<float>(kPadding);
+  // The field is 128 on the outline and falls 16 a base pixel outward (stored truncated), so a
+  // texel t base pixels outside the ink box holds at most 128 - 16 t, and bilinear filtering
+  // reaches one texel further. The shader's smoothing w is 0.75 fwidth; each of the two screen
+  // derivatives is a step of 1 / screenPerBase texels, at most 16 / screenPerBase + 1 (the
+  // truncation) out of 255. Zero alpha needs the field at or under 0.5 - outline - w.
+  const float widest = 1.5f * (16.0f / screenPerBase + 1.0f);  // 255 w at most
+  const float floorValue = 255.0f * (0.5f - outlineField) - widest;
+  // 128 - 16 (t - 1) <= floorValue, with a quarter pixel to spare.
+  const float reach = (144.0f - floorValue) / 16.0f + 0.25f;
+  return std::clamp(reach, 0.0f, static_cast<float>(kPadding));
+}
+
 bool Fonts::Rasterize(Glyph& g) {
   const Face& f = *faces_[g.font];
   int w = 0;

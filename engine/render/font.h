@@ -64,6 +64,13 @@ class Fonts {
 
   static std::vector<char32_t> DecodeUtf8(std::string_view text);
 
+  // How far past a glyph's ink box (in base pixels) the text shader can still draw anything,
+  // for an outline of `outlineField` field units and `screenPerBase` screen pixels per base
+  // pixel (the text's scale and any transform's, the least of them). Beyond it the field is
+  // under the shader's lower edge even with its widest smoothing, so the drawn alpha is exactly
+  // zero and the quad need not reach there. Never more than kPadding: the whole field.
+  static float FieldReach(float outlineField, float screenPerBase);
+
  private:
   struct Face;
   static std::unique_ptr<Face> Open(const std::string& path);

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
+#include <string_view>
 
 #include "engine/render/canvas.h"
 #include "engine/render/font.h"
@@ -202,6 +204,98 @@ TEST_F(CanvasTest, TextMeasuresAlignsAndWraps) {
   const glm::vec2 wrapped = canvas_.MeasureText("Play Play Play", style, one.x * 1.5f);
   EXPECT_LE(wrapped.x, one.x * 1.5f);
   EXPECT_GT(wrapped.y, 2.5f * one.y) << "three lines";
+}
+
+// The text shader as the driver runs it (bilinear field, smoothing from the screen derivatives
+// of a 2 x 2 block of pixels, fill and outline edges), at a point of a glyph's padded field in
+// texel units; `step`: texels a screen pixel.
+float TextAlphaAt(const Fonts& fonts, const Fonts::Glyph& g, glm::vec2 p, float step, float outlineField) {
+  const auto& px = fonts.atlas()->pixels();
+  const int n = Fonts::kAtlasSize;
+  const glm::vec2 origin(g.u0 * n, g.v0 * n);
+  auto texel = [&](int x, int y) {
+    if (x < 0 || y < 0 || x >= n || y >= n) return 0.0f;
+    return px[(static_cast<std::size_t>(y) * n + x) * 4 + 3] / 255.0f;
+  };
+  auto field = [&](glm::vec2 q) {
+    const glm::vec2 f = origin + q - 0.5f;
+    const glm::vec2 i = glm::floor(f);
+    const glm::vec2 t = f - i;
+    const int x = static_cast<int>(i.x), y = static_cast<int>(i.y);
+    const float top = texel(x, y) * (1 - t.x) + texel(x + 1, y) * t.x;
+    const float bottom = texel(x, y + 1) * (1 - t.x) + texel(x + 1, y + 1) * t.x;
+    return top * (1 - t.y) + bottom * t.y;
+  };
+  // The block's derivatives may come from any of the pixel pairs it lies in.
+  float dx = 0, dy = 0;
+  for (const glm::vec2 o : {glm::vec2(0, 0), glm::vec2(-step, 0), glm::vec2(0, -step), glm::vec2(-step, -step)}) {
+    dx = std::max(dx, std::abs(field(p + o + glm::vec2(step, 0)) - field(p + o)));
+    dy = std::max(dy, std::abs(field(p + o + glm::vec2(0, step)) - field(p + o)));
+  }
+  const float d = field(p);
+  const float w = std::max((dx + dy) * 0.75f, 0.001f);
+  auto smooth = [](float e0, float e1, float x) {
+    const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+  };
+  const float fill = smooth(0.5f - w, 0.5f + w, d);
+  if (outlineField <= 0.0f) return fill;
+  const float edge = smooth(0.5f - outlineField - w, 0.5f - outlineField + w, d);
+  return edge + (1.0f - edge) * fill;
+}
+
+// A glyph's quad is cut down to the part of its distance field the shader can show: everywhere
+// the cut leaves out, the shader would have drawn nothing at all, whatever the size, outline or
+// shrinking transform; and the quads drawn are the cut ones, their texture coordinates cut alike.
+TEST_F(CanvasTest, GlyphQuadsLeaveOutOnlyFieldThatDrawsNothing) {
+  struct Case {
+    float size;
+    float outline;
+    float shrink;  // a transform's scale
+    bool cut;
+  };
+  // Shrunk a lot with an outline, the whole field can show.
+  const Case cases[] = {{14, 0, 1, true},    {36, 0, 1, true},       {96, 0, 1, true},      {36, 3, 1, true},
+                        {60, 6, 1, true},    {36, 0, 0.4f, true},    {36, 3, 0.4f, false}};
+  const std::string_view text = "Ag@W%j\u89e3";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "size " << c.size << " outline " << c.outline << " shrink " << c.shrink);
+    const float scale = c.size / Fonts::kBaseSize;
+    const float outlineField = std::min(c.outline * (128.0f / Fonts::kPadding) / 255.0f / scale, 0.45f);
+    const float reach = Fonts::FieldReach(outlineField, scale * c.shrink);
+    const float inset = Fonts::kPadding - reach;
+    EXPECT_EQ(inset > 0.0f, c.cut);
+    const float step = 1.0f / (scale * c.shrink);
+    int drawnOutside = 0;
+    for (char32_t cp : Fonts::DecodeUtf8(text)) {
+      const Fonts::Glyph& g = fonts_->GetGlyph(cp);
+      ASSERT_TRUE(g.visible);
+      const float w = g.x1 - g.x0, h = g.y1 - g.y0;
+      for (const float offset : {0.13f, 0.61f}) {
+        for (float y = offset * step; y < h; y += step) {
+          for (float x = offset * step; x < w; x += step) {
+            if (x >= inset && x <= w - inset && y >= inset && y <= h - inset) continue;
+            if (TextAlphaAt(*fonts_, g, {x, y}, step, outlineField) > 0.0f) ++drawnOutside;
+          }
+        }
+      }
+    }
+    EXPECT_EQ(drawnOutside, 0) << "points left out would have shown";
+
+    canvas_.Clear();
+    TextStyle style;
+    style.size = c.size;
+    style.outlineWidth = c.outline;
+    canvas_.PushTransform(glm::mat3(glm::vec3(c.shrink, 0, 0), glm::vec3(0, c.shrink, 0), glm::vec3(0, 0, 1)));
+    canvas_.DrawText("W", glm::vec2(100, 100), style);
+    canvas_.PopTransform();
+    const Fonts::Glyph& g = fonts_->GetGlyph(U'W');
+    ASSERT_EQ(canvas_.vertices().size(), 6u);
+    const Vertex2D* v = canvas_.vertices().data();
+    EXPECT_NEAR(v[1].position.x - v[0].position.x, (g.x1 - g.x0 - 2 * inset) * scale * c.shrink, 1e-3f);
+    EXPECT_NEAR((v[1].uv.x - v[0].uv.x) * Fonts::kAtlasSize, g.x1 - g.x0 - 2 * inset, 1e-3f);
+    EXPECT_NEAR((v[0].uv.y - v[2].uv.y) * Fonts::kAtlasSize, g.y1 - g.y0 - 2 * inset, 1e-3f);
+  }
 }
 
 TEST_F(CanvasTest, CjkLabelsComeFromTheFallbackFont) {
