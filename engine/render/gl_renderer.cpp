@@ -528,6 +528,70 @@ void GlRenderer::SetScissor(const Batch2D& b) {
   }
 }
 
+void GlRenderer::CollectCovers(const Canvas& canvas, const std::vector<std::size_t>& marking,
+                               std::uint32_t firstVisible) {
+  covers_.clear();
+  // Only quads big enough to hide a mesh are worth testing against.
+  constexpr float kLeastSide = 24.0f;
+  constexpr std::size_t kMostCovers = 8;
+  const auto& v = canvas.vertices();
+  for (std::size_t index : marking) {
+    const Batch2D& b = canvas.batches()[index];
+    // Every shape of an opaque batch is a quad of two triangles, corners 0 1 2 and 0 2 3.
+    for (std::uint32_t i = b.first; i + 6 <= b.first + b.count; i += 6) {
+      if (i < firstVisible) continue;  // not drawn, or only in part
+      const glm::vec2 c0 = v[i].position, c1 = v[i + 1].position, c2 = v[i + 2].position, c3 = v[i + 5].position;
+      // Turned shapes are left out; scaled ones stay square to the screen.
+      const bool square = (c0.y == c1.y && c1.x == c2.x && c2.y == c3.y && c3.x == c0.x) ||
+                          (c0.x == c1.x && c1.y == c2.y && c2.x == c3.x && c3.y == c0.y);
+      if (!square || v[i + 3].position != c0 || v[i + 4].position != c2) continue;
+      ScreenBox box{std::min(c0.x, c2.x), std::min(c0.y, c2.y), std::max(c0.x, c2.x), std::max(c0.y, c2.y)};
+      if (b.clipped) {
+        box.x0 = std::max(box.x0, b.clip.x);
+        box.y0 = std::max(box.y0, b.clip.y);
+        box.x1 = std::min(box.x1, b.clip.x + b.clip.width);
+        box.y1 = std::min(box.y1, b.clip.y + b.clip.height);
+      }
+      // A pixel is marked when its centre is inside; one pixel in from each side is inside for sure.
+      box = {box.x0 + 1.0f, box.y0 + 1.0f, box.x1 - 1.0f, box.y1 - 1.0f};
+      if (box.x1 - box.x0 < kLeastSide || box.y1 - box.y0 < kLeastSide) continue;
+      covers_.push_back(box);
+    }
+  }
+  auto area = [](const ScreenBox& b) { return (b.x1 - b.x0) * (b.y1 - b.y0); };
+  std::sort(covers_.begin(), covers_.end(), [&](const ScreenBox& a, const ScreenBox& b) { return area(a) > area(b); });
+  if (covers_.size() > kMostCovers) covers_.resize(kMostCovers);
+}
+
+void GlRenderer::DropCovered(std::vector<MeshItem>& items, RenderStats& stats) const {
+  if (covers_.empty() || items.empty()) return;
+  const float halfW = 0.5f * static_cast<float>(viewportWidth_);
+  const float halfH = 0.5f * static_cast<float>(viewportHeight_);
+  auto covered = [&](const MeshItem& item) {
+    const glm::vec3 lo = item.renderer->mesh->boundsMin(), hi = item.renderer->mesh->boundsMax();
+    const glm::mat4 m = viewProj_ * item.model;
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    // The mesh lies inside its box, and the box's projection inside that of its corners while
+    // every corner is in front of the eye.
+    for (int k = 0; k < 8; ++k) {
+      const glm::vec4 p = m * glm::vec4(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z, 1.0f);
+      if (p.w <= 1e-4f) return false;
+      const float sx = (p.x / p.w + 1.0f) * halfW, sy = (p.y / p.w + 1.0f) * halfH;
+      x0 = std::min(x0, sx);
+      y0 = std::min(y0, sy);
+      x1 = std::max(x1, sx);
+      y1 = std::max(y1, sy);
+    }
+    for (const ScreenBox& c : covers_) {
+      if (x0 >= c.x0 && y0 >= c.y0 && x1 <= c.x1 && y1 <= c.y1) return true;
+    }
+    return false;
+  };
+  const auto end = std::remove_if(items.begin(), items.end(), covered);
+  stats.culled += static_cast<int>(items.end() - end);
+  items.erase(end, items.end());
+}
+
 void GlRenderer::DrawColored(const std::vector<ColoredRun>& runs, GLenum mode, RenderStats& stats) {
   for (const ColoredRun& run : runs) {
     if (run.count == 0) continue;
@@ -582,6 +646,7 @@ void GlRenderer::Draw(const FrameInput& in, RenderStats& stats) {
   auto marks = [&earlyEnd, &firstVisible](const Batch2D& b) {
     return b.opaque && b.texture == nullptr && b.first < earlyEnd && b.first + b.count > firstVisible;
   };
+  covers_.clear();
   if (canvas != nullptr) {
     firstVisible = canvas->FirstVisibleVertex({static_cast<float>(in.width), static_cast<float>(in.height)});
     earlyEnd = static_cast<std::uint32_t>(canvas->vertices().size());
@@ -601,6 +666,13 @@ void GlRenderer::Draw(const FrameInput& in, RenderStats& stats) {
       ranks_[i] = static_cast<std::uint8_t>(std::min(count, kMaxRank));
     }
     early = stencil_ && count > 0 && count <= kMaxRank;
+    if (early) {
+      marking_.clear();
+      for (std::size_t i = 0; i < batches.size(); ++i) {
+        if (marks(batches[i])) marking_.push_back(i);
+      }
+      CollectCovers(*canvas, marking_, firstVisible);
+    }
     glBindVertexArray(canvasVao_);
     glBindBuffer(GL_ARRAY_BUFFER, canvasVbo_);
     const auto& verts = canvas->vertices();
@@ -637,6 +709,10 @@ void GlRenderer::Draw(const FrameInput& in, RenderStats& stats) {
   }
 
   if (in.camera != nullptr) {
+    viewportWidth_ = in.width;
+    viewportHeight_ = in.height;
+    DropCovered(opaque_, stats);
+    DropCovered(transparent_, stats);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     // Meshes wind so that their normals follow the right-hand rule; in this left-handed world

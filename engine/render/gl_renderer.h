@@ -120,6 +120,11 @@ class GlRenderer {
   // so that what they hide is never shaded); then the rest in order, each drawn only where no
   // later opaque batch lies.
   void UseCanvasProgram(const CanvasProgram& p, GLuint& current);
+  // The screen rectangles (window pixels, shrunk to the pixel centres they surely mark) of the
+  // largest opaque 2D quads that mark the stencil this frame; a mesh whose whole screen box lies
+  // inside one would have every pixel turned away by the stencil, so it is not drawn at all.
+  void CollectCovers(const Canvas& canvas, const std::vector<std::size_t>& marking, std::uint32_t firstVisible);
+  void DropCovered(std::vector<MeshItem>& items, RenderStats& stats) const;
   void SetScissor(const Batch2D& b);
 
   GLuint coloredVao_ = 0;
@@ -151,6 +156,13 @@ class GlRenderer {
   bool fogOn_ = false;
   bool stencil_ = false;  // the frame buffer has the stencil the opaque 2D shapes mark
   std::vector<std::uint8_t> ranks_;
+  struct ScreenBox {
+    float x0, y0, x1, y1;
+  };
+  std::vector<ScreenBox> covers_;
+  std::vector<std::size_t> marking_;
+  int viewportWidth_ = 0;
+  int viewportHeight_ = 0;
 };
 
 }  // namespace engine::render

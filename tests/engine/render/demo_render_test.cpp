@@ -138,7 +138,8 @@ class Painter final : public runtime::System {
 // Opaque shapes are drawn ahead of the rest and hide what lies under them, the 3D scene too; the
 // picture must stay the one drawn in plain order. Each layer below is drawn once opaque and once
 // a hair short of it (which blends, in order, as everything used to), over a still 3D scene, and
-// the two pictures must agree pixel for pixel, give or take the hair.
+// the two pictures must agree pixel for pixel, give or take the hair, though the meshes wholly
+// behind the opaque panel are left out of the first.
 TEST_F(DemoRenderTest, OpaqueShapesDrawnFirstLeaveThePictureAsPaintedInOrder) {
   engine_.world().scenes().Register("still", [](core::World& w) {
     core::Object& cam = w.CreateObject("Main Camera");
@@ -188,10 +189,16 @@ TEST_F(DemoRenderTest, OpaqueShapesDrawnFirstLeaveThePictureAsPaintedInOrder) {
     return pic;
   };
   const Picture drawn = shot();
+  const RenderStats drawnStats = graphics_->renderer().stats();
   EXPECT_GT(painter.opaqueBatches, 0);
   opaque = 0.999f;
   const Picture painted = shot();
+  const RenderStats paintedStats = graphics_->renderer().stats();
   EXPECT_EQ(painter.opaqueBatches, 0) << "the reference blends every layer, in order";
+  // The boxes wholly behind the panel are not drawn at all; those it only partly hides are.
+  EXPECT_GT(drawnStats.culled, paintedStats.culled);
+  EXPECT_LT(drawnStats.triangles, paintedStats.triangles);
+  EXPECT_GT(drawnStats.triangles, 0u);
   ASSERT_EQ(drawn.rgba.size(), painted.rgba.size());
   int differ = 0, worst = 0;
   for (std::size_t i = 0; i < drawn.rgba.size(); ++i) {
