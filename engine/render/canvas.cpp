@@ -52,9 +52,9 @@ void Canvas::PopClip() {
   if (!clips_.empty()) clips_.pop_back();
 }
 
-void Canvas::Begin(const Texture* texture, bool opaque, bool rounded, bool text) {
+void Canvas::Begin(const Texture* texture, bool opaque, bool rounded, bool text, bool tint) {
   const bool clipped = !clips_.empty();
-  if (!batches_.empty() && !breakBatch_) {
+  if (!batches_.empty() && !breakBatch_ && !tint && !batches_.back().tint) {
     Batch2D& last = batches_.back();
     const bool sameClip =
         last.clipped == clipped &&
@@ -73,6 +73,7 @@ void Canvas::Begin(const Texture* texture, bool opaque, bool rounded, bool text)
   b.opaque = opaque;
   b.text = text;
   b.rounded = rounded;
+  b.tint = tint;
   b.clipped = clipped;
   if (clipped) b.clip = clips_.back();
   b.first = static_cast<std::uint32_t>(vertices_.size());
@@ -136,7 +137,9 @@ void Canvas::DrawImage(const Rect& rect, const TexturePtr& texture, const ImageS
     DrawRoundedPlain(rect, radius, color);
     return;
   }
-  Begin(texture.get(), opaque, radius > 0.0f);
+  const bool tint = !texture && !opaque && radius <= 0.0f && style.fill.amount >= 1.0f && transforms_.empty() &&
+                    clips_.empty() && rect.x <= 0.0f && rect.y <= 0.0f;
+  Begin(texture.get(), opaque, radius > 0.0f, false, tint);
   if (opaque && style.fill.amount >= 1.0f && transforms_.empty() && clips_.empty()) {
     covers_.emplace_back(static_cast<std::uint32_t>(vertices_.size()), rect);
   }

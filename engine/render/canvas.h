@@ -72,6 +72,10 @@ struct Batch2D {
   bool text = false;                 // distance-field glyphs from the font atlas
   bool rounded = false;              // some shape in it has its corners cut
   bool clipped = false;
+  // One see-through plain rectangle from the origin, square to the screen and unclipped, in a
+  // batch of its own: when it covers the whole screen (a popup's dimmed backdrop) the renderer
+  // folds it into the colours of everything under it instead of blending it over every pixel.
+  bool tint = false;
   Rect clip;
   std::uint32_t first = 0;
   std::uint32_t count = 0;
@@ -138,7 +142,7 @@ class Canvas {
     float width = 0.0f;                              // base pixels
   };
   std::vector<Line> Layout(std::string_view utf8, const TextStyle& style, float maxWidth, bool raster);
-  void Begin(const Texture* texture, bool opaque, bool rounded, bool text = false);
+  void Begin(const Texture* texture, bool opaque, bool rounded, bool text = false, bool tint = false);
   // An opaque plain shape with rounded corners (no texture, no fill).
   void DrawRoundedPlain(const Rect& rect, float radius, const glm::vec4& color);
   void PushQuad(const glm::vec2& a, const glm::vec2& b, const glm::vec2& uvA, const glm::vec2& uvB,

@@ -128,6 +128,13 @@ struct Frustum {
 // Ranks of opaque 2D batches in the stencil: 0 is "none", 255 passes over every mark.
 constexpr int kMaxRank = 254;
 
+// Colour maps x -> x * t.a + t.rgb.
+constexpr glm::vec4 kNoTint{0.0f, 0.0f, 0.0f, 1.0f};
+// `first`, then `later`.
+glm::vec4 Then(const glm::vec4& first, const glm::vec4& later) {
+  return {glm::vec3(first) * later.a + glm::vec3(later), first.a * later.a};
+}
+
 }  // namespace
 
 GlRenderer::GlRenderer() = default;
@@ -184,15 +191,18 @@ bool GlRenderer::Init(std::string& error) {
   mesh_.texture = u(mesh_.id, "u_texture");
   mesh_.color = u(mesh_.id, "u_color");
   mesh_.fogColor = u(mesh_.id, "u_fogColor");
+  mesh_.tint = u(mesh_.id, "u_tint");
   colored_.viewProj = u(colored_.id, "u_viewProj");
   colored_.cameraPos = u(colored_.id, "u_cameraPos");
   colored_.fogOn = u(colored_.id, "u_fogOn");
   colored_.fogRange = u(colored_.id, "u_fogRange");
   colored_.texture = u(colored_.id, "u_texture");
   colored_.fogColor = u(colored_.id, "u_fogColor");
+  colored_.tint = u(colored_.id, "u_tint");
   for (CanvasProgram* p : {&canvas_, &canvasFlat_, &canvasSolid_, &canvasText_}) {
     p->screen = u(p->id, "u_screen");
     p->texture = u(p->id, "u_texture");
+    p->tint = u(p->id, "u_tint");
   }
 
   glGenVertexArrays(1, &coloredVao_);
@@ -493,7 +503,11 @@ void GlRenderer::DrawModel(const FrameInput& in, std::size_t index, RenderStats&
   glEnable(GL_CULL_FACE);
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
-  // The scene's uniforms of the mesh program still hold: same camera, light and fog.
+  // The scene's uniforms of the mesh program still hold: same camera, light and fog; only the
+  // layers drawn after the model tint it.
+  glUseProgram(mesh_.id);
+  const glm::vec4 tint = TintFrom(*in.canvas, in.canvas->models()[index].atVertex);
+  glUniform4fv(mesh_.tint, 1, glm::value_ptr(tint));
   const auto& items = models_[index];
   const glm::vec4& flat = in.canvas->models()[index].flat;
   if (flat.a > 0.0f) {
@@ -512,7 +526,55 @@ void GlRenderer::DrawModel(const FrameInput& in, std::size_t index, RenderStats&
   glEnable(GL_BLEND);
 }
 
-void GlRenderer::UseCanvasProgram(const CanvasProgram& p, GLuint& current) {
+void GlRenderer::SetTint(CanvasProgram& p, const glm::vec4& tint) {
+  if (p.tintSet == tint) return;
+  glUniform4fv(p.tint, 1, glm::value_ptr(tint));
+  p.tintSet = tint;
+}
+
+void GlRenderer::FoldLayers(const Canvas& canvas, std::uint32_t firstVisible, int width, int height) {
+  const auto& batches = canvas.batches();
+  const auto& v = canvas.vertices();
+  layers_.clear();
+  for (std::size_t i = 0; i < batches.size(); ++i) {
+    const Batch2D& b = batches[i];
+    if (!b.tint || b.count != 6 || b.first < firstVisible) continue;
+    glm::vec2 lo = v[b.first].position, hi = lo;
+    for (std::uint32_t k = b.first; k < b.first + 6; ++k) {
+      lo = glm::min(lo, v[k].position);
+      hi = glm::max(hi, v[k].position);
+    }
+    if (lo.x <= 0.0f && lo.y <= 0.0f && hi.x >= static_cast<float>(width) && hi.y >= static_cast<float>(height)) {
+      layers_.push_back(i);
+    }
+  }
+  batchTint_.assign(batches.size(), kNoTint);
+  glm::vec4 after = kNoTint;
+  std::size_t next = layers_.size();
+  for (std::size_t i = batches.size(); i-- > 0;) {
+    batchTint_[i] = after;
+    if (next > 0 && layers_[next - 1] == i) {
+      --next;
+      // Blending colour c at opacity a over x gives x (1 - a) + c a.
+      const glm::vec4& c = v[batches[i].first].color;
+      after = Then({glm::vec3(c) * c.a, 1.0f - c.a}, after);
+    }
+  }
+  sceneTint_ = after;
+}
+
+glm::vec4 GlRenderer::TintFrom(const Canvas& canvas, std::uint32_t vertex) const {
+  glm::vec4 t = kNoTint;
+  for (std::size_t i = layers_.size(); i-- > 0;) {
+    const Batch2D& b = canvas.batches()[layers_[i]];
+    if (b.first < vertex) break;
+    const glm::vec4& c = canvas.vertices()[b.first].color;
+    t = Then({glm::vec3(c) * c.a, 1.0f - c.a}, t);
+  }
+  return t;
+}
+
+void GlRenderer::UseCanvasProgram(CanvasProgram& p, GLuint& current) {
   if (p.id == current) return;
   glUseProgram(p.id);
   current = p.id;
@@ -612,7 +674,15 @@ void GlRenderer::Draw(const FrameInput& in, RenderStats& stats) {
   const bool fog = set.fog.enabled;
   fogOn_ = fog;
   // With fog on the background is the fog itself, so the far edge of a level melts into it.
-  const glm::vec3 clear = fog ? set.fog.color : set.skyColor;
+  const Canvas* canvas = in.canvas != nullptr && !in.canvas->vertices().empty() ? in.canvas : nullptr;
+  std::uint32_t firstVisible = 0;
+  layers_.clear();
+  sceneTint_ = kNoTint;
+  if (canvas != nullptr) {
+    firstVisible = canvas->FirstVisibleVertex({static_cast<float>(in.width), static_cast<float>(in.height)});
+    FoldLayers(*canvas, firstVisible, in.width, in.height);
+  }
+  const glm::vec3 clear = glm::vec3(fog ? set.fog.color : set.skyColor) * sceneTint_.a + glm::vec3(sceneTint_);
   glViewport(0, 0, in.width, in.height);
   glDisable(GL_SCISSOR_TEST);
   glClearColor(clear.r, clear.g, clear.b, 1.0f);
@@ -628,8 +698,6 @@ void GlRenderer::Draw(const FrameInput& in, RenderStats& stats) {
   // without blending, and nothing (3D or 2D) under an opaque shape: those are drawn first,
   // before the scene, each marking its pixels with its rank among them, and what comes after is
   // drawn only where no later one lies.
-  const Canvas* canvas = in.canvas != nullptr && !in.canvas->vertices().empty() ? in.canvas : nullptr;
-  std::uint32_t firstVisible = 0;
   // Opaque batches from the first model on are drawn in order: a model draws over the 2D
   // before it, wherever that is.
   std::uint32_t earlyEnd = 0;
@@ -648,7 +716,6 @@ void GlRenderer::Draw(const FrameInput& in, RenderStats& stats) {
   };
   covers_.clear();
   if (canvas != nullptr) {
-    firstVisible = canvas->FirstVisibleVertex({static_cast<float>(in.width), static_cast<float>(in.height)});
     earlyEnd = static_cast<std::uint32_t>(canvas->vertices().size());
     for (const Model2D& m : canvas->models()) {
       if (m.atVertex >= firstVisible) {
@@ -678,10 +745,12 @@ void GlRenderer::Draw(const FrameInput& in, RenderStats& stats) {
     const auto& verts = canvas->vertices();
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex2D)), verts.data(),
                  GL_STREAM_DRAW);
-    for (const CanvasProgram* p : {&canvas_, &canvasFlat_, &canvasSolid_, &canvasText_}) {
+    for (CanvasProgram* p : {&canvas_, &canvasFlat_, &canvasSolid_, &canvasText_}) {
       glUseProgram(p->id);
       glUniform2f(p->screen, static_cast<float>(in.width), static_cast<float>(in.height));
       if (p->texture >= 0) glUniform1i(p->texture, 0);
+      glUniform4fv(p->tint, 1, glm::value_ptr(kNoTint));
+      p->tintSet = kNoTint;
     }
     if (early) {
       glUseProgram(canvasSolid_.id);
@@ -697,6 +766,7 @@ void GlRenderer::Draw(const FrameInput& in, RenderStats& stats) {
         // Latest first: an earlier batch marks only what no later one has marked. Within a
         // batch the shapes still paint over each other in their order.
         glStencilFunc(GL_GEQUAL, ranks_[i], 0xFF);
+        SetTint(canvasSolid_, batchTint_[i]);
         SetScissor(b);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
         ++stats.drawCalls;
@@ -731,6 +801,7 @@ void GlRenderer::Draw(const FrameInput& in, RenderStats& stats) {
     glUniform2f(mesh_.fogRange, set.fog.start, set.fog.end);
     glUniform3fv(mesh_.fogColor, 1, glm::value_ptr(set.fog.color));
     glUniform1i(mesh_.texture, 0);
+    glUniform4fv(mesh_.tint, 1, glm::value_ptr(sceneTint_));
     DrawMeshes(opaque_, false, stats);
 
     // Shadows, transparent meshes and particles blend over the opaque scene without writing depth.
@@ -751,6 +822,7 @@ void GlRenderer::Draw(const FrameInput& in, RenderStats& stats) {
       glUniform2f(colored_.fogRange, set.fog.start, set.fog.end);
       glUniform3fv(colored_.fogColor, 1, glm::value_ptr(set.fog.color));
       glUniform1i(colored_.texture, 0);
+      glUniform4fv(colored_.tint, 1, glm::value_ptr(sceneTint_));
     };
     glDisable(GL_CULL_FACE);
     if (!shadowRuns_.empty()) {
@@ -807,14 +879,16 @@ void GlRenderer::Draw(const FrameInput& in, RenderStats& stats) {
       const Batch2D& batch = batches[i];
       modelsUpTo(batch.first);
       if (early && marks(batch)) continue;
+      if (std::binary_search(layers_.begin(), layers_.end(), i)) continue;
       const Batch2D b = visiblePart(batch);
       if (b.count == 0) continue;
       if (early) glStencilFunc(GL_GEQUAL, batch.first < earlyEnd ? ranks_[i] : 0xFF, 0xFF);
-      const CanvasProgram& want = b.text                ? canvasText_
-                                  : b.texture != nullptr ? canvas_
-                                  : b.rounded            ? canvasFlat_
-                                                         : canvasSolid_;
+      CanvasProgram& want = b.text                ? canvasText_
+                            : b.texture != nullptr ? canvas_
+                            : b.rounded            ? canvasFlat_
+                                                   : canvasSolid_;
       UseCanvasProgram(want, program);
+      SetTint(want, batchTint_[i]);
       if (b.opaque == blending) {
         blending = !b.opaque;
         if (blending) {
@@ -912,6 +986,7 @@ bool GlRenderer::DrawOffscreen(const OffscreenView& view, std::vector<std::uint8
   glUniform2f(mesh_.fogRange, set.fog.start, set.fog.end);
   glUniform3fv(mesh_.fogColor, 1, glm::value_ptr(set.fog.color));
   glUniform1i(mesh_.texture, 0);
+  glUniform4fv(mesh_.tint, 1, glm::value_ptr(kNoTint));
   DrawMeshes(opaque, false, stats);
   DrawMeshes(transparent, true, stats);
   glDisable(GL_DEPTH_TEST);

@@ -105,21 +105,28 @@ class GlRenderer {
   struct MeshProgram {
     GLuint id = 0;
     GLint model, viewProj, normalMatrix, cameraPos, lightDir, lightColor, ambient, lit, fogOn, fogRange, tiling,
-        texture, color, fogColor;
+        texture, color, fogColor, tint;
   } mesh_;
   struct ColoredProgram {
     GLuint id = 0;
-    GLint viewProj, cameraPos, fogOn, fogRange, texture, fogColor;
+    GLint viewProj, cameraPos, fogOn, fogRange, texture, fogColor, tint;
   } colored_;
   struct CanvasProgram {
     GLuint id = 0;
-    GLint screen, texture;
+    GLint screen, texture, tint;
+    glm::vec4 tintSet{0.0f};  // what its u_tint holds
   } canvas_, canvasFlat_, canvasSolid_, canvasText_;
+  // The colour map of the full-screen see-through layers drawn after each 2D batch (see
+  // shaders.h): those layers are not drawn, their effect goes into what lies under them.
+  void FoldLayers(const Canvas& canvas, std::uint32_t firstVisible, int width, int height);
+  glm::vec4 TintFrom(const Canvas& canvas, std::uint32_t vertex) const;
+  // Sets the bound canvas program's tint when it differs.
+  static void SetTint(CanvasProgram& p, const glm::vec4& tint);
   // The 2D pass in two steps when some of it is opaque: the opaque batches first, the latest
   // first, each marking its pixels in the stencil with its rank among them (before the 3D scene,
   // so that what they hide is never shaded); then the rest in order, each drawn only where no
   // later opaque batch lies.
-  void UseCanvasProgram(const CanvasProgram& p, GLuint& current);
+  void UseCanvasProgram(CanvasProgram& p, GLuint& current);
   // The screen rectangles (window pixels, shrunk to the pixel centres they surely mark) of the
   // largest opaque 2D quads that mark the stencil this frame; a mesh whose whole screen box lies
   // inside one would have every pixel turned away by the stencil, so it is not drawn at all.
@@ -156,6 +163,9 @@ class GlRenderer {
   bool fogOn_ = false;
   bool stencil_ = false;  // the frame buffer has the stencil the opaque 2D shapes mark
   std::vector<std::uint8_t> ranks_;
+  std::vector<glm::vec4> batchTint_;  // per 2D batch
+  std::vector<std::size_t> layers_;   // the batches folded away, in order
+  glm::vec4 sceneTint_{0.0f, 0.0f, 0.0f, 1.0f};
   struct ScreenBox {
     float x0, y0, x1, y1;
   };

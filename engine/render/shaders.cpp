@@ -51,6 +51,7 @@ uniform vec3 u_cameraPos;
 uniform float u_fogOn;
 uniform vec2 u_fogRange;
 uniform vec3 u_fogColor;
+uniform vec4 u_tint;
 out vec4 o_color;
 void main() {
   vec4 c = texture(u_texture, v_uv) * u_color;
@@ -58,7 +59,7 @@ void main() {
   float dist = length(v_world - u_cameraPos);
   float fog = u_fogOn * clamp((dist - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 0.001), 0.0, 1.0);
   c.rgb = mix(c.rgb * v_light, u_fogColor, fog);
-  o_color = c;
+  o_color = vec4(c.rgb * u_tint.a + u_tint.rgb, c.a);
 }
 )";
 
@@ -88,11 +89,12 @@ in vec4 v_color;
 in float v_fog;
 uniform sampler2D u_texture;
 uniform vec3 u_fogColor;
+uniform vec4 u_tint;
 out vec4 o_color;
 void main() {
   vec4 c = texture(u_texture, v_uv) * v_color;
   c.rgb = mix(c.rgb, u_fogColor, v_fog);
-  o_color = c;
+  o_color = vec4(c.rgb * u_tint.a + u_tint.rgb, c.a);
 }
 )";
 
@@ -125,6 +127,7 @@ in vec4 v_color;
 in vec4 v_shape;
 in vec4 v_params;
 uniform sampler2D u_texture;
+uniform vec4 u_tint;
 out vec4 o_color;
 void main() {
   vec4 c = texture(u_texture, v_uv) * v_color;
@@ -133,7 +136,7 @@ void main() {
     float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - v_params.x;
     c.a *= clamp(0.5 - dist, 0.0, 1.0);
   }
-  o_color = c;
+  o_color = vec4(c.rgb * u_tint.a + u_tint.rgb, c.a);
 }
 )";
 
@@ -143,6 +146,7 @@ in vec4 v_color;
 in vec4 v_params;
 in vec4 v_outline;
 uniform sampler2D u_texture;
+uniform vec4 u_tint;
 out vec4 o_color;
 void main() {
   // Distance-field text: 0.5 is the glyph's outline; the outline band lies outside it.
@@ -157,7 +161,7 @@ void main() {
   } else {
     c = vec4(v_color.rgb, v_color.a * fill);
   }
-  o_color = c;
+  o_color = vec4(c.rgb * u_tint.a + u_tint.rgb, c.a);
 }
 )";
 
@@ -167,6 +171,7 @@ in vec4 v_color;
 in vec4 v_shape;
 in vec4 v_params;
 in vec4 v_outline;
+uniform vec4 u_tint;
 out vec4 o_color;
 void main() {
   vec4 c = v_color;
@@ -175,14 +180,15 @@ void main() {
     float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - v_params.x;
     c.a *= clamp(0.5 - dist, 0.0, 1.0);
   }
-  o_color = c;
+  o_color = vec4(c.rgb * u_tint.a + u_tint.rgb, c.a);
 }
 )";
 
 const char* const kCanvasSolidFragment = R"(
 in vec4 v_color;
+uniform vec4 u_tint;
 out vec4 o_color;
-void main() { o_color = v_color; }
+void main() { o_color = vec4(v_color.rgb * u_tint.a + u_tint.rgb, v_color.a); }
 )";
 
 }  // namespace engine::render::shaders

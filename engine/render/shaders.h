@@ -7,6 +7,10 @@ namespace engine::render::shaders {
 // "#version 330 core" on the desktop; "#version 300 es" plus precision on a phone.
 const char* Header();
 
+// Every fragment shader ends with `rgb * u_tint.a + u_tint.rgb`: the full-screen see-through
+// layers the 2D pass draws later (a popup's dimmed backdrop), folded into the colours under them
+// so that the layer itself is never blended over the screen. (0, 0, 0, 1) leaves colours alone.
+
 // Meshes: per-vertex light (cheap on software rasterisers), texture, colour, per-pixel linear fog.
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;

@@ -29,11 +29,18 @@ TEST_F(CanvasTest, DrawsInSubmissionOrderBatchingOnlyNeighbours) {
   canvas_.DrawRect({0, 0, 10, 10}, {1, 1, 1, 1});
   // Its inside joins the opaque rectangle's batch; its smoothed rim blends in one of its own.
   canvas_.DrawRoundedRect({0, 0, 10, 10}, 3, {1, 1, 1, 1});
-  canvas_.DrawRect({0, 0, 10, 10}, {1, 1, 1, 0.5f});
+  canvas_.DrawRect({1, 1, 10, 10}, {1, 1, 1, 0.5f});
   canvas_.DrawImage({0, 0, 10, 10}, tex);
   canvas_.DrawRect({0, 0, 10, 10}, {1, 1, 1, 1});
+  // A see-through plain rectangle from the origin may be a full-screen layer: a batch of its own.
+  canvas_.DrawRect({0, 0, 10, 10}, {1, 1, 1, 0.5f});
+  canvas_.DrawRect({1, 1, 10, 10}, {1, 1, 1, 0.5f});
   const auto& b = canvas_.batches();
-  ASSERT_EQ(b.size(), 4u);
+  ASSERT_EQ(b.size(), 6u);
+  EXPECT_TRUE(b[4].tint);
+  EXPECT_EQ(b[4].count, 6u);
+  EXPECT_FALSE(b[5].tint);
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(b[i].tint);
   EXPECT_EQ(b[0].texture, nullptr);
   EXPECT_TRUE(b[0].opaque);
   EXPECT_EQ(b[0].count, 6u + 3u * 6u);

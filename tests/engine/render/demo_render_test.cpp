@@ -213,5 +213,81 @@ TEST_F(DemoRenderTest, OpaqueShapesDrawnFirstLeaveThePictureAsPaintedInOrder) {
   EXPECT_LT(drawn.At(100, 440).g, 0.5f) << "the red layer outside the panel";
 }
 
+// A full-screen see-through layer (a popup's dimmed backdrop) is not blended over the screen but
+// folded into the colours of everything under it: the background, the 3D scene (see-through
+// meshes too) and the 2D drawn before it, blended, opaque or text; two stacked layers compose.
+// The picture must be the one with the layers blended in order (each drawn in two halves, which
+// are not folded), give or take a step of rounding.
+TEST_F(DemoRenderTest, AFullScreenLayerFoldedIntoWhatLiesUnderItLeavesThePictureAsBlended) {
+  engine_.world().scenes().Register("still", [](core::World& w) {
+    core::Object& cam = w.CreateObject("Main Camera");
+    cam.SetTag(Camera::kMainTag);
+    cam.SetLocalPosition({0.0f, 3.0f, -6.0f});
+    cam.LookAt({0.0f, 0.5f, 2.0f});
+    cam.AddComponent<Camera>();
+    core::Object& floor = w.CreateObject("Floor");
+    floor.SetLocalScale({20.0f, 0.2f, 30.0f});
+    floor.AddComponent<MeshRenderer>(primitives::SharedBox(), Material::Lit({0.5f, 0.8f, 0.6f, 1.0f}));
+    for (int i = 0; i < 4; ++i) {
+      core::Object& box = w.CreateObject("Box");
+      box.SetLocalPosition({-2.0f + 1.3f * static_cast<float>(i), 0.8f, 1.0f + 0.5f * static_cast<float>(i)});
+      const float alpha = i == 2 ? 0.5f : 1.0f;
+      box.AddComponent<MeshRenderer>(primitives::SharedBox(),
+                                     Material::Lit({0.3f * static_cast<float>(i), 0.4f, 0.9f, alpha}));
+    }
+  });
+  ASSERT_TRUE(engine_.world().LoadSceneNow("still"));
+  graphics_->settings().fog.enabled = true;
+  graphics_->settings().fog.color = {0.9f, 0.8f, 0.7f};
+  const float w = static_cast<float>(kWidth), h = static_cast<float>(kHeight);
+  bool split = false;
+  auto layer = [&](Canvas& c, const glm::vec4& color) {
+    if (split) {
+      c.DrawRect({0, 0, w, 0.5f * h}, color);
+      c.DrawRect({0, 0.5f * h, w, 0.5f * h}, color);
+    } else {
+      c.DrawRect({0, 0, w, h}, color);
+    }
+  };
+  TextStyle label;
+  label.size = 40.0f;
+  label.color = {1.0f, 0.9f, 0.2f, 1.0f};
+  label.outlineWidth = 2.0f;
+  Painter painter(engine_, graphics_->canvas(), [&](Canvas& c) {
+    c.DrawRect({20, 300, 100, 60}, {1, 0, 0, 0.5f});          // blended, under both layers
+    c.DrawRect({150, 300, 80, 60}, {0.2f, 0.9f, 0.3f, 1});    // opaque, under both
+    c.DrawText("Go", Rect{20, 380, 200, 60}, label);           // text, under both
+    layer(c, {0, 0, 0, 0.6f});
+    c.DrawRoundedRect({30.4f, 60.6f, 200, 200}, 20, {1, 1, 1, 1});  // a panel between the layers
+    c.DrawRect({60, 100, 60, 40}, {0, 0.4f, 1, 0.7f});
+    layer(c, {0.1f, 0.2f, 0.5f, 0.3f});
+    c.DrawText("Play", Rect{40, 150, 200, 60}, label);         // over both
+  });
+  auto shot = [&] {
+    RunFrames(2);
+    Picture pic;
+    EXPECT_TRUE(graphics_->renderer().ReadPixels(pic.rgba, pic.width, pic.height));
+    return pic;
+  };
+  const Picture folded = shot();
+  const RenderStats foldedStats = graphics_->renderer().stats();
+  split = true;
+  const Picture blended = shot();
+  const RenderStats blendedStats = graphics_->renderer().stats();
+  EXPECT_EQ(foldedStats.drawCalls + 4, blendedStats.drawCalls) << "the folded layers are not drawn";
+  ASSERT_EQ(folded.rgba.size(), blended.rgba.size());
+  int differ = 0, worst = 0;
+  for (std::size_t i = 0; i < folded.rgba.size(); ++i) {
+    const int d = std::abs(static_cast<int>(folded.rgba[i]) - static_cast<int>(blended.rgba[i]));
+    worst = std::max(worst, d);
+    differ += d > 2 ? 1 : 0;
+  }
+  EXPECT_EQ(differ, 0) << "worst channel difference " << worst;
+  // Dimmed at all: the fog at the top, under both layers, is well under its own colour.
+  const glm::vec3 top = folded.At(kWidth / 2, kHeight - 3);
+  EXPECT_LT(top.r, 0.6f * 0.9f);
+  EXPECT_GT(top.b, 0.1f) << "the second layer's blue";
+}
+
 }  // namespace
 }  // namespace engine::render
