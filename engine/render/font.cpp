@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "engine/platform/log.h"
+#include "engine/render/glyph_sdf.h"
 
 namespace engine::render {
 
@@ -193,7 +194,7 @@ bool Fonts::Rasterize(Glyph& g) {
   int xoff = 0;
   int yoff = 0;
   // 128 on the outline, 16 steps per base pixel: the field covers kPadding pixels each side.
-  unsigned char* sdf = stbtt_GetGlyphSDF(&f.info, f.scale, g.index, kPadding, 128, 128.0f / kPadding, &w, &h, &xoff, &yoff);
+  unsigned char* sdf = GlyphSdf(&f.info, f.scale, g.index, kPadding, 128, 128.0f / kPadding, &w, &h, &xoff, &yoff);
   if (sdf == nullptr) {
     g.u1 = -1.0f;  // nothing to draw, and do not try again
     return true;
