@@ -232,5 +232,12 @@ int main(int argc, char** argv) {
   prefs->Flush();
   log::Infof("Pocket Party stopped after {} frames", engine.clock().frameCount());
   log::OpenFile("");
+#if !defined(__SANITIZE_ADDRESS__)
+  // Everything the game keeps is saved and closed by now (the objects' own teardown below saves
+  // nothing more of the window's); the window, its GL context and the display connection go
+  // with the process instead of being closed one by one, which was most of a quit's time. The
+  // sanitizer builds still close them, for the leak check.
+  (void)window.release();
+#endif
   return status;
 }
