@@ -1,6 +1,7 @@
 // The whole game, per minigame that the catalogue offers and the scene table can load: 30 s of
 // play with the autoplay policy holding the finger (the player and nine bots), headless, as a
-// multiple of real time, with the mean and worst frame and the physics step inside it; the same
+// multiple of real time (by the wall clock, and by the playing thread's CPU time, which a busy
+// machine's run queue does not inflate), with the mean and worst frame and the physics step inside it; the same
 // play in a window (under a display) where the game's own share of a frame excludes the buffer
 // swap and the frame limiter, with the renderer's stage (our drawing code and the GL calls it
 // makes) shown apart, and the whole frame from one buffer swap to the next (what a player sees)
@@ -77,6 +78,14 @@ double ThreadCpuSeconds() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
+// POCKET_BENCH_PLAY_SECONDS=N plays N seconds instead of 30, so that a profiler's samples come
+// mostly from the play rather than from the start-up (the figures then cover those N seconds).
+double PlaySeconds() {
+  const char* v = std::getenv("POCKET_BENCH_PLAY_SECONDS");
+  const double s = v != nullptr ? std::atof(v) : 0.0;
+  return s > 0.0 ? s : kMatchSeconds;
+}
+
 // POCKET_BENCH_SPIKES_US=N prints every frame whose CPU time passes N µs, to find them.
 double SpikeThresholdUs() {
   const char* v = std::getenv("POCKET_BENCH_SPIKES_US");
@@ -101,6 +110,7 @@ struct CpuFrames {
 struct Figures {
   bool ok = false;
   double wallSeconds = 0;  // the 30 s of play
+  double cpuSeconds = 0;   // the same, the playing thread's CPU time (what a busy machine's queue leaves out)
   double gameSeconds = 0;  // game time covered
   double frameMeanUs = 0;  // the game's own work per frame (all of it headless; without the swap in a window)
   double frameWorstUs = 0;
@@ -276,8 +286,10 @@ Figures PlayMinigame(game::Minigame minigame, bool windowed) {
     rig.timed->presentSeconds = 0;
     double swapSum = 0, popupSwapSum = 0, triangles = 0;
     const auto start = Clock::now();
+    const double cpuStart = ThreadCpuSeconds();
     auto lastSwap = start;
-    while (e.clock().gameTime() - startGame < kMatchSeconds && frames.size() < 100000) {
+    const double playSeconds = PlaySeconds();
+    while (e.clock().gameTime() - startGame < playSeconds && frames.size() < 1000000) {
       // The 60 Hz limiter would make every frame that fits in its period read 16.7 ms; the swap
       // to swap figure is what a frame costs, so the window runs unthrottled like its floor.
       if (windowed) e.clock().SetTargetFrameRate(0);
@@ -299,6 +311,7 @@ Figures PlayMinigame(game::Minigame minigame, bool windowed) {
       f.characters = std::max(f.characters, CharactersInPlay());
     }
     f.wallSeconds = Since(start);
+    f.cpuSeconds = ThreadCpuSeconds() - cpuStart;
     f.digest = WorldDigest(e.world());
     f.windowed = windowed;
     f.swapMeanUs = swapSum / static_cast<double>(frames.size()) * 1e6;
@@ -469,6 +482,7 @@ Figures PlaySession(double seconds) {
   game::RunOptions().autoplay = true;
   {
     const auto start = Clock::now();
+    const double cpuStart = ThreadCpuSeconds();
     GameRig rig(false, dataDir);
     engine::runtime::Engine& e = rig.engine;
     e.world().LoadSceneNow(game::kFirstScene);
@@ -486,6 +500,7 @@ Figures PlaySession(double seconds) {
       f.characters = std::max(f.characters, CharactersInPlay());
     }
     f.wallSeconds = Since(start);
+    f.cpuSeconds = ThreadCpuSeconds() - cpuStart;
     f.digest = WorldDigest(e.world());
     f.gameSeconds = e.clock().gameTime();
     double sum = 0;
@@ -592,6 +607,7 @@ void Report(benchmark::State& state, const std::string& name, const Figures& f) 
     if (f.popupFrames > 0) c["popup_swap_to_swap_us"] = f.popupSwapMeanUs;
   }
   if (f.wallSeconds > 0 && f.gameSeconds > 0) c["x_real_time"] = f.gameSeconds / f.wallSeconds;
+  if (f.cpuSeconds > 0 && f.gameSeconds > 0) c["x_real_cpu"] = f.gameSeconds / f.cpuSeconds;
   if (f.physicsMeanUs > 0) c["frame_over_physics_step"] = f.frameMeanUs / f.physicsMeanUs;
   c["frame_mean_of_budget"] = f.frameMeanUs / 1e3 / kFrameBudgetMs;
   for (const auto& [k, v] : c) state.counters[k] = v;
@@ -726,8 +742,8 @@ class JsonReporter : public benchmark::ConsoleReporter {
   explicit JsonReporter(std::string path) : path_(std::move(path)) {}
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\n%-28s %10s %12s %12s %12s %12s %12s %10s %8s\n", "run", "x real", "mean frame", "worst frame",
-                "worst CPU", "render stage", "physics step", "peak RSS", "errors");
+    std::printf("\n%-28s %10s %10s %12s %12s %12s %12s %12s %10s %8s\n", "run", "x real", "x real CPU", "mean frame",
+                "worst frame", "worst CPU", "render stage", "physics step", "peak RSS", "errors");
     for (const auto& [name, c] : Results()) {
       auto get = [&c](const char* k) {
         auto it = c.find(k);
@@ -741,8 +757,8 @@ class JsonReporter : public benchmark::ConsoleReporter {
         continue;
       }
       if (name.rfind("WindowPopup", 0) == 0) continue;
-      std::printf("%-28s %10.1f %9.3f ms %9.3f ms %9.3f ms %9.3f ms %9.3f ms %7.0f MB %8.0f\n", name.c_str(),
-                  get("x_real_time"), get("frame_mean_us") / 1e3, get("frame_worst_us") / 1e3,
+      std::printf("%-28s %10.1f %10.1f %9.3f ms %9.3f ms %9.3f ms %9.3f ms %9.3f ms %7.0f MB %8.0f\n", name.c_str(),
+                  get("x_real_time"), get("x_real_cpu"), get("frame_mean_us") / 1e3, get("frame_worst_us") / 1e3,
                   get("frame_worst_cpu_us") / 1e3, get("render_stage_us") / 1e3,
                   get("physics_step_us") / 1e3, get("peak_rss_mb"), get("error_lines"));
     }
