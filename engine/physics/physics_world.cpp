@@ -91,10 +91,19 @@ bool SameScale(const glm::vec3& a, const glm::vec3& b) {
   return d.x <= tolerance && d.y <= tolerance && d.z <= tolerance;
 }
 
-// The ray callback: nearest hit that is solid, on a layer of the mask and not the caster's.
+// The ray callback: nearest hit that is solid, on a layer of the mask and not the caster's. With
+// `firstOnly` the first such hit ends the search: Bullet skips every collider after a hit at
+// fraction 0. Whether anything was hit is the same either way, as the colliders are visited in
+// the same order and each is tested against the whole ray until the first hit.
 struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
-  RayCallback(const btVector3& from, const btVector3& to, LayerMask m, const core::Object* ig)
-      : ClosestRayResultCallback(from, to), mask(m), ignore(ig) {}
+  RayCallback(const btVector3& from, const btVector3& to, LayerMask m, const core::Object* ig, bool firstOnly = false)
+      : ClosestRayResultCallback(from, to), mask(m), ignore(ig), firstOnly(firstOnly) {}
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+    const btScalar f = ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
+    if (!firstOnly) return f;
+    m_closestHitFraction = 0;
+    return 0;
+  }
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const detail::Proxy* p = ProxyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     if (p == nullptr || p->collider == nullptr || p->trigger) return false;
@@ -107,7 +116,24 @@ struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
   }
   LayerMask mask;
   const core::Object* ignore;
+  bool firstOnly;
 };
+
+// Checks a ray's arguments and gives its ends; false when there is nothing to cast (logged when
+// something is not a number).
+bool RayEnds(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, btVector3& from, btVector3& to,
+             float& length) {
+  const float dirLength = glm::length(direction);
+  if (!Finite(origin) || !Finite(direction) || std::isnan(maxDistance)) {
+    log::Failure("Physics.Raycast", "origin, direction or distance is not a number");
+    return false;
+  }
+  if (!(dirLength > 1e-12f) || !(maxDistance > 0.0f)) return false;
+  length = std::min(maxDistance, 1e6f);
+  from = ToBt(origin);
+  to = ToBt(origin + direction / dirLength * length);
+  return true;
+}
 
 struct WakeCallback final : btBroadphaseAabbCallback {
   bool process(const btBroadphaseProxy* proxy) override {
@@ -701,15 +727,9 @@ void PhysicsWorld::DeliverEnters() {
 
 std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                                                 LayerMask mask, const core::Object* ignore) const {
-  const float length = glm::length(direction);
-  if (!Finite(origin) || !Finite(direction) || std::isnan(maxDistance)) {
-    log::Failure("Physics.Raycast", "origin, direction or distance is not a number");
-    return std::nullopt;
-  }
-  if (!(length > 1e-12f) || !(maxDistance > 0.0f)) return std::nullopt;
-  maxDistance = std::min(maxDistance, 1e6f);
-  const btVector3 from = ToBt(origin);
-  const btVector3 to = ToBt(origin + direction / length * maxDistance);
+  btVector3 from;
+  btVector3 to;
+  if (!RayEnds(origin, direction, maxDistance, from, to, maxDistance)) return std::nullopt;
   RayCallback cb(from, to, mask, ignore);
   bullet_->world->rayTest(from, to, cb);
   if (!cb.hasHit()) return std::nullopt;
@@ -720,6 +740,17 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const g
   hit.distance = cb.m_closestHitFraction * maxDistance;
   hit.collider = ProxyOf(cb.m_collisionObject)->collider;
   return hit;
+}
+
+bool PhysicsWorld::RaycastAny(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, LayerMask mask,
+                              const core::Object* ignore) const {
+  btVector3 from;
+  btVector3 to;
+  float length = 0.0f;
+  if (!RayEnds(origin, direction, maxDistance, from, to, length)) return false;
+  RayCallback cb(from, to, mask, ignore, true);
+  bullet_->world->rayTest(from, to, cb);
+  return cb.hasHit();
 }
 
 }  // namespace engine::physics

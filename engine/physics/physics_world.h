@@ -77,6 +77,10 @@ class PhysicsWorld final : public runtime::System {
   // Sees poses as of the last step, plus objects that joined since.
   std::optional<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                                     LayerMask mask = kAllLayers, const core::Object* ignore = nullptr) const;
+  // Whether Raycast with the same arguments would hit anything. It stops at the first collider
+  // the ray meets instead of looking on for a nearer one: a ground check needs no more.
+  bool RaycastAny(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                  LayerMask mask = kAllLayers, const core::Object* ignore = nullptr) const;
 
   void DrawDebug(core::DebugLines& lines) const;
 

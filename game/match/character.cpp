@@ -276,9 +276,8 @@ bool Character::IsGrounded() {
   // From a little above the pivot, which stands at the feet, so a foot on the floor still hits it.
   constexpr float kLift = 0.1f;
   const glm::vec3 from = object().position() + glm::vec3(0.0f, kLift, 0.0f);
-  return physics
-      ->Raycast(from, glm::vec3(0.0f, -1.0f, 0.0f), kGroundRay + kLift, engine::physics::kAllLayers, &object())
-      .has_value();
+  return physics->RaycastAny(from, glm::vec3(0.0f, -1.0f, 0.0f), kGroundRay + kLift, engine::physics::kAllLayers,
+                             &object());
 }
 
 }  // namespace game

@@ -62,5 +62,51 @@ TEST_F(PhysicsTest, RaysWithBadInputFindNothing) {
   EXPECT_TRUE(physics.Raycast({0, 1, 0}, {0, -1, 0}, INFINITY).has_value());
 }
 
+// The ground check's quick form answers as the full one does over rays that hit several
+// colliders, only a trigger, only the caster, a masked layer, a mesh, or nothing.
+TEST_F(PhysicsTest, RaycastAnyAgreesWithRaycastOnWhetherAnythingIsHit) {
+  Floor();
+  Object& step = Make("step", {2, 0.25f, 0});
+  step.AddComponent<BoxCollider>(glm::vec3(1, 0.5f, 1)).SetLayer(3);
+  Object& stacked = Make("stacked", {2, 1.0f, 0});
+  stacked.AddComponent<BoxCollider>(glm::vec3(1, 0.5f, 1));
+  Volume("checkpoint", {-3, 1, 0});
+  Object& ramp = Make("ramp", {6, 0, 0});
+  ramp.AddComponent<MeshCollider>(std::vector<glm::vec3>{{-1, 1, -1}, {1, 1, -1}, {1, 2, 1}, {-1, 2, 1}},
+                                  std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3});
+  Object& me = Ball("me", {2, 3, 0}, true);
+  h.StepPhysics(1);
+  struct Ray {
+    glm::vec3 from, dir;
+    float length;
+    LayerMask mask;
+    const Object* ignore;
+  };
+  const Ray rays[] = {
+      {{2, 3, 0}, {0, -1, 0}, 10.0f, kAllLayers, &me},           // the stacked box, the step and the floor
+      {{2, 3, 0}, {0, -1, 0}, 10.0f, kAllLayers, nullptr},       // the caster first
+      {{2, 3, 0}, {0, -1, 0}, 0.2f, kAllLayers, &me},            // stops short of everything
+      {{2, 0.4f, 0}, {0, -1, 0}, 0.5f, LayerBit(3), nullptr},    // inside the step, only its layer
+      {{2, 0.6f, 0}, {0, -1, 0}, 0.3f, ~LayerBit(3), &me},       // the step's layer masked off
+      {{-3, 1.5f, 0}, {0, -1, 0}, 0.8f, kAllLayers, nullptr},    // only the trigger within reach
+      {{-3, 1.5f, 0}, {0, -1, 0}, 5.0f, kAllLayers, nullptr},    // through the trigger to the floor
+      {{6, 5, 0}, {0, -1, 0}, 4.0f, kAllLayers, nullptr},        // the mesh
+      {{6, 5, 0}, {0, -1, 0}, 3.0f, kAllLayers, nullptr},        // above the mesh
+      {{-30, 5, 0}, {0, -1, 0}, 20.0f, kAllLayers, nullptr},     // beside the floor
+      {{-30, 0.5f, 0}, {1, 0, 0}, 100.0f, kAllLayers, nullptr},  // sideways through everything
+      {{0, 1, 0}, {0, 0, 0}, 5.0f, kAllLayers, nullptr},         // no direction
+  };
+  for (const Ray& r : rays) {
+    SCOPED_TRACE(testing::Message() << "from " << r.from.x << "," << r.from.y << " length " << r.length);
+    EXPECT_EQ(physics.RaycastAny(r.from, r.dir, r.length, r.mask, r.ignore),
+              physics.Raycast(r.from, r.dir, r.length, r.mask, r.ignore).has_value());
+  }
+  EXPECT_TRUE(physics.RaycastAny({2, 3, 0}, {0, -1, 0}, 10.0f, kAllLayers, &me));
+  EXPECT_FALSE(physics.RaycastAny({-3, 1.5f, 0}, {0, -1, 0}, 0.8f));
+  engine::platform::LogCapture log;
+  EXPECT_FALSE(physics.RaycastAny({NAN, 1, 0}, {0, -1, 0}, 5.0f));
+  EXPECT_EQ(log.Count("Lỗi Physics.Raycast"), 1);
+}
+
 }  // namespace
 }  // namespace physics_test
