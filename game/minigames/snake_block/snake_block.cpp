@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/world.h"
 #include "game/ui/scene_manager.h"
@@ -26,6 +27,17 @@ bool SceneLoading() {
 
 // Cells are whole numbers; a gliding block is never within this of one.
 constexpr float kSameCell = 1e-3f;
+
+// Whole cells this far from the origin still fit the key (and are far beyond any field).
+constexpr float kMaxGridCell = 1e6f;
+
+bool OnGrid(const glm::vec2& c) { return std::abs(c.x) < kMaxGridCell && std::abs(c.y) < kMaxGridCell; }
+
+std::uint64_t CellKey(const glm::vec2& wholeCell) {
+  const auto x = static_cast<std::uint32_t>(static_cast<std::int32_t>(wholeCell.x));
+  const auto y = static_cast<std::uint32_t>(static_cast<std::int32_t>(wholeCell.y));
+  return (static_cast<std::uint64_t>(x) << 32) | y;
+}
 
 bool Contains(const std::vector<glm::vec2>& cells, const glm::vec2& c) {
   return std::any_of(cells.begin(), cells.end(), [&](const glm::vec2& o) {
@@ -150,11 +162,25 @@ void ArraySnakesBlock::UpdatePathBlockers() {
       if (!Contains(listPosBlocks, c)) listPosBlocks.push_back(c);
     }
   }
+  // A blocker's cell is a whole one, and a block within kSameCell of it is within that of the
+  // whole cell it rounds to: the cells of resting blocks, sorted, answer for every blocker at
+  // once. A blocker placed off the grid is compared with every block, as before.
+  restingCells_.clear();
+  for (const glm::vec2& p : listPosBlocks) {
+    const glm::vec2 r(std::round(p.x), std::round(p.y));
+    if (OnGrid(r) && std::abs(p.x - r.x) < kSameCell && std::abs(p.y - r.y) < kSameCell)
+      restingCells_.push_back(CellKey(r));
+  }
+  std::sort(restingCells_.begin(), restingCells_.end());
   const std::size_t n = std::min(list_ObjNavObstacles.size(), list_PosNavObstacles.size());
   for (std::size_t i = 0; i < n; ++i) {
     Object* blocker = list_ObjNavObstacles[i].get();
     if (blocker == nullptr) continue;
-    const bool on = !Contains(listPosBlocks, list_PosNavObstacles[i]);
+    const glm::vec2 c = list_PosNavObstacles[i];
+    const bool whole = c.x == std::round(c.x) && c.y == std::round(c.y) && OnGrid(c);
+    const bool covered = whole ? std::binary_search(restingCells_.begin(), restingCells_.end(), CellKey(c))
+                               : Contains(listPosBlocks, c);
+    const bool on = !covered;
     if (blocker->activeSelf() != on) blocker->SetActive(on);
   }
 }

@@ -12,6 +12,7 @@
 //
 // Positions are compared in the field's own coordinates, where one cell is one unit; the field
 // object is scaled so that a cell is one block length in the world.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <vector>
 
@@ -68,6 +69,9 @@ class ArraySnakesBlock : public engine::core::Component {
  protected:
   void OnCreate() override;
   void OnPhysicsStep() override;
+
+ private:
+  std::vector<std::uint64_t> restingCells_;  // scratch of UpdatePathBlockers
 };
 
 // The cells of a closed loop in crawl order, starting at point 0: each segment walked in

@@ -88,6 +88,43 @@ TEST_F(SnakeParts, TheCrawlLeavesBlocksOnWholeCellsAndComesRoundTheLoop) {
   }
 }
 
+// A block counts as resting on a cell within a thousandth of a cell either way, on negative
+// cells as on positive ones, and a blocker someone placed between cells still follows the
+// blocks near it.
+TEST_F(SnakeParts, BlockersFollowBlocksWithinATouchOfTheirCell) {
+  game::SnakeBlock& a = Snake({{-2, -1}, {2, -1}, {2, 1}, {-2, 1}}, 2, 0, 0.1f);
+  game::ArraySnakesBlock& array = Array({&a});
+  array.CreatePathBlockers();
+  Object& offGrid = world().CreateObject("Blocker", &fieldObject());
+  array.list_PosNavObstacles.emplace_back(0.5f, 1.25f);
+  array.list_ObjNavObstacles.emplace_back(&offGrid);
+  auto blockerAt = [&](glm::vec2 c) -> Object& {
+    for (std::size_t i = 0; i < array.list_PosNavObstacles.size(); ++i) {
+      if (array.list_PosNavObstacles[i] == c) return *array.list_ObjNavObstacles[i];
+    }
+    ADD_FAILURE() << "no blocker at " << c.x << "," << c.y;
+    return offGrid;
+  };
+  struct Case {
+    glm::vec2 block;  // the head; the tail stays far off
+    glm::vec2 cell;   // the blocker looked at
+    bool blocked;
+  };
+  const Case cases[] = {
+      {{-1.0f, -1.0f}, {-1, -1}, false},       {{-0.9995f, -1.0004f}, {-1, -1}, false},
+      {{-0.998f, -1.0f}, {-1, -1}, true},      {{2.0f, 0.9991f}, {2, 1}, false},
+      {{2.0f, 1.0011f}, {2, 1}, true},         {{0.5f, 1.2495f}, {0.5f, 1.25f}, false},
+      {{0.5f, 1.252f}, {0.5f, 1.25f}, true},   {{0.0f, 1.0f}, {0.5f, 1.25f}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "block at " << c.block.x << "," << c.block.y);
+    a.listBlocks[0]->SetLocalPosition({c.block.x, 0.0f, c.block.y});
+    a.listBlocks[1]->SetLocalPosition({40.0f, 0.0f, 40.0f});
+    array.UpdatePathBlockers();
+    EXPECT_EQ(blockerAt(c.cell).activeSelf(), c.blocked);
+  }
+}
+
 // Two loops cross at one cell: it gets one blocker, which goes while either snake rests there
 // and comes back only when both have left.
 TEST_F(SnakeParts, TwoSnakesOnOneCellClearItOnceAndItReturnsWhenBothHaveLeft) {
