@@ -408,19 +408,21 @@ void Animator::Update(double deltaTime) {
       }
     };
 
-    Pose current;
+    // Sampled into scratch poses that then trade places with the layer's: every update reuses
+    // the same few buffers instead of allocating new ones.
+    Pose& current = sampled_;
     sample(play.current, current);
     if (play.fading && play.fadeDuration > 0.0f) {
-      Pose from;
+      Pose& from = fadedFrom_;
       if (play.previousFrozen) {
         from = play.frozen;
       } else {
         sample(play.previous, from);
       }
       from.BlendTowards(current, std::clamp(play.fadeElapsed / play.fadeDuration, 0.0f, 1.0f));
-      play.pose = std::move(from);
+      std::swap(play.pose, from);
     } else {
-      play.pose = std::move(current);
+      std::swap(play.pose, current);
     }
   }
 

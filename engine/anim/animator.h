@@ -134,6 +134,8 @@ class Animator : public core::Component {
   std::vector<LayerPlay> layers_;
   Pose final_;
   Pose scratch_;
+  Pose sampled_;    // the current state's pose, before it becomes a layer's
+  Pose fadedFrom_;  // the pose faded out of, likewise
   std::vector<core::Handle<core::Object>> bones_;
   struct Rest {
     glm::vec3 position{0.0f};
