@@ -1,12 +1,18 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/platform/log.h"
 
 namespace engine::core {
 
 namespace log = engine::platform::log;
+
+int detail::NewServiceSlot() {
+  static std::atomic<int> next{0};
+  return next.fetch_add(1);
+}
 
 World::World() = default;
 

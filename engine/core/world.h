@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -25,6 +26,17 @@
 #include "engine/core/scene.h"
 
 namespace engine::core {
+
+namespace detail {
+// Each service type's place in a world's table of services, the same in every world, handed out
+// on the type's first use: a look-up is an index, not a hash of the type's name.
+int NewServiceSlot();
+template <class T>
+std::size_t ServiceSlot() {
+  static const int slot = NewServiceSlot();
+  return static_cast<std::size_t>(slot);
+}
+}  // namespace detail
 
 class World {
  public:
@@ -93,12 +105,14 @@ class World {
   // --- services: per-world singletons (clock, routines, physics) that components look up ---
   template <class T>
   void Provide(T* service) {
-    services_[std::type_index(typeid(T))] = service;
+    const std::size_t slot = detail::ServiceSlot<std::remove_cv_t<T>>();
+    if (slot >= services_.size()) services_.resize(slot + 1, nullptr);
+    services_[slot] = const_cast<std::remove_cv_t<T>*>(service);
   }
   template <class T>
   T* Service() const {
-    auto it = services_.find(std::type_index(typeid(T)));
-    return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+    const std::size_t slot = detail::ServiceSlot<std::remove_cv_t<T>>();
+    return slot < services_.size() ? static_cast<T*>(services_[slot]) : nullptr;
   }
 
   // Runs a hook with failures caught and logged; used by the systems that call into components.
@@ -159,7 +173,7 @@ class World {
   std::uint64_t pendingLoadFrame_ = 0;
   std::vector<std::function<void()>> unloadListeners_;
   std::vector<std::function<void(const std::string&)>> loadListeners_;
-  std::unordered_map<std::type_index, void*> services_;
+  std::vector<void*> services_;  // by detail::ServiceSlot
 };
 
 template <class F>
