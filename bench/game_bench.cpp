@@ -86,23 +86,46 @@ double PlaySeconds() {
   return s > 0.0 ? s : kMatchSeconds;
 }
 
-// POCKET_BENCH_SPIKES_US=N prints every frame whose CPU time passes N µs, to find them.
+// POCKET_BENCH_SPIKES_US=N prints every frame whose CPU time passes N µs, to find them, with its
+// span on the monotonic clock: `perf record -k CLOCK_MONOTONIC` then `perf script --time a,b`
+// shows what that frame alone paid for.
 double SpikeThresholdUs() {
   const char* v = std::getenv("POCKET_BENCH_SPIKES_US");
   return v != nullptr ? std::atof(v) : 0.0;
 }
 
-// Keeps the worst CPU frame and reports the spikes as they come.
+double MonotonicSeconds() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Keeps the worst CPU frame (its index, game time and scene) and reports the spikes as they come.
 struct CpuFrames {
   double worstUs = 0;
   double worstAt = 0;  // game time of that frame
+  long worstFrame = -1;
+  char worstScene[48] = {};
+  long frames = 0;
   double thresholdUs = SpikeThresholdUs();
-  void Add(double us, double gameTime, const char* what) {
+  double startMono = 0, cpuStart = 0;
+  void Begin() {
+    if (thresholdUs > 0) startMono = MonotonicSeconds();
+    cpuStart = ThreadCpuSeconds();
+  }
+  // After the frame begun last; `scene` is the one the frame ran in.
+  void End(double gameTime, const char* what, const std::string& scene) {
+    const double us = (ThreadCpuSeconds() - cpuStart) * 1e6;
     if (us > worstUs) {
       worstUs = us;
       worstAt = gameTime;
+      worstFrame = frames;
+      std::snprintf(worstScene, sizeof worstScene, "%s", scene.c_str());
     }
-    if (thresholdUs > 0 && us > thresholdUs) std::fprintf(stderr, "spike %s t=%.3f cpu %.0f us\n", what, gameTime, us);
+    if (thresholdUs > 0 && us > thresholdUs)
+      std::fprintf(stderr, "spike %s frame %ld t=%.3f scene %s cpu %.0f us, monotonic %.6f,%.6f\n", what, frames,
+                   gameTime, scene.c_str(), us, startMono, MonotonicSeconds());
+    ++frames;
   }
 };
 
@@ -117,6 +140,8 @@ struct Figures {
   double frameP99Us = 0;
   double frameWorstCpuUs = 0;  // the same frames, the worst by the thread's CPU time (the load frame included)
   double frameWorstCpuAt = 0;  // game seconds since the first frame measured
+  long frameWorstCpuIndex = -1;  // frames since the first measured (the load frame is 0)
+  char frameWorstCpuScene[48] = {};
   double physicsMeanUs = 0;  // the physics system's part of each step
   double renderMeanUs = 0;   // the renderer's stage of a frame: our drawing code and the GL calls it makes
   double stepsPerFrame = 0;
@@ -273,10 +298,10 @@ Figures PlayMinigame(game::Minigame minigame, bool windowed) {
     CpuFrames cpu;
     const double startGame = e.clock().gameTime();
     auto t = Clock::now();
-    double cpuBefore = ThreadCpuSeconds();
+    cpu.Begin();
     e.Step();
     f.loadMs = Since(t) * 1e3;
-    cpu.Add((ThreadCpuSeconds() - cpuBefore) * 1e6, 0.0, label.c_str());
+    cpu.End(0.0, label.c_str(), e.world().currentScene());
 
     std::vector<double> frames;
     frames.reserve(4000);
@@ -295,10 +320,10 @@ Figures PlayMinigame(game::Minigame minigame, bool windowed) {
       if (windowed) e.clock().SetTargetFrameRate(0);
       const double presentBefore = rig.timed->presentSeconds;
       t = Clock::now();
-      cpuBefore = ThreadCpuSeconds();
+      cpu.Begin();
       e.Step();
       const auto now = Clock::now();
-      cpu.Add((ThreadCpuSeconds() - cpuBefore) * 1e6, e.clock().gameTime() - startGame, label.c_str());
+      cpu.End(e.clock().gameTime() - startGame, label.c_str(), e.world().currentScene());
       frames.push_back(std::chrono::duration<double>(now - t).count() - (rig.timed->presentSeconds - presentBefore));
       const double swap = std::chrono::duration<double>(now - lastSwap).count();
       lastSwap = now;
@@ -326,6 +351,8 @@ Figures PlayMinigame(game::Minigame minigame, bool windowed) {
     f.frameP99Us = frames[frames.size() * 99 / 100] * 1e6;
     f.frameWorstCpuUs = cpu.worstUs;
     f.frameWorstCpuAt = cpu.worstAt;
+    f.frameWorstCpuIndex = cpu.worstFrame;
+    std::snprintf(f.frameWorstCpuScene, sizeof f.frameWorstCpuScene, "%s", cpu.worstScene);
     f.physicsMeanUs = rig.after.count > 0 ? rig.physicsSeconds / static_cast<double>(rig.after.count) * 1e6 : 0;
     f.stepsPerFrame = static_cast<double>(rig.after.count) / static_cast<double>(frames.size());
     f.renderMeanUs = rig.renderSeconds / static_cast<double>(frames.size()) * 1e6;
@@ -493,10 +520,10 @@ Figures PlaySession(double seconds) {
     CpuFrames cpu;
     while (e.clock().gameTime() < seconds && frames.size() < 1000000) {
       const auto t = Clock::now();
-      const double cpuBefore = ThreadCpuSeconds();
+      cpu.Begin();
       e.Step();
       frames.push_back(Since(t));
-      cpu.Add((ThreadCpuSeconds() - cpuBefore) * 1e6, e.clock().gameTime(), "session");
+      cpu.End(e.clock().gameTime(), "session", e.world().currentScene());
       f.characters = std::max(f.characters, CharactersInPlay());
     }
     f.wallSeconds = Since(start);
@@ -511,6 +538,8 @@ Figures PlaySession(double seconds) {
     f.frameP99Us = frames[frames.size() * 99 / 100] * 1e6;
     f.frameWorstCpuUs = cpu.worstUs;
     f.frameWorstCpuAt = cpu.worstAt;
+    f.frameWorstCpuIndex = cpu.worstFrame;
+    std::snprintf(f.frameWorstCpuScene, sizeof f.frameWorstCpuScene, "%s", cpu.worstScene);
     f.physicsMeanUs = rig.after.count > 0 ? rig.physicsSeconds / static_cast<double>(rig.after.count) * 1e6 : 0;
     f.stepsPerFrame = static_cast<double>(rig.after.count) / static_cast<double>(frames.size());
     f.ok = true;
@@ -580,11 +609,19 @@ std::map<std::string, std::string>& Digests() {
   return digests;
 }
 
+// Where each run's worst CPU frame fell: its index and scene.
+std::map<std::string, std::string>& WorstFrames() {
+  static std::map<std::string, std::string> worst;
+  return worst;
+}
+
 void Report(benchmark::State& state, const std::string& name, const Figures& f) {
   if (!f.ok) {
     state.SkipWithError(f.note[0] ? f.note : "no figures");
     return;
   }
+  if (f.frameWorstCpuIndex >= 0)
+    WorstFrames()[name] = "frame " + std::to_string(f.frameWorstCpuIndex) + " in " + f.frameWorstCpuScene;
   char digest[17];
   std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(f.digest));
   Digests()[name] = digest;
@@ -593,6 +630,7 @@ void Report(benchmark::State& state, const std::string& name, const Figures& f) 
                                      {"frame_p99_us", f.frameP99Us},
                                      {"frame_worst_cpu_us", f.frameWorstCpuUs},
                                      {"frame_worst_cpu_at_s", f.frameWorstCpuAt},
+                                     {"frame_worst_cpu_index", static_cast<double>(f.frameWorstCpuIndex)},
                                      {"physics_step_us", f.physicsMeanUs},
                                      {"render_stage_us", f.renderMeanUs},
                                      {"frame_without_render_us", f.frameMeanUs - f.renderMeanUs},
@@ -742,8 +780,9 @@ class JsonReporter : public benchmark::ConsoleReporter {
   explicit JsonReporter(std::string path) : path_(std::move(path)) {}
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\n%-28s %10s %10s %12s %12s %12s %12s %12s %10s %8s\n", "run", "x real", "x real CPU", "mean frame",
-                "worst frame", "worst CPU", "render stage", "physics step", "peak RSS", "errors");
+    std::printf("\n%-28s %10s %10s %12s %12s %12s %12s %12s %10s %8s  %s\n", "run", "x real", "x real CPU",
+                "mean frame", "worst frame", "worst CPU", "render stage", "physics step", "peak RSS", "errors",
+                "worst CPU frame");
     for (const auto& [name, c] : Results()) {
       auto get = [&c](const char* k) {
         auto it = c.find(k);
@@ -757,10 +796,12 @@ class JsonReporter : public benchmark::ConsoleReporter {
         continue;
       }
       if (name.rfind("WindowPopup", 0) == 0) continue;
-      std::printf("%-28s %10.1f %10.1f %9.3f ms %9.3f ms %9.3f ms %9.3f ms %9.3f ms %7.0f MB %8.0f\n", name.c_str(),
-                  get("x_real_time"), get("x_real_cpu"), get("frame_mean_us") / 1e3, get("frame_worst_us") / 1e3,
-                  get("frame_worst_cpu_us") / 1e3, get("render_stage_us") / 1e3,
-                  get("physics_step_us") / 1e3, get("peak_rss_mb"), get("error_lines"));
+      const auto worst = WorstFrames().find(name);
+      std::printf("%-28s %10.1f %10.1f %9.3f ms %9.3f ms %9.3f ms %9.3f ms %9.3f ms %7.0f MB %8.0f  %s\n",
+                  name.c_str(), get("x_real_time"), get("x_real_cpu"), get("frame_mean_us") / 1e3,
+                  get("frame_worst_us") / 1e3, get("frame_worst_cpu_us") / 1e3, get("render_stage_us") / 1e3,
+                  get("physics_step_us") / 1e3, get("peak_rss_mb"), get("error_lines"),
+                  worst != WorstFrames().end() ? worst->second.c_str() : "");
     }
     for (const auto& [name, c] : Results()) {
       auto get = [&c](const char* k) {
