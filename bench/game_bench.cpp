@@ -109,8 +109,18 @@ struct CpuFrames {
   long frames = 0;
   double thresholdUs = SpikeThresholdUs();
   double startMono = 0, cpuStart = 0;
+  long faultsStart = 0;
+  // Pages touched for the first time: a frame that grows the heap pays the kernel for each.
+  static long ThreadPageFaults() {
+    rusage u{};
+    ::getrusage(RUSAGE_THREAD, &u);
+    return u.ru_minflt + u.ru_majflt;
+  }
   void Begin() {
-    if (thresholdUs > 0) startMono = MonotonicSeconds();
+    if (thresholdUs > 0) {
+      startMono = MonotonicSeconds();
+      faultsStart = ThreadPageFaults();
+    }
     cpuStart = ThreadCpuSeconds();
   }
   // After the frame begun last; `scene` is the one the frame ran in.
@@ -123,8 +133,9 @@ struct CpuFrames {
       std::snprintf(worstScene, sizeof worstScene, "%s", scene.c_str());
     }
     if (thresholdUs > 0 && us > thresholdUs)
-      std::fprintf(stderr, "spike %s frame %ld t=%.3f scene %s cpu %.0f us, monotonic %.6f,%.6f\n", what, frames,
-                   gameTime, scene.c_str(), us, startMono, MonotonicSeconds());
+      std::fprintf(stderr, "spike %s frame %ld t=%.3f scene %s cpu %.0f us, %ld page faults, monotonic %.6f,%.6f\n",
+                   what, frames, gameTime, scene.c_str(), us, ThreadPageFaults() - faultsStart, startMono,
+                   MonotonicSeconds());
     ++frames;
   }
 };

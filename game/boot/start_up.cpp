@@ -4,6 +4,7 @@
 #include "game/audio/sound_manager.h"
 #include "game/core/data_manager.h"
 #include "game/core/game_manager.h"
+#include "game/minigames/hit_and_run/hit_and_run_water.h"
 #include "game/services/plugin_manager.h"
 #include "game/ui/form_loading.h"
 #include "game/ui/scene_manager.h"
@@ -14,6 +15,12 @@ namespace log = engine::platform::log;
 using engine::time::Routine;
 using engine::time::WaitSeconds;
 using engine::time::WaitUntil;
+
+namespace {
+// Work a match would otherwise do on its first frame, done once on workers while the start-up
+// waits on its screens (the first frame already out).
+void BakeMatchWorkInBackground() { BakeHitAndRunWaterInBackground(); }
+}  // namespace
 
 Routine I_StartGame(GameManager& gm) {
   const bool removeAllAds = gm.isRemoveAllAds;
@@ -33,9 +40,11 @@ Routine I_StartGame(GameManager& gm) {
     showForm();
     gm.isFormLoading_Proccess = true;
     reloadMusic();
+    BakeMatchWorkInBackground();
     co_await WaitUntil([&gm] { return gm.isSelectedChar; });
   } else {
     co_await WaitSeconds(0.1);
+    BakeMatchWorkInBackground();
     if (PluginManager* pm = PluginManager::ins()) pm->InitAll();
     co_await WaitSeconds(2.5);
     gm.SetSplash(false);

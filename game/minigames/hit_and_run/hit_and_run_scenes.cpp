@@ -3,6 +3,7 @@
 #include "engine/platform/log.h"
 #include "game/match/map_templates.h"
 #include "game/minigames/hit_and_run/hit_and_run_course.h"
+#include "game/minigames/hit_and_run/hit_and_run_water.h"
 #include "game/ui/gameplay_scene.h"
 
 namespace game {
@@ -14,7 +15,10 @@ void RegisterHitAndRunScenes(engine::core::SceneRegistry& scenes) {
     engine::platform::log::Failure("RegisterHitAndRunScenes", "no course in " + HitAndRunCoursesDir());
     return;
   }
-  for (const HitAndRun_CourseData& c : courses) RegisterMapTemplate(c.name, HitAndRunTemplate(c));
+  for (const HitAndRun_CourseData& c : courses) {
+    RegisterMapTemplate(c.name, HitAndRunTemplate(c));
+    NoteHitAndRunWaterColour(c.colorWater);
+  }
   RegisterMinigameScene(scenes, Minigame::HitAndRun);
 }
 

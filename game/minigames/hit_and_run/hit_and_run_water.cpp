@@ -1,10 +1,14 @@
 #include "game/minigames/hit_and_run/hit_and_run_water.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cmath>
 #include <map>
+#include <vector>
 
 #include "engine/core/world.h"
+#include "engine/platform/background.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
@@ -48,30 +52,80 @@ render::TexturePtr MakeWaterTexture(const glm::vec4& deep) {
     bend[i] = 0.06f * std::sin(kTau * (2.0f * f)) + 0.03f * std::sin(kTau * (5.0f * f + 0.3f));
     chopBend[i] = 0.05f * std::sin(kTau * (3.0f * f + 0.37f));
   }
+  // Written straight into the tile: SetPixel's rounding through the maths library was most of a
+  // match's first frame. The rounding below gives the same bytes for these in-range values.
+  auto toByte = [](float c) {
+    const float x = std::clamp(c, 0.0f, 1.0f) * 255.0f;
+    const int whole = static_cast<int>(x);
+    return static_cast<std::uint8_t>(x - static_cast<float>(whole) >= 0.5f ? whole + 1 : whole);
+  };
+  std::uint8_t* p = t->mutablePixels().data();
   for (int y = 0; y < kSize; ++y) {
     const float v = static_cast<float>(y) / kSize;
-    for (int x = 0; x < kSize; ++x) {
+    for (int x = 0; x < kSize; ++x, p += 4) {
       const float u = static_cast<float>(x) / kSize;
       const float swell = crestAt(3.0f * (v + bend[x])) * 0.41f;
       const float chop = crestAt(5.0f * (v + u * 0.4f + chopBend[y]) + 0.06f) * 0.3f;
       const float a = 1.0f - (1.0f - swell) * (1.0f - chop);
-      t->SetPixel(x, y, glm::vec4(glm::mix(glm::vec3(deep), crest, a), 1.0f));
+      const glm::vec3 c = glm::mix(glm::vec3(deep), crest, a);
+      p[0] = toByte(c.r);
+      p[1] = toByte(c.g);
+      p[2] = toByte(c.b);
+      p[3] = 255;
     }
   }
   t->Changed();
   return t;
 }
 
+using ColourKey = std::array<float, 4>;
+ColourKey KeyOf(const glm::vec4& c) { return {c.r, c.g, c.b, c.a}; }
+
 // Made once for each colour of water and shared by every match after: a few hundred thousand
-// cosines would otherwise land on the first frame of each match.
+// crests would otherwise land on the first frame of each match.
+std::map<ColourKey, render::TexturePtr>& Made() {
+  static std::map<ColourKey, render::TexturePtr> made;
+  return made;
+}
+
+// Tiles being made on workers, each taken (waited for if need be) when a course first asks for it.
+std::map<ColourKey, engine::platform::Background<render::TexturePtr>>& Baking() {
+  static std::map<ColourKey, engine::platform::Background<render::TexturePtr>> baking;
+  return baking;
+}
+
+std::vector<glm::vec4>& Colours() {
+  static std::vector<glm::vec4> colours;
+  return colours;
+}
+
 render::TexturePtr WaterTexture(const glm::vec4& deep) {
-  static std::map<std::array<float, 4>, render::TexturePtr> made;
-  render::TexturePtr& t = made[{deep.r, deep.g, deep.b, deep.a}];
+  render::TexturePtr& t = Made()[KeyOf(deep)];
+  if (t) return t;
+  auto baking = Baking().find(KeyOf(deep));
+  if (baking != Baking().end()) {
+    t = baking->second.Take();
+    Baking().erase(baking);
+  }
   if (!t) t = MakeWaterTexture(deep);
   return t;
 }
 
 }  // namespace
+
+void NoteHitAndRunWaterColour(const glm::vec4& color) {
+  for (const glm::vec4& c : Colours())
+    if (KeyOf(c) == KeyOf(color)) return;
+  Colours().push_back(color);
+}
+
+void BakeHitAndRunWaterInBackground() {
+  for (const glm::vec4& c : Colours()) {
+    const ColourKey key = KeyOf(c);
+    if (Made().count(key) != 0 || Baking().count(key) != 0) continue;
+    Baking().emplace(key, engine::platform::Background<render::TexturePtr>([c] { return MakeWaterTexture(c); }));
+  }
+}
 
 void HitAndRun_Water::OnFrame() {
   auto* engine = engine::runtime::EngineOf(*this);

@@ -37,4 +37,10 @@ class HitAndRun_Water : public engine::core::Component {
 HitAndRun_Water& BuildHitAndRunWater(engine::core::Object& root, const glm::vec4& color, const glm::vec3& centre,
                                      const glm::vec2& size);
 
+// The water's tile is made once for each colour; the courses name their colours as they are
+// registered, and the start-up, once its first frame is out, has the tiles made on workers so no
+// match's first frame makes one. A colour not named, or asked for before that, is made on the spot.
+void NoteHitAndRunWaterColour(const glm::vec4& color);
+void BakeHitAndRunWaterInBackground();
+
 }  // namespace game
