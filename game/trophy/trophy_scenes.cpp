@@ -153,7 +153,9 @@ render::ParticleSettings Confetti(glm::vec4 a, glm::vec4 b) {
 render::TexturePtr CoinPicture();
 
 // A bank note: green with a pale band and a darker border, drawn square so a particle shows it.
-render::TexturePtr NotePicture() {
+// Drawn once and shared, as the coin: the pictures never change, and drawing them pixel by pixel
+// on each visit to the ceremony was a good part of its scene's build.
+render::TexturePtr DrawNotePicture() {
   constexpr int kSize = 64;
   auto t = std::make_shared<render::Texture>(kSize, kSize, glm::vec4(0.0f));
   for (int y = 14; y < 50; ++y) {
@@ -168,6 +170,11 @@ render::TexturePtr NotePicture() {
   }
   t->Changed();
   return t;
+}
+
+render::TexturePtr NotePicture() {
+  static const render::TexturePtr note = DrawNotePicture();
+  return note;
 }
 
 render::ParticleSettings Money(bool notes) {
@@ -245,7 +252,7 @@ void BuildStage(World& w) {
 }
 
 // The gold prize's picture: a coin with a darker rim and a bright face.
-render::TexturePtr CoinPicture() {
+render::TexturePtr DrawCoinPicture() {
   constexpr int kSize = 96;
   auto t = std::make_shared<render::Texture>(kSize, kSize, glm::vec4(0.0f));
   const float r = kSize * 0.5f;
@@ -261,6 +268,11 @@ render::TexturePtr CoinPicture() {
   }
   t->Changed();
   return t;
+}
+
+render::TexturePtr CoinPicture() {
+  static const render::TexturePtr coin = DrawCoinPicture();
+  return coin;
 }
 
 using layout::At;
