@@ -1,5 +1,6 @@
 #include "game/boot/start_up.h"
 
+#include "engine/platform/heap.h"
 #include "engine/platform/log.h"
 #include "game/audio/sound_manager.h"
 #include "game/core/data_manager.h"
@@ -17,9 +18,16 @@ using engine::time::WaitSeconds;
 using engine::time::WaitUntil;
 
 namespace {
+constexpr std::size_t kWarmHeapBytes = 8u << 20;
+
 // Work a match would otherwise do on its first frame, done once on workers while the start-up
 // waits on its screens (the first frame already out).
-void BakeMatchWorkInBackground() { BakeHitAndRunWaterInBackground(); }
+void BakeMatchWorkInBackground() {
+  BakeHitAndRunWaterInBackground();
+  // A level's build and its first steps take a few megabytes more than the screens before it.
+  static engine::platform::Background<bool> heap;
+  if (!heap.pending()) heap = engine::platform::WarmHeap(kWarmHeapBytes);
+}
 }  // namespace
 
 Routine I_StartGame(GameManager& gm) {
