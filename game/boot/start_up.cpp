@@ -5,8 +5,10 @@
 #include "game/audio/sound_manager.h"
 #include "game/core/data_manager.h"
 #include "game/core/game_manager.h"
+#include "game/core/skins_parts.h"
 #include "game/minigames/hit_and_run/hit_and_run_water.h"
 #include "game/services/plugin_manager.h"
+#include "game/trophy/card_gift_win_all.h"
 #include "game/ui/form_loading.h"
 #include "game/ui/scene_manager.h"
 
@@ -24,6 +26,14 @@ constexpr std::size_t kWarmHeapBytes = 8u << 20;
 // waits on its screens (the first frame already out).
 void BakeMatchWorkInBackground() {
   BakeHitAndRunWaterInBackground();
+  // The skins' icons and the ceremony's gift boxes, first asked for on a screen's first frame.
+  static engine::platform::Background<bool> pictures;
+  if (!pictures.pending()) {
+    pictures = engine::platform::Background<bool>([] {
+      DrawAllSkinIcons();
+      return GiftBoxController() != nullptr;
+    });
+  }
   // A level's build and its first steps take a few megabytes more than the screens before it.
   static engine::platform::Background<bool> heap;
   if (!heap.pending()) heap = engine::platform::WarmHeap(kWarmHeapBytes);

@@ -360,6 +360,16 @@ engine::render::TexturePtr SkinIcon(const std::string& name) {
   return icon;
 }
 
+void DrawAllSkinIcons() {
+  std::vector<std::string> names;
+  {
+    std::lock_guard<std::mutex> lock(gShapesMutex);
+    for (const auto& [name, recipe] : gIconRecipes)
+      if (gIcons.count(name) == 0) names.push_back(name);
+  }
+  for (const std::string& name : names) SkinIcon(name);
+}
+
 bool ReadSkinComponents(const Json& list, const std::string& skinKey, std::vector<CharSkin_Component>& out,
                         std::string& problem) {
   if (!list.is_array()) {

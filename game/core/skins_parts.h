@@ -55,6 +55,9 @@ int LoadSkinContent(Catalog& catalog, const std::string& dir);
 // The picture of that icon name; null when none was made.
 engine::render::TexturePtr SkinIcon(const std::string& name);
 inline constexpr int kSkinIconSize = 96;
+// Draws every icon not drawn yet, one at a time, so that a worker can have them all ready before
+// a screen asks for one (a thread asking meanwhile waits for one icon at most).
+void DrawAllSkinIcons();
 
 // The generated texture of that name; null (and a logged failure, once per name) when the name
 // is not a pattern this game makes.
