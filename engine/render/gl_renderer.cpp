@@ -9,6 +9,7 @@
 
 #include "engine/core/debug_lines.h"
 #include "engine/core/object.h"
+#include "engine/platform/log.h"
 #include "engine/render/blob_shadow.h"
 #include "engine/render/camera.h"
 #include "engine/render/canvas.h"
@@ -147,6 +148,9 @@ GlRenderer::~GlRenderer() {
     glDeleteProgram(canvasFlat_.id);
     glDeleteProgram(canvasSolid_.id);
     glDeleteProgram(canvasText_.id);
+    glDeleteProgram(sceneCopy_.id);
+    glDeleteVertexArrays(1, &emptyVao_);
+    if (sceneColor_ != 0) glDeleteTextures(1, &sceneColor_);
     glDeleteBuffers(1, &coloredVbo_);
     glDeleteBuffers(1, &canvasVbo_);
     glDeleteVertexArrays(1, &coloredVao_);
@@ -175,8 +179,13 @@ bool GlRenderer::Init(std::string& error) {
   if (canvasSolid_.id == 0) return false;
   canvasText_.id = Link(shaders::kCanvasVertex, shaders::kCanvasTextFragment, error);
   if (canvasText_.id == 0) return false;
+  sceneCopy_.id = Link(shaders::kSceneCopyVertex, shaders::kSceneCopyFragment, error);
+  if (sceneCopy_.id == 0) return false;
 
   auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
+  sceneCopy_.texture = u(sceneCopy_.id, "u_texture");
+  sceneCopy_.tint = u(sceneCopy_.id, "u_tint");
+  glGenVertexArrays(1, &emptyVao_);
   mesh_.model = u(mesh_.id, "u_model");
   mesh_.viewProj = u(mesh_.id, "u_viewProj");
   mesh_.normalMatrix = u(mesh_.id, "u_normalMatrix");
@@ -663,6 +672,177 @@ void GlRenderer::DrawColored(const std::vector<ColoredRun>& runs, GLenum mode, R
   }
 }
 
+std::uint64_t GlRenderer::SceneKey(const FrameInput& in) const {
+  std::uint64_t h = 1469598103934665603ull;
+  auto add = [&h](const void* data, std::size_t n) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  };
+  auto value = [&add](const auto& v) { add(&v, sizeof v); };
+  auto texture = [&value](const Texture* t) {
+    value(t);
+    if (t != nullptr) value(t->version());
+  };
+  value(in.width);
+  value(in.height);
+  value(viewProj_);
+  value(eye_);
+  const RenderSettings& set = *in.settings;
+  value(set.skyColor);
+  value(set.ambientColor);
+  value(set.lightDirection);
+  value(set.lightColor);
+  value(set.fog.enabled);
+  value(set.fog.color);
+  value(set.fog.start);
+  value(set.fog.end);
+  for (const auto* list : {&opaque_, &transparent_}) {
+    value(list->size());
+    for (const MeshItem& item : *list) {
+      const Material& m = item.renderer->material;
+      value(item.renderer);
+      value(item.model);
+      value(m.color);
+      value(m.tiling);
+      value(m.lit);
+      value(m.fogged);
+      texture(m.texture.get());
+      value(item.renderer->mesh.get());
+      value(item.renderer->mesh->version());
+    }
+  }
+  value(coloredVertices_.size());
+  if (!coloredVertices_.empty()) add(coloredVertices_.data(), coloredVertices_.size() * sizeof(ColoredVertex));
+  for (const auto* runs : {&shadowRuns_, &particleRuns_, &lineRuns_}) {
+    value(runs->size());
+    for (const ColoredRun& r : *runs) {
+      texture(r.texture);
+      value(r.first);
+      value(r.count);
+    }
+  }
+  return h;
+}
+
+bool GlRenderer::DrawScenePicture(const FrameInput& in, RenderStats& stats) {
+  // Drawn on the screen itself and copied from there, so that the picture holds exactly the
+  // pixels the screen would (its format rounds blends its own way); the frame then clears and
+  // draws over it as usual.
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  if (sceneColor_ == 0) glGenTextures(1, &sceneColor_);
+  glBindTexture(GL_TEXTURE_2D, sceneColor_);
+  if (sceneWidth_ != in.width || sceneHeight_ != in.height) {
+    // No alpha: OpenGL ES copies only the channels the screen has, and a window may have none.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, in.width, in.height, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    sceneWidth_ = in.width;
+    sceneHeight_ = in.height;
+  }
+  const RenderSettings& set = *in.settings;
+  const glm::vec3 clear = set.fog.enabled ? set.fog.color : set.skyColor;
+  glViewport(0, 0, in.width, in.height);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_STENCIL_TEST);
+  glClearColor(clear.r, clear.g, clear.b, 1.0f);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glActiveTexture(GL_TEXTURE0);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  // Whole and untinted: the 2D in front of it and its layers may change while it stays.
+  DrawScene(set, kNoTint, stats);
+  glBindTexture(GL_TEXTURE_2D, sceneColor_);
+  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, in.width, in.height);
+  if (glGetError() != GL_NO_ERROR) {
+    // The driver cannot copy its screen: the scene is drawn every frame, as it was, and the
+    // copy is never tried again (a failed try costs a second drawing of the scene).
+    sceneWidth_ = sceneHeight_ = 0;
+    reuseStillScene_ = false;
+    platform::log::Failure("Renderer", "cannot copy the screen into a picture; a still scene is drawn every frame");
+    return false;
+  }
+  return true;
+}
+
+void GlRenderer::BlitScene(RenderStats& stats) {
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glUseProgram(sceneCopy_.id);
+  glUniform1i(sceneCopy_.texture, 0);
+  glUniform4fv(sceneCopy_.tint, 1, glm::value_ptr(sceneTint_));
+  glBindTexture(GL_TEXTURE_2D, sceneColor_);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats.drawCalls;
+}
+
+void GlRenderer::DrawScene(const RenderSettings& set, const glm::vec4& tint, RenderStats& stats) {
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  // Meshes wind so that their normals follow the right-hand rule; in this left-handed world
+  // that makes front faces clockwise on screen.
+  glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+
+  glUseProgram(mesh_.id);
+  glUniformMatrix4fv(mesh_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj_));
+  glUniform3fv(mesh_.cameraPos, 1, glm::value_ptr(eye_));
+  const glm::vec3 lightDir = glm::normalize(set.lightDirection);
+  glUniform3fv(mesh_.lightDir, 1, glm::value_ptr(lightDir));
+  glUniform3fv(mesh_.lightColor, 1, glm::value_ptr(set.lightColor));
+  glUniform3fv(mesh_.ambient, 1, glm::value_ptr(set.ambientColor));
+  glUniform2f(mesh_.fogRange, set.fog.start, set.fog.end);
+  glUniform3fv(mesh_.fogColor, 1, glm::value_ptr(set.fog.color));
+  glUniform1i(mesh_.texture, 0);
+  glUniform4fv(mesh_.tint, 1, glm::value_ptr(tint));
+  DrawMeshes(opaque_, false, stats);
+
+  // Shadows, transparent meshes and particles blend over the opaque scene without writing depth.
+  glEnable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  if (!coloredVertices_.empty()) {
+    glBindVertexArray(coloredVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, coloredVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(coloredVertices_.size() * sizeof(ColoredVertex)),
+                 coloredVertices_.data(), GL_STREAM_DRAW);
+  }
+  auto useColored = [&](bool fogged) {
+    glUseProgram(colored_.id);
+    glBindVertexArray(coloredVao_);
+    glUniformMatrix4fv(colored_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj_));
+    glUniform3fv(colored_.cameraPos, 1, glm::value_ptr(eye_));
+    glUniform1f(colored_.fogOn, set.fog.enabled && fogged ? 1.0f : 0.0f);
+    glUniform2f(colored_.fogRange, set.fog.start, set.fog.end);
+    glUniform3fv(colored_.fogColor, 1, glm::value_ptr(set.fog.color));
+    glUniform1i(colored_.texture, 0);
+    glUniform4fv(colored_.tint, 1, glm::value_ptr(tint));
+  };
+  glDisable(GL_CULL_FACE);
+  if (!shadowRuns_.empty()) {
+    useColored(true);
+    DrawColored(shadowRuns_, GL_TRIANGLES, stats);
+  }
+  glEnable(GL_CULL_FACE);
+  DrawMeshes(transparent_, true, stats);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  if (!particleRuns_.empty()) {
+    useColored(true);
+    DrawColored(particleRuns_, GL_TRIANGLES, stats);
+  }
+  if (!lineRuns_.empty()) {
+    // Debug lines show through walls: a collider inside a mesh is what one looks for.
+    glDisable(GL_DEPTH_TEST);
+    useColored(false);
+    DrawColored(lineRuns_, GL_LINES, stats);
+  }
+  glDepthMask(GL_TRUE);
+}
+
 void GlRenderer::Draw(const FrameInput& in, RenderStats& stats) {
   const double t0 = Seconds();
   Prepare(in, stats);
@@ -673,6 +853,19 @@ void GlRenderer::Draw(const FrameInput& in, RenderStats& stats) {
   const RenderSettings& set = *in.settings;
   const bool fog = set.fog.enabled;
   fogOn_ = fog;
+  // The same scene two frames running: from the second on it is copied from its picture.
+  bool useCache = false;
+  if (in.camera != nullptr && reuseStillScene_) {
+    const std::uint64_t key = SceneKey(in);
+    const bool same = sceneKeyValid_ && key == sceneKey_;
+    if (!same) scenePictured_ = false;
+    if (same && !scenePictured_) scenePictured_ = DrawScenePicture(in, stats);
+    useCache = same && scenePictured_;
+    sceneKey_ = key;
+    sceneKeyValid_ = true;
+  } else {
+    sceneKeyValid_ = scenePictured_ = false;
+  }
   // With fog on the background is the fog itself, so the far edge of a level melts into it.
   const Canvas* canvas = in.canvas != nullptr && !in.canvas->vertices().empty() ? in.canvas : nullptr;
   std::uint32_t firstVisible = 0;
@@ -781,70 +974,13 @@ void GlRenderer::Draw(const FrameInput& in, RenderStats& stats) {
   if (in.camera != nullptr) {
     viewportWidth_ = in.width;
     viewportHeight_ = in.height;
-    DropCovered(opaque_, stats);
-    DropCovered(transparent_, stats);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    // Meshes wind so that their normals follow the right-hand rule; in this left-handed world
-    // that makes front faces clockwise on screen.
-    glEnable(GL_CULL_FACE);
-    glFrontFace(GL_CW);
-    glCullFace(GL_BACK);
-
-    glUseProgram(mesh_.id);
-    glUniformMatrix4fv(mesh_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj_));
-    glUniform3fv(mesh_.cameraPos, 1, glm::value_ptr(eye_));
-    const glm::vec3 lightDir = glm::normalize(set.lightDirection);
-    glUniform3fv(mesh_.lightDir, 1, glm::value_ptr(lightDir));
-    glUniform3fv(mesh_.lightColor, 1, glm::value_ptr(set.lightColor));
-    glUniform3fv(mesh_.ambient, 1, glm::value_ptr(set.ambientColor));
-    glUniform2f(mesh_.fogRange, set.fog.start, set.fog.end);
-    glUniform3fv(mesh_.fogColor, 1, glm::value_ptr(set.fog.color));
-    glUniform1i(mesh_.texture, 0);
-    glUniform4fv(mesh_.tint, 1, glm::value_ptr(sceneTint_));
-    DrawMeshes(opaque_, false, stats);
-
-    // Shadows, transparent meshes and particles blend over the opaque scene without writing depth.
-    glEnable(GL_BLEND);
-    glDepthMask(GL_FALSE);
-    if (!coloredVertices_.empty()) {
-      glBindVertexArray(coloredVao_);
-      glBindBuffer(GL_ARRAY_BUFFER, coloredVbo_);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(coloredVertices_.size() * sizeof(ColoredVertex)),
-                   coloredVertices_.data(), GL_STREAM_DRAW);
+    if (useCache) {
+      BlitScene(stats);
+    } else {
+      DropCovered(opaque_, stats);
+      DropCovered(transparent_, stats);
+      DrawScene(set, sceneTint_, stats);
     }
-    auto useColored = [&](bool fogged) {
-      glUseProgram(colored_.id);
-      glBindVertexArray(coloredVao_);
-      glUniformMatrix4fv(colored_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj_));
-      glUniform3fv(colored_.cameraPos, 1, glm::value_ptr(eye_));
-      glUniform1f(colored_.fogOn, fog && fogged ? 1.0f : 0.0f);
-      glUniform2f(colored_.fogRange, set.fog.start, set.fog.end);
-      glUniform3fv(colored_.fogColor, 1, glm::value_ptr(set.fog.color));
-      glUniform1i(colored_.texture, 0);
-      glUniform4fv(colored_.tint, 1, glm::value_ptr(sceneTint_));
-    };
-    glDisable(GL_CULL_FACE);
-    if (!shadowRuns_.empty()) {
-      useColored(true);
-      DrawColored(shadowRuns_, GL_TRIANGLES, stats);
-    }
-    glEnable(GL_CULL_FACE);
-    DrawMeshes(transparent_, true, stats);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glDepthMask(GL_FALSE);
-    if (!particleRuns_.empty()) {
-      useColored(true);
-      DrawColored(particleRuns_, GL_TRIANGLES, stats);
-    }
-    if (!lineRuns_.empty()) {
-      // Debug lines show through walls: a collider inside a mesh is what one looks for.
-      glDisable(GL_DEPTH_TEST);
-      useColored(false);
-      DrawColored(lineRuns_, GL_LINES, stats);
-    }
-    glDepthMask(GL_TRUE);
   }
 
   // The 2D pass, in submission order.

@@ -74,6 +74,8 @@ class GlRenderer {
   // framebuffer; the screen's framebuffer is bound again either way.
   bool DrawOffscreen(const OffscreenView& view, std::vector<std::uint8_t>& rgba, std::string& error,
                      RenderStats& stats);
+  // Off: the 3D scene is drawn every frame, even when it stays the same (see sceneCopy_).
+  void SetReuseStillScene(bool on) { reuseStillScene_ = on; }
 
  private:
   struct ColoredVertex {
@@ -93,6 +95,14 @@ class GlRenderer {
   };
 
   void Prepare(const FrameInput& in, RenderStats& stats);
+  // The 3D pass: opaque meshes, shadows, transparent meshes, particles and lines.
+  void DrawScene(const RenderSettings& set, const glm::vec4& tint, RenderStats& stats);
+  // What the 3D pass of this frame would draw, hashed: the camera, the look and every item.
+  std::uint64_t SceneKey(const FrameInput& in) const;
+  // Draws the whole 3D pass into the scene picture; false when the driver refuses it.
+  bool DrawScenePicture(const FrameInput& in, RenderStats& stats);
+  // The scene picture onto the screen, tinted, where the stencil lets the scene show.
+  void BlitScene(RenderStats& stats);
   // `flat`: every mesh in that one colour, unlit (a silhouette).
   void DrawMeshes(const std::vector<MeshItem>& items, bool transparent, RenderStats& stats,
                   const glm::vec4* flat = nullptr);
@@ -140,6 +150,21 @@ class GlRenderer {
   GLuint canvasVbo_ = 0;
   GLuint white_ = 0;
   bool ready_ = false;
+  // A scene that stays the same from one frame to the next (a popup over a paused match) is
+  // drawn once, whole, into a picture of its own and then copied to the screen each frame
+  // instead of being drawn again; any change to what it would draw draws it as before.
+  struct SceneCopyProgram {
+    GLuint id = 0;
+    GLint texture, tint;
+  } sceneCopy_;
+  GLuint emptyVao_ = 0;
+  GLuint sceneColor_ = 0;  // a texture
+  int sceneWidth_ = 0;
+  int sceneHeight_ = 0;
+  std::uint64_t sceneKey_ = 0;  // last frame's
+  bool sceneKeyValid_ = false;
+  bool scenePictured_ = false;  // the picture holds the scene of sceneKey_
+  bool reuseStillScene_ = true;
   // The offscreen target, kept between pictures of one size.
   GLuint offscreenFbo_ = 0;
   GLuint offscreenColor_ = 0;

@@ -44,6 +44,10 @@ class Renderer final : public runtime::System {
   ScreenshotWriter& screenshots() { return writer_; }
 
   const RenderStats& stats() const { return stats_; }
+  // On by default: a 3D scene that stays the same is copied from a picture of it drawn once.
+  void SetReuseStillScene(bool on) {
+    if (gl_) gl_->SetReuseStillScene(on);
+  }
 
  private:
   void TakeScheduledShot(runtime::Engine& engine);

@@ -191,4 +191,22 @@ out vec4 o_color;
 void main() { o_color = vec4(v_color.rgb * u_tint.a + u_tint.rgb, v_color.a); }
 )";
 
+const char* const kSceneCopyVertex = R"(
+void main() {
+  // One triangle over the whole screen.
+  float i = float(gl_VertexID);
+  gl_Position = vec4(i == 1.0 ? 3.0 : -1.0, i == 2.0 ? 3.0 : -1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kSceneCopyFragment = R"(
+uniform sampler2D u_texture;
+uniform vec4 u_tint;
+out vec4 o_color;
+void main() {
+  vec4 c = texelFetch(u_texture, ivec2(gl_FragCoord.xy), 0);
+  o_color = vec4(c.rgb * u_tint.a + u_tint.rgb, c.a);
+}
+)";
+
 }  // namespace engine::render::shaders

@@ -27,5 +27,8 @@ extern const char* const kCanvasTextFragment;
 extern const char* const kCanvasFlatFragment;
 // Plain shapes with square corners (opaque or not): the colour alone.
 extern const char* const kCanvasSolidFragment;
+// A picture of the 3D scene the size of the screen, copied pixel for pixel (and tinted).
+extern const char* const kSceneCopyVertex;
+extern const char* const kSceneCopyFragment;
 
 }  // namespace engine::render::shaders

@@ -182,6 +182,8 @@ TEST_F(DemoRenderTest, OpaqueShapesDrawnFirstLeaveThePictureAsPaintedInOrder) {
     c.DrawRect({30, 120, 80, 40}, {0.9f, 0.9f, 0.2f, opaque});               // two in one batch,
     c.DrawRect({50, 130, 80, 40}, {0.2f, 0.2f, 0.9f, opaque});               // the second over the first
   });
+  // Drawn every frame: the reference must not be a copy of the first picture.
+  graphics_->renderer().SetReuseStillScene(false);
   auto shot = [&] {
     RunFrames(2);
     Picture pic;
@@ -264,29 +266,103 @@ TEST_F(DemoRenderTest, AFullScreenLayerFoldedIntoWhatLiesUnderItLeavesThePicture
     c.DrawText("Play", Rect{40, 150, 200, 60}, label);         // over both
   });
   auto shot = [&] {
-    RunFrames(2);
+    RunFrames(3);
     Picture pic;
     EXPECT_TRUE(graphics_->renderer().ReadPixels(pic.rgba, pic.width, pic.height));
     return pic;
   };
+  auto compare = [](const Picture& a, const Picture& b) {
+    EXPECT_EQ(a.rgba.size(), b.rgba.size());
+    int differ = 0, worst = 0;
+    for (std::size_t i = 0; i < std::min(a.rgba.size(), b.rgba.size()); ++i) {
+      const int d = std::abs(static_cast<int>(a.rgba[i]) - static_cast<int>(b.rgba[i]));
+      worst = std::max(worst, d);
+      differ += d > 2 ? 1 : 0;
+    }
+    EXPECT_EQ(differ, 0) << "worst channel difference " << worst;
+  };
+  // The scene drawn each frame, the layers folded into its shaders.
+  graphics_->renderer().SetReuseStillScene(false);
   const Picture folded = shot();
   const RenderStats foldedStats = graphics_->renderer().stats();
   split = true;
   const Picture blended = shot();
   const RenderStats blendedStats = graphics_->renderer().stats();
   EXPECT_EQ(foldedStats.drawCalls + 4, blendedStats.drawCalls) << "the folded layers are not drawn";
-  ASSERT_EQ(folded.rgba.size(), blended.rgba.size());
-  int differ = 0, worst = 0;
-  for (std::size_t i = 0; i < folded.rgba.size(); ++i) {
-    const int d = std::abs(static_cast<int>(folded.rgba[i]) - static_cast<int>(blended.rgba[i]));
-    worst = std::max(worst, d);
-    differ += d > 2 ? 1 : 0;
-  }
-  EXPECT_EQ(differ, 0) << "worst channel difference " << worst;
+  compare(folded, blended);
+  // The still scene copied from its picture, the layers folded into the copy.
+  graphics_->renderer().SetReuseStillScene(true);
+  split = false;
+  const Picture copied = shot();
+  EXPECT_EQ(graphics_->renderer().stats().triangles, 0u) << "a copy";
+  compare(copied, blended);
   // Dimmed at all: the fog at the top, under both layers, is well under its own colour.
   const glm::vec3 top = folded.At(kWidth / 2, kHeight - 3);
   EXPECT_LT(top.r, 0.6f * 0.9f);
   EXPECT_GT(top.b, 0.1f) << "the second layer's blue";
+}
+
+// A scene that stays as it was (a popup over a paused match) is drawn once into a picture and
+// copied from the second frame on, the popup's layers and panel still drawn over it each frame;
+// the picture is the one drawn in full, give or take a step of the dimming's rounding. Anything
+// that moves draws the scene again.
+TEST_F(DemoRenderTest, AStillSceneIsCopiedFromItsPictureUntilSomethingInItMoves) {
+  core::Object* moving = nullptr;
+  engine_.world().scenes().Register("still", [&moving](core::World& w) {
+    core::Object& cam = w.CreateObject("Main Camera");
+    cam.SetTag(Camera::kMainTag);
+    cam.SetLocalPosition({0.0f, 3.0f, -6.0f});
+    cam.LookAt({0.0f, 0.5f, 2.0f});
+    cam.AddComponent<Camera>();
+    core::Object& floor = w.CreateObject("Floor");
+    floor.SetLocalScale({20.0f, 0.2f, 30.0f});
+    floor.AddComponent<MeshRenderer>(primitives::SharedBox(), Material::Lit({0.5f, 0.8f, 0.6f, 1.0f}));
+    for (int i = 0; i < 3; ++i) {
+      core::Object& box = w.CreateObject("Box");
+      box.SetLocalPosition({-2.0f + 2.0f * static_cast<float>(i), 0.8f, 1.0f});
+      box.AddComponent<MeshRenderer>(primitives::SharedBox(),
+                                     Material::Lit({0.3f * static_cast<float>(i), 0.4f, 0.9f, i == 1 ? 0.5f : 1.0f}));
+      moving = &box;
+    }
+  });
+  ASSERT_TRUE(engine_.world().LoadSceneNow("still"));
+  ASSERT_NE(moving, nullptr);
+  bool popup = true;
+  Painter painter(engine_, graphics_->canvas(), [&](Canvas& c) {
+    if (!popup) return;
+    c.DrawRect({0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight)}, {0, 0, 0, 0.6f});
+    c.DrawRoundedRect({40.5f, 150.5f, 190, 200}, 16, {1, 1, 1, 1});
+  });
+  auto frame = [&](Picture* pic = nullptr) {
+    RunFrames(1);
+    if (pic != nullptr) EXPECT_TRUE(graphics_->renderer().ReadPixels(pic->rgba, pic->width, pic->height));
+    return graphics_->renderer().stats();
+  };
+  Picture drawn, copied, later, moved;
+  const RenderStats first = frame(&drawn);
+  EXPECT_GT(first.triangles, 0u) << "the first frame draws the scene";
+  frame();  // the same again: drawn into its picture
+  const RenderStats copy = frame(&copied);
+  EXPECT_EQ(copy.triangles, 0u) << "then copied";
+  ASSERT_EQ(drawn.rgba.size(), copied.rgba.size());
+  int differ = 0, worst = 0;
+  for (std::size_t i = 0; i < drawn.rgba.size(); ++i) {
+    const int d = std::abs(static_cast<int>(drawn.rgba[i]) - static_cast<int>(copied.rgba[i]));
+    worst = std::max(worst, d);
+    differ += d > 1 ? 1 : 0;
+  }
+  EXPECT_EQ(differ, 0) << "worst channel difference " << worst;
+
+  // The popup closes: the same picture, undimmed.
+  popup = false;
+  EXPECT_EQ(frame(&later).triangles, 0u);
+  EXPECT_GT(later.At(5, 5).g, drawn.At(5, 5).g + 0.1f) << "no longer dimmed";
+
+  moving->SetLocalPosition({2.6f, 0.8f, 1.0f});  // sideways: still as far from the eye
+  EXPECT_GT(frame(&moved).triangles, 0u) << "a box moved: drawn again";
+  int changed = 0;
+  for (std::size_t i = 0; i < moved.rgba.size(); ++i) changed += moved.rgba[i] != later.rgba[i] ? 1 : 0;
+  EXPECT_GT(changed, 100) << "and shows where it went";
 }
 
 }  // namespace
