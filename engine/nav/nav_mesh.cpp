@@ -208,12 +208,15 @@ bool NavMesh::BeginBuild(const NavGeometry& input, const NavMeshSettings& wanted
   tcp.maxSimplificationError = rc.maxSimplificationError;
   tcp.maxTiles = tw * th * detail::kMaxLayersPerTile;
   tcp.maxObstacles = std::max(16, s.maxObstacles);
+  state->process.built = &state->built;
+  state->compressor.built = &state->built;
   state->tileCache.reset(dtAllocTileCache());
   if (!state->tileCache ||
       dtStatusFailed(state->tileCache->init(&tcp, &state->alloc, &state->compressor, &state->process))) {
     log::Failure("NavMesh.Build", "the tile cache could not be set up");
     return false;
   }
+  state->compressor.cache = state->tileCache.get();
 
   dtNavMeshParams nmp{};
   nmp.orig[0] = cfg.origin[0];
@@ -310,7 +313,10 @@ bool NavMesh::RebuildTiles(const NavGeometry& input, const glm::vec3& lo, const 
     for (int tx = x0; tx <= x1; ++tx) {
       dtCompressedTileRef layers[detail::kMaxLayersPerTile];
       const int n = st.tileCache->getTilesAt(tx, ty, layers, detail::kMaxLayersPerTile);
-      for (int i = 0; i < n; ++i) st.tileCache->removeTile(layers[i], nullptr, nullptr);
+      for (int i = 0; i < n; ++i) {
+        st.tileCache->removeTile(layers[i], nullptr, nullptr);
+        st.built.Forget(layers[i]);
+      }
       const dtMeshTile* tiles[detail::kMaxLayersPerTile];
       const int m = st.navMesh->getTilesAt(tx, ty, tiles, detail::kMaxLayersPerTile);
       for (int i = 0; i < m; ++i) st.navMesh->removeTile(st.navMesh->getTileRef(tiles[i]), nullptr, nullptr);
@@ -330,6 +336,13 @@ bool NavMesh::RebuildTiles(const NavGeometry& input, const glm::vec3& lo, const 
 
 // ---------------------------------------------------------------------------------------------
 // Obstacles
+
+dtStatus detail::StepTileCache(MeshState& state, bool* upToDate) {
+  state.built.armed = true;
+  const dtStatus st = state.tileCache->update(0.0f, state.navMesh.get(), upToDate);
+  state.built.armed = false;
+  return state.built.Finish(st, *state.navMesh);
+}
 
 NavMesh::ObstacleId NavMesh::AddBoxObstacle(const glm::vec3& center, const glm::vec3& halfExtents, float yaw) {
   if (state_ == nullptr) return 0;
@@ -384,7 +397,7 @@ NavMesh::ObstacleId NavMesh::AddBoxObstacle(const glm::vec3& center, const glm::
       dtStatus st = tc.addBoxObstacle(&c.x, &pieceHalf.x, yaw, &ref);
       // The request queue is short: let it drain and try again.
       for (int tries = 0; dtStatusDetail(st, DT_BUFFER_TOO_SMALL) && tries < kObstacleRetries; ++tries) {
-        tc.update(0.0f, state_->navMesh.get());
+        detail::StepTileCache(*state_);
         st = tc.addBoxObstacle(&c.x, &pieceHalf.x, yaw, &ref);
       }
       if (dtStatusFailed(st)) {
@@ -406,7 +419,7 @@ void NavMesh::RemoveObstacle(ObstacleId id) {
   for (std::uint32_t ref : slot.pieces) {
     dtStatus st = tc.removeObstacle(ref);
     for (int tries = 0; dtStatusDetail(st, DT_BUFFER_TOO_SMALL) && tries < kObstacleRetries; ++tries) {
-      tc.update(0.0f, state_->navMesh.get());
+      detail::StepTileCache(*state_);
       st = tc.removeObstacle(ref);
     }
   }
@@ -423,7 +436,7 @@ bool NavMesh::UpdateObstacles() {
   bool upToDate = false;
   // One tile per call; a change seldom touches more than a handful.
   for (int i = 0; i < 1024 && !upToDate; ++i) {
-    const dtStatus st = tc.update(0.0f, state_->navMesh.get(), &upToDate);
+    const dtStatus st = detail::StepTileCache(*state_, &upToDate);
     if (dtStatusFailed(st)) {
       log::Failure("NavMesh.UpdateObstacles", fmt::format("a tile could not be rebuilt (status {:#x})", st));
     }

@@ -1,12 +1,14 @@
 #pragma once
 // Inside engine/nav only: the Detour objects of a built mesh and the tile cache's helpers. The
 // members are declared in the order they depend on each other, so they are freed in reverse.
+#include <DetourCommon.h>
 #include <DetourTileCacheBuilder.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "engine/nav/nav_built_tiles.h"
 #include "engine/nav/nav_geometry.h"
 #include "engine/nav/recast_ptr.h"
 
@@ -45,8 +47,12 @@ class ScratchAlloc final : public dtTileCacheAlloc {
   std::vector<void*> overflow_;
 };
 
-// Layers are kept as they are: memory is cheaper here than a compressor.
+// Layers are kept as they are: memory is cheaper here than a compressor. Unpacking a layer is
+// the first step of rebuilding its tile, where a tile already built with the same obstacles
+// stops the build (nav_built_tiles.h).
 struct Uncompressed final : dtTileCacheCompressor {
+  BuiltTiles* built = nullptr;
+  const dtTileCache* cache = nullptr;
   int maxCompressedSize(const int bufferSize) override { return bufferSize; }
   dtStatus compress(const unsigned char* buffer, const int bufferSize, unsigned char* compressed,
                     const int maxCompressedSize, int* compressedSize) override {
@@ -57,6 +63,10 @@ struct Uncompressed final : dtTileCacheCompressor {
   }
   dtStatus decompress(const unsigned char* compressed, const int compressedSize, unsigned char* buffer,
                       const int maxBufferSize, int* bufferSize) override {
+    if (built != nullptr && built->armed && cache != nullptr &&
+        built->Begin(*cache, compressed - dtAlign4(sizeof(dtTileCacheLayerHeader)))) {
+      return DT_FAILURE;
+    }
     if (compressedSize > maxBufferSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
     std::memcpy(buffer, compressed, static_cast<std::size_t>(compressedSize));
     *bufferSize = compressedSize;
@@ -66,6 +76,7 @@ struct Uncompressed final : dtTileCacheCompressor {
 
 // Every walkable polygon gets the walk flag the queries look for.
 struct MarkWalkable final : dtTileCacheMeshProcess {
+  BuiltTiles* built = nullptr;
   void process(dtNavMeshCreateParams* params, unsigned char* polyAreas, unsigned short* polyFlags) override;
 };
 
@@ -77,7 +88,12 @@ struct TileConfig {
   float walkableCos = 0.0f;  // cosine of the steepest walkable slope
 };
 
+// Tiles rebuilt for obstacles are kept up to this many bytes per mesh: a few hundred tiles, the
+// ones a match's blockers keep going back to.
+inline constexpr std::size_t kBuiltTilesBudget = 4u << 20;
+
 struct MeshState {
+  BuiltTiles built{kBuiltTilesBudget};
   ScratchAlloc alloc{512 * 1024};
   Uncompressed compressor;
   MarkWalkable process;
@@ -96,6 +112,10 @@ struct MeshState {
 struct CrowdState {
   RecastPtr<dtCrowd> crowd;
 };
+
+// One update step of the tile cache, with the tiles it rebuilds for obstacles looked up among
+// those already built (nav_mesh.cpp).
+dtStatus StepTileCache(MeshState& state, bool* upToDate = nullptr);
 
 // Voxelises tile (tx, ty) of `geometry` and hands its layers to the tile cache; false (logged)
 // if Recast failed (nav_tile_builder.cpp).

@@ -130,6 +130,7 @@ bool RasterizeMesh(rcContext& ctx, rcHeightfield& hf, const NavTriangles& mesh, 
 }  // namespace
 
 void MarkWalkable::process(dtNavMeshCreateParams* params, unsigned char* polyAreas, unsigned short* polyFlags) {
+  if (built != nullptr && built->armed) built->NotePolygons();
   for (int i = 0; i < params->polyCount; ++i) polyFlags[i] = polyAreas[i] == DT_TILECACHE_WALKABLE_AREA ? kWalkFlag : 0;
 }
 

@@ -1,0 +1,152 @@
+#include "engine/nav/nav_built_tiles.h"
+
+#include <DetourAlloc.h>
+#include <DetourCommon.h>
+#include <DetourTileCacheBuilder.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace engine::nav::detail {
+
+namespace {
+
+constexpr int kMaxLayers = 32;
+
+bool Touches(const dtTileCacheObstacle& ob, dtCompressedTileRef ref) {
+  for (int i = 0; i < ob.ntouched; ++i) {
+    if (ob.touched[i] == ref) return true;
+  }
+  return false;
+}
+
+// A tile's bytes as they left the builder: adding a tile writes its links into them (and each
+// polygon's first link), which the next add writes afresh.
+void ClearLinks(std::vector<unsigned char>& data) {
+  const auto* header = reinterpret_cast<const dtMeshHeader*>(data.data());
+  const std::size_t headerSize = dtAlign4(sizeof(dtMeshHeader));
+  const std::size_t vertsSize = dtAlign4(sizeof(float) * 3 * header->vertCount);
+  const std::size_t polysSize = dtAlign4(sizeof(dtPoly) * header->polyCount);
+  const std::size_t linksSize = dtAlign4(sizeof(dtLink) * header->maxLinkCount);
+  auto* polys = reinterpret_cast<dtPoly*>(data.data() + headerSize + vertsSize);
+  for (int i = 0; i < header->polyCount; ++i) polys[i].firstLink = 0;
+  std::memset(data.data() + headerSize + vertsSize + polysSize, 0, linksSize);
+}
+
+}  // namespace
+
+void BuiltTiles::SetBudget(std::size_t budgetBytes) {
+  budget_ = budgetBytes;
+  while (bytes_ > budget_ && !order_.empty()) {
+    const auto it = entries_.find(order_.front());
+    if (it != entries_.end()) {
+      bytes_ -= Cost(it->first, it->second);
+      entries_.erase(it);
+    }
+    order_.pop_front();
+  }
+}
+
+bool BuiltTiles::Begin(const dtTileCache& cache, const unsigned char* layer) {
+  current_ = Current{};
+  if (budget_ == 0) return false;
+  const auto* header = reinterpret_cast<const dtTileCacheLayerHeader*>(layer);
+  dtCompressedTileRef refs[kMaxLayers];
+  const int n = cache.getTilesAt(header->tx, header->ty, refs, kMaxLayers);
+  dtCompressedTileRef ref = 0;
+  for (int i = 0; i < n && ref == 0; ++i) {
+    const dtCompressedTile* t = cache.getTileByRef(refs[i]);
+    if (t != nullptr && t->data == layer) ref = refs[i];
+  }
+  if (ref == 0) return false;
+
+  // The obstacles the tile cache is about to mark into this layer, by the same test. Marking
+  // only clears cells, so their order does not change the result and is not part of the key.
+  shapes_.clear();
+  for (int i = 0; i < cache.getObstacleCount(); ++i) {
+    const dtTileCacheObstacle& ob = *cache.getObstacle(i);
+    if (ob.state == DT_OBSTACLE_EMPTY || ob.state == DT_OBSTACLE_REMOVING || !Touches(ob, ref)) continue;
+    std::array<unsigned char, 36> shape{};
+    shape[0] = ob.type;
+    if (ob.type == DT_OBSTACLE_CYLINDER) {
+      std::memcpy(&shape[4], &ob.cylinder, sizeof(ob.cylinder));
+    } else if (ob.type == DT_OBSTACLE_BOX) {
+      std::memcpy(&shape[4], &ob.box, sizeof(ob.box));
+    } else if (ob.type == DT_OBSTACLE_ORIENTED_BOX) {
+      std::memcpy(&shape[4], &ob.orientedBox, sizeof(ob.orientedBox));
+    } else {
+      return false;  // a shape this cannot tell apart: always built
+    }
+    shapes_.push_back(shape);
+  }
+  std::sort(shapes_.begin(), shapes_.end());
+  key_.assign(reinterpret_cast<const char*>(&ref), sizeof(ref));
+  for (const auto& shape : shapes_) key_.append(reinterpret_cast<const char*>(shape.data()), shape.size());
+
+  current_.active = true;
+  current_.tx = header->tx;
+  current_.ty = header->ty;
+  current_.layer = header->tlayer;
+  const auto it = entries_.find(key_);
+  if (it == entries_.end()) return false;
+  current_.known = &it->second;
+  return true;
+}
+
+dtStatus BuiltTiles::Finish(const dtStatus status, dtNavMesh& mesh) {
+  if (!current_.active) return status;
+  const Current c = current_;
+  current_ = Current{};
+  if (c.known != nullptr) {
+    // What the tile cache's build does once it has the bytes.
+    ++hits_;
+    mesh.removeTile(mesh.getTileRefAt(c.tx, c.ty, c.layer), nullptr, nullptr);
+    if (c.known->data.empty()) return DT_SUCCESS;
+    const int size = static_cast<int>(c.known->data.size());
+    auto* data = static_cast<unsigned char*>(dtAlloc(c.known->data.size(), DT_ALLOC_PERM));
+    if (data == nullptr) return DT_FAILURE | DT_OUT_OF_MEMORY;
+    std::memcpy(data, c.known->data.data(), c.known->data.size());
+    const dtStatus added = mesh.addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr);
+    if (dtStatusFailed(added)) dtFree(data);
+    return dtStatusFailed(added) ? added : DT_SUCCESS;
+  }
+  ++misses_;
+  if (dtStatusFailed(status)) return status;  // nothing was built: nothing to keep
+  if (!c.polygons) {
+    Keep({});
+    return status;
+  }
+  const dtMeshTile* tile = mesh.getTileAt(c.tx, c.ty, c.layer);
+  if (tile == nullptr || tile->data == nullptr) return status;
+  std::vector<unsigned char> data(tile->data, tile->data + tile->dataSize);
+  ClearLinks(data);
+  Keep(std::move(data));
+  return status;
+}
+
+void BuiltTiles::Keep(std::vector<unsigned char> data) {
+  Entry e{std::move(data)};
+  const std::size_t cost = Cost(key_, e);
+  if (cost > budget_) return;
+  const auto [it, added] = entries_.try_emplace(key_, std::move(e));
+  if (!added) return;
+  bytes_ += cost;
+  order_.push_back(key_);
+  SetBudget(budget_);
+}
+
+void BuiltTiles::Forget(const dtCompressedTileRef ref) {
+  const std::string prefix(reinterpret_cast<const char*>(&ref), sizeof(ref));
+  auto gone = [&](const std::string& key) { return key.compare(0, prefix.size(), prefix) == 0; };
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (gone(it->first)) {
+      bytes_ -= Cost(it->first, it->second);
+      it = entries_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  order_.erase(std::remove_if(order_.begin(), order_.end(), gone), order_.end());
+}
+
+}  // namespace engine::nav::detail
