@@ -431,7 +431,6 @@ void NavMesh::RemoveObstacle(ObstacleId id) {
 
 bool NavMesh::UpdateObstacles() {
   if (state_ == nullptr) return false;
-  dtTileCache& tc = *state_->tileCache;
   if (!pending_) return false;
   bool upToDate = false;
   // One tile per call; a change seldom touches more than a handful.
