@@ -3,6 +3,8 @@
 //   Build   a 400 x 400 arena with 20 blocks, agents of radius 2 and height 6 (cells of 1);
 //   Spread  the same build as the navigation spreads it over steps, with its dearest step;
 //   Carve   one box obstacle switched on and then off again, tiles rebuilt each time;
+//   Recarve the same with the engine's tiles put back from memory, as blockers switched back and
+//           forth get them, against the bare library building them;
 //   Agents  ten agents walking to random points, one 0.02 s step of all of them.
 #include <benchmark/benchmark.h>
 
@@ -30,6 +32,7 @@
 
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/nav_mesh.h"
+#include "engine/nav/nav_mesh_state.h"
 #include "engine/nav/navigation.h"
 #include "engine/runtime/harness.h"
 
@@ -318,16 +321,22 @@ void BM_SpreadBuild_Engine(benchmark::State& state) {
 // ---------------------------------------------------------------------------------------------
 // Carve: one 12 x 4 x 12 obstacle on, tiles rebuilt, off, tiles rebuilt
 
-void BM_Carve_Engine(benchmark::State& state) {
+void Carve(benchmark::State& state, bool remember) {
   engine::nav::NavMesh mesh;
   mesh.Build(Geometry(), Settings());
+  if (!remember) mesh.state()->built.SetBudget(0);
   for (auto _ : state) {
     const auto id = mesh.AddBoxObstacle({10, 2, 10}, {6, 2, 6}, 0.0f);
     mesh.UpdateObstacles();
     mesh.RemoveObstacle(id);
     mesh.UpdateObstacles();
   }
+  state.counters["tiles_put_back"] =
+      benchmark::Counter(static_cast<double>(mesh.state()->built.hits()), benchmark::Counter::kAvgIterations);
 }
+
+void BM_Carve_Engine(benchmark::State& state) { Carve(state, false); }
+void BM_Recarve_Engine(benchmark::State& state) { Carve(state, true); }
 
 void BM_Carve_Bare(benchmark::State& state) {
   BareMesh mesh;
@@ -458,6 +467,12 @@ BENCHMARK(BM_Carve_Engine)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_Carve_Bare)->Name("Carve/bare")->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Recarve_Engine)
+    ->Name("Recarve/engine")
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Carve_Bare)->Name("Recarve/bare")->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Agents_Engine)
     ->Name("Agents/engine")
     ->Unit(benchmark::kMicrosecond)

@@ -39,10 +39,8 @@ void BuiltTiles::SetBudget(std::size_t budgetBytes) {
   budget_ = budgetBytes;
   while (bytes_ > budget_ && !order_.empty()) {
     const auto it = entries_.find(order_.front());
-    if (it != entries_.end()) {
-      bytes_ -= Cost(it->first, it->second);
-      entries_.erase(it);
-    }
+    bytes_ -= Cost(it->first, it->second);
+    entries_.erase(it);
     order_.pop_front();
   }
 }
@@ -90,6 +88,7 @@ bool BuiltTiles::Begin(const dtTileCache& cache, const unsigned char* layer) {
   const auto it = entries_.find(key_);
   if (it == entries_.end()) return false;
   current_.known = &it->second;
+  order_.splice(order_.end(), order_, it->second.use);
   return true;
 }
 
@@ -125,28 +124,27 @@ dtStatus BuiltTiles::Finish(const dtStatus status, dtNavMesh& mesh) {
 }
 
 void BuiltTiles::Keep(std::vector<unsigned char> data) {
-  Entry e{std::move(data)};
+  Entry e{std::move(data), {}};
   const std::size_t cost = Cost(key_, e);
   if (cost > budget_) return;
   const auto [it, added] = entries_.try_emplace(key_, std::move(e));
   if (!added) return;
   bytes_ += cost;
-  order_.push_back(key_);
+  it->second.use = order_.insert(order_.end(), key_);
   SetBudget(budget_);
 }
 
 void BuiltTiles::Forget(const dtCompressedTileRef ref) {
   const std::string prefix(reinterpret_cast<const char*>(&ref), sizeof(ref));
-  auto gone = [&](const std::string& key) { return key.compare(0, prefix.size(), prefix) == 0; };
   for (auto it = entries_.begin(); it != entries_.end();) {
-    if (gone(it->first)) {
+    if (it->first.compare(0, prefix.size(), prefix) == 0) {
       bytes_ -= Cost(it->first, it->second);
+      order_.erase(it->second.use);
       it = entries_.erase(it);
     } else {
       ++it;
     }
   }
-  order_.erase(std::remove_if(order_.begin(), order_.end(), gone), order_.end());
 }
 
 }  // namespace engine::nav::detail

@@ -1,6 +1,6 @@
 #pragma once
-// Inside engine/nav only: the Detour bytes of tiles the tile cache rebuilt for obstacle changes,
-// kept by the stored layer they came from and the exact obstacles marked into it. Blockers that
+// Inside engine/nav only: the Detour bytes of tiles the tile cache built, kept by the stored
+// layer they came from and the exact obstacles marked into it. Blockers that
 // are switched back and forth bring a tile back to obstacles it already had; its bytes are then
 // put back instead of being built again.
 //
@@ -13,7 +13,7 @@
 
 #include <array>
 #include <cstddef>
-#include <deque>
+#include <list>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -26,7 +26,8 @@ class BuiltTiles {
   explicit BuiltTiles(std::size_t budgetBytes = 0) : budget_(budgetBytes) {}
   void SetBudget(std::size_t budgetBytes);
 
-  // Set while the tile cache runs an update step for obstacles; other builds are not looked up.
+  // Set while the tile cache builds one tile (StepTileCache, BuildTilesAt); the tiles of a whole
+  // build are kept too, for the obstacles that go again.
   bool armed = false;
 
   // From the decompressor, with the stored layer (its header first) about to be rebuilt: true
@@ -47,11 +48,12 @@ class BuiltTiles {
  private:
   struct Entry {
     std::vector<unsigned char> data;  // empty: the layer gives no polygons
+    std::list<std::string>::iterator use;
   };
   struct Current {
     bool active = false;
     bool polygons = false;
-    const Entry* known = nullptr;
+    Entry* known = nullptr;
     int tx = 0;
     int ty = 0;
     int layer = 0;
@@ -62,7 +64,7 @@ class BuiltTiles {
   std::size_t budget_;
   std::size_t bytes_ = 0;
   std::unordered_map<std::string, Entry> entries_;
-  std::deque<std::string> order_;  // oldest first: the first to go when over budget
+  std::list<std::string> order_;  // least recently used first: the first to go when over budget
   std::string key_;                // of the tile being built; reused so a look-up allocates nothing
   std::vector<std::array<unsigned char, 36>> shapes_;  // of the obstacles marked into it
   Current current_;

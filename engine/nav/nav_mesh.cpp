@@ -261,7 +261,7 @@ bool NavMesh::ContinueBuild(int tiles, bool& ok) {
         return true;
       }
     } else {
-      const dtStatus st = state.tileCache->buildNavMeshTilesAt(tx, ty, state.navMesh.get());
+      const dtStatus st = detail::BuildTilesAt(state, tx, ty);
       if (dtStatusFailed(st)) {
         log::Failure("NavMesh.Build", fmt::format("polygons of tile ({}, {}) failed (status {:#x})", tx, ty, st));
         pendingBuild_.reset();
@@ -324,7 +324,7 @@ bool NavMesh::RebuildTiles(const NavGeometry& input, const glm::vec3& lo, const 
         log::Failure("NavMesh.RebuildTiles", fmt::format("tile ({}, {}) failed", tx, ty));
         return false;
       }
-      const dtStatus s = st.tileCache->buildNavMeshTilesAt(tx, ty, st.navMesh.get());
+      const dtStatus s = detail::BuildTilesAt(st, tx, ty);
       if (dtStatusFailed(s)) {
         log::Failure("NavMesh.RebuildTiles", fmt::format("polygons of tile ({}, {}) failed (status {:#x})", tx, ty, s));
         return false;
@@ -342,6 +342,21 @@ dtStatus detail::StepTileCache(MeshState& state, bool* upToDate) {
   const dtStatus st = state.tileCache->update(0.0f, state.navMesh.get(), upToDate);
   state.built.armed = false;
   return state.built.Finish(st, *state.navMesh);
+}
+
+dtStatus detail::BuildTilesAt(MeshState& state, int tx, int ty) {
+  // dtTileCache::buildNavMeshTilesAt a layer at a time, in its order.
+  constexpr int kMaxTiles = 32;
+  dtCompressedTileRef layers[kMaxTiles];
+  const int n = state.tileCache->getTilesAt(tx, ty, layers, kMaxTiles);
+  for (int i = 0; i < n; ++i) {
+    state.built.armed = true;
+    dtStatus st = state.tileCache->buildNavMeshTile(layers[i], state.navMesh.get());
+    state.built.armed = false;
+    st = state.built.Finish(st, *state.navMesh);
+    if (dtStatusFailed(st)) return st;
+  }
+  return DT_SUCCESS;
 }
 
 NavMesh::ObstacleId NavMesh::AddBoxObstacle(const glm::vec3& center, const glm::vec3& halfExtents, float yaw) {

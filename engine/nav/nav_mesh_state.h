@@ -113,9 +113,11 @@ struct CrowdState {
   RecastPtr<dtCrowd> crowd;
 };
 
-// One update step of the tile cache, with the tiles it rebuilds for obstacles looked up among
+// One update step of the tile cache, with the tile it rebuilds for obstacles looked up among
 // those already built (nav_mesh.cpp).
 dtStatus StepTileCache(MeshState& state, bool* upToDate = nullptr);
+// The tile cache's build of every layer at (tx, ty) into polygons, each tile built remembered.
+dtStatus BuildTilesAt(MeshState& state, int tx, int ty);
 
 // Voxelises tile (tx, ty) of `geometry` and hands its layers to the tile cache; false (logged)
 // if Recast failed (nav_tile_builder.cpp).
