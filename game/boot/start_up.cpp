@@ -9,6 +9,7 @@
 #include "game/minigames/hit_and_run/hit_and_run_water.h"
 #include "game/services/plugin_manager.h"
 #include "game/trophy/card_gift_win_all.h"
+#include "game/trophy/trophy_scene.h"
 #include "game/ui/form_loading.h"
 #include "game/ui/scene_manager.h"
 
@@ -26,11 +27,13 @@ constexpr std::size_t kWarmHeapBytes = 8u << 20;
 // waits on its screens (the first frame already out).
 void BakeMatchWorkInBackground() {
   BakeHitAndRunWaterInBackground();
-  // The skins' icons and the ceremony's gift boxes, first asked for on a screen's first frame.
+  // The skins' icons and the ceremony's pictures and gift boxes, first asked for on a screen's
+  // first frame.
   static engine::platform::Background<bool> pictures;
   if (!pictures.pending()) {
     pictures = engine::platform::Background<bool>([] {
       DrawAllSkinIcons();
+      DrawCeremonyPictures();
       return GiftBoxController() != nullptr;
     });
   }

@@ -208,10 +208,11 @@ void BuildStage(World& w) {
   Object& stage = w.CreateObject("Stage");
   Object& floor = Node(stage, "Floor", {0.0f, 0.0f, 2.0f});
   floor.SetLocalScale({14.0f, 1.0f, 12.0f});
-  floor.AddComponent<render::MeshRenderer>(
-      std::make_shared<const render::Mesh>(p::Plane(1, 7.0f)),
-      render::Material::Lit(glm::vec4(1.0f),
-                            render::Texture::Checker(64, 2, {1.0f, 0.86f, 0.62f, 1.0f}, {0.98f, 0.72f, 0.78f, 1.0f})));
+  // The floor's tiles and mesh are made once and shared by every visit.
+  static const render::TexturePtr tiles =
+      render::Texture::Checker(64, 2, {1.0f, 0.86f, 0.62f, 1.0f}, {0.98f, 0.72f, 0.78f, 1.0f});
+  static const std::shared_ptr<const render::Mesh> plane = std::make_shared<const render::Mesh>(p::Plane(1, 7.0f));
+  floor.AddComponent<render::MeshRenderer>(plane, render::Material::Lit(glm::vec4(1.0f), tiles));
   Shape(stage, "Rim", p::SharedCylinder(), {1.0f, 0.97f, 0.92f, 1.0f}, {0.0f, 0.05f, 0.3f}, {4.4f, 0.05f, 4.4f});
   // The podium: first place in the middle, second and third either side.
   Shape(stage, "Step_1", p::SharedRoundedBox(), kGold, {0.0f, kPodiumTop * 0.5f, 0.0f}, {1.2f, kPodiumTop, 1.0f});
@@ -394,6 +395,11 @@ void BuildOfferX3(Object& formObj, Form_WinAll& form) {
 }
 
 }  // namespace
+
+void DrawCeremonyPictures() {
+  CoinPicture();
+  NotePicture();
+}
 
 void BuildSceneNangCup(World& w) {
   ProvideRunOptions(w);

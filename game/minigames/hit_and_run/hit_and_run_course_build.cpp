@@ -177,8 +177,8 @@ void BuildFinish(Object& root, const HitAndRun_CourseData& c, int lanes, HitAndR
   Object& volume = Node(finish, "Collider_FinishChar", {0.0f, 1.0f, 0.0f});
   volume.AddComponent<engine::physics::BoxCollider>(glm::vec3(width, 4.0f, 1.0f), glm::vec3(0.0f), true);
   volume.AddComponent<Collider_FinishChar>();
-  // A chequered band on the water and an arch over it.
-  auto chequer = render::Texture::Checker(64, 8, {1, 1, 1, 1}, {0.1f, 0.1f, 0.12f, 1});
+  // A chequered band on the water and an arch over it; the chequer is drawn once for every course.
+  static const render::TexturePtr chequer = render::Texture::Checker(64, 8, {1, 1, 1, 1}, {0.1f, 0.1f, 0.12f, 1});
   Object& band = Node(finish, "Line", {0.0f, kWaterLevel + 0.03f, 0.0f});
   band.SetLocalScale({width, 1.0f, 1.2f});
   render::Material lineMat = render::Material::Unlit(glm::vec4(1.0f), chequer);
