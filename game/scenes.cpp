@@ -96,7 +96,9 @@ GameManager& BuildManagers(World& world) {
   } else {
     SoundBank::MakeTheRest();
   }
-  sound.dataMusic = SoundBank::Sound("music", 0.5f, true);
+  sound.dataMusic.volume = 0.5f;
+  sound.dataMusic.isLoop = true;
+  sound.musicName = "music";
   Object& click = world.CreateObject("SoundClick", &managers);
   SoundObject& clickSound = click.AddComponent<SoundObject>();
   clickSound.listDataSound.push_back(SoundBank::Sound("click"));

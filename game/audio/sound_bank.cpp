@@ -135,8 +135,8 @@ const std::vector<std::string>& SoundBank::Names() {
 
 namespace {
 
-// Every clip once. Where the build has threads a worker makes them all, the loading screen's
-// first and the others in the order of Names() once the loading screen has been shown, except
+// Every clip once. Where the build has threads a worker makes them all, the first frame's click
+// first and the others (the music, then the order of Names()) once that frame has been shown, except
 // that a clip someone waits for goes to the front of the queue and is made at once; a caller
 // never makes one itself, it waits for the worker's (so a frame that asks early waits for one
 // clip at most, and no frame synthesises). Without threads the first caller makes it.
@@ -160,8 +160,10 @@ Bank& TheBank() {
   return bank;
 }
 
-// What the loading screen plays: made first.
-bool ForStartUp(const std::string& name) { return name == "click" || name == "music"; }
+// What the loading screen's first frame plays: made first. The music comes next, first of the
+// rest: it starts as the splash ends.
+bool ForStartUp(const std::string& name) { return name == "click"; }
+bool Soonest(const std::string& name) { return name == "music"; }
 
 bool Known(const std::string& name) {
   const std::vector<std::string>& names = SoundBank::Names();
@@ -174,7 +176,9 @@ void StartWorker(Bank& bank) {
   const std::vector<std::string>& names = SoundBank::Names();
   bank.queue.clear();
   std::copy_if(names.begin(), names.end(), std::back_inserter(bank.queue), ForStartUp);
-  std::copy_if(names.begin(), names.end(), std::back_inserter(bank.queue), [](const std::string& n) { return !ForStartUp(n); });
+  std::copy_if(names.begin(), names.end(), std::back_inserter(bank.queue), Soonest);
+  std::copy_if(names.begin(), names.end(), std::back_inserter(bank.queue),
+               [](const std::string& n) { return !ForStartUp(n) && !Soonest(n); });
   for (const auto& [name, clip] : bank.clips) std::erase(bank.queue, name);
   std::thread([&bank] {
     std::unique_lock<std::mutex> lock(bank.mutex);

@@ -17,8 +17,8 @@ class SoundBank {
   static const std::vector<std::string>& Names();
   static Data_Sound Sound(const std::string& name, float volume = 1.0f, bool loop = false);
   // Starts making every clip on a worker, so that no frame waits for one to be synthesised; the
-  // start-up calls it first thing, so the loading screen's clips are made while the window
-  // opens. The others wait for MakeTheRest (once the first frame is shown: on one core their
+  // start-up calls it first thing, so the first frame's click is made while the window opens.
+  // The others, the music first, wait for MakeTheRest (once the first frame is shown: on one core their
   // synthesis would hold that frame back). Get before the worker has reached a clip waits for
   // that clip, which the worker then makes next, held back or not.
   static void PrepareAll();

@@ -3,6 +3,7 @@
 #include "engine/audio/mixer.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "game/audio/sound_bank.h"
 #include "game/audio/sound_object.h"
 #include "game/core/data_manager.h"
 
@@ -30,7 +31,9 @@ float SoundManager::SoundScale() {
 
 void SoundManager::ReloadMusic() {
   engine::audio::AudioSource* source = audioSource.get();
-  if (source == nullptr || dataMusic.clip == nullptr || !VolumesLoaded()) return;
+  if (source == nullptr || !VolumesLoaded()) return;
+  if (dataMusic.clip == nullptr && !musicName.empty()) dataMusic.clip = SoundBank::Get(musicName);
+  if (dataMusic.clip == nullptr) return;
   source->clip = dataMusic.clip;
   source->SetVolume(dataMusic.volume * MusicScale());
   source->SetPitch(dataMusic.pitch);

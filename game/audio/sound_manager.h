@@ -3,6 +3,8 @@
 // game's sound sources to the mixer. Every volume is scaled by the player's settings in the
 // save record (volumeMusic for music, volumeSound for everything else, in percent), read when
 // a sound starts.
+#include <string>
+
 #include "engine/audio/audio_source.h"
 #include "engine/core/handle.h"
 #include "game/audio/data_sound.h"
@@ -20,6 +22,9 @@ class SoundManager : public Singleton<SoundManager> {
  public:
   engine::core::Handle<engine::audio::AudioSource> audioSource;
   Data_Sound dataMusic;
+  // The sound bank's clip that dataMusic plays while it has none of its own, fetched when the
+  // music first starts: the loading screen's build does not wait for the loop to be made.
+  std::string musicName;
   engine::core::Handle<SoundObject> sound_Click;
 
   // (Re)starts the music at the current music volume, once the save record is loaded.

@@ -175,7 +175,9 @@ struct GameRun {
     if (setup) setup(*gm);
     dm = &m.AddComponent<game::DataManager>();
     game::SoundManager& sound = m.AddComponent<game::SoundManager>();
-    sound.dataMusic = game::SoundBank::Sound("music", 0.5f, true);
+    sound.dataMusic.volume = 0.5f;
+    sound.dataMusic.isLoop = true;
+    sound.musicName = "music";
     engine::core::Object& click = world().CreateObject("Click", &m);
     auto& clickSound = click.AddComponent<game::SoundObject>();
     clickSound.listDataSound.push_back(game::SoundBank::Sound("click"));

@@ -58,6 +58,8 @@ TEST_F(SoundTest, VolumesAreScaledByTheSettingsReadWhenASoundStarts) {
 
   game::SoundManager::ins()->ReloadMusic();
   auto* music = game::SoundManager::ins()->audioSource.get();
+  // The managers name the bank's loop; it is fetched as the music starts.
+  EXPECT_EQ(music->clip, game::SoundBank::Get("music"));
   EXPECT_FLOAT_EQ(music->volume(), 0.5f * 0.8f);
   EXPECT_TRUE(music->loop());
   EXPECT_TRUE(music->isPlaying());
