@@ -7,6 +7,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/skins_parts.h"
 #include "game/minigames/hit_and_run/hit_and_run_water.h"
+#include "game/minigames/snake_block/snake_block_field.h"
 #include "game/services/plugin_manager.h"
 #include "game/trophy/card_gift_win_all.h"
 #include "game/trophy/trophy_scene.h"
@@ -27,13 +28,14 @@ constexpr std::size_t kWarmHeapBytes = 8u << 20;
 // waits on its screens (the first frame already out).
 void BakeMatchWorkInBackground() {
   BakeHitAndRunWaterInBackground();
-  // The skins' icons and the ceremony's pictures and gift boxes, first asked for on a screen's
-  // first frame.
+  // The skins' icons, the ceremony's pictures and gift boxes and the block field's pictures, first
+  // asked for on a screen's or a match's first frame.
   static engine::platform::Background<bool> pictures;
   if (!pictures.pending()) {
     pictures = engine::platform::Background<bool>([] {
       DrawAllSkinIcons();
       DrawCeremonyPictures();
+      DrawSnakeBlockPictures();
       return GiftBoxController() != nullptr;
     });
   }

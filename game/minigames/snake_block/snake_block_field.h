@@ -71,4 +71,8 @@ std::string SnakeBlockMapsDir();
 // The map template of a field: ground, snakes, blockers, volumes, finish and controller.
 engine::core::Template SnakeBlockTemplate(const SnakeBlock_FieldData& field);
 
+// The field's lava, water and chequer pictures, drawn once; any thread may draw them first, so a
+// worker can have them ready before the first match's build.
+void DrawSnakeBlockPictures();
+
 }  // namespace game

@@ -165,6 +165,12 @@ Object& Block(Object& field, const glm::vec2& cell, const glm::vec3& color, int 
 
 }  // namespace
 
+void DrawSnakeBlockPictures() {
+  LavaTexture();
+  WaterTexture();
+  Chequer();
+}
+
 engine::core::Template SnakeBlockTemplate(const SnakeBlock_FieldData& f) {
   engine::core::Template t;
   t.name = f.name;
