@@ -778,6 +778,21 @@ void GlRenderer::BlitScene(RenderStats& stats) {
   ++stats.drawCalls;
 }
 
+void GlRenderer::UseMeshProgram(const glm::mat4& viewProj, const glm::vec3& eye, const RenderSettings& set,
+                                const glm::vec4& tint) {
+  glUseProgram(mesh_.id);
+  glUniformMatrix4fv(mesh_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+  glUniform3fv(mesh_.cameraPos, 1, glm::value_ptr(eye));
+  const glm::vec3 lightDir = glm::normalize(set.lightDirection);
+  glUniform3fv(mesh_.lightDir, 1, glm::value_ptr(lightDir));
+  glUniform3fv(mesh_.lightColor, 1, glm::value_ptr(set.lightColor));
+  glUniform3fv(mesh_.ambient, 1, glm::value_ptr(set.ambientColor));
+  glUniform2f(mesh_.fogRange, set.fog.start, set.fog.end);
+  glUniform3fv(mesh_.fogColor, 1, glm::value_ptr(set.fog.color));
+  glUniform1i(mesh_.texture, 0);
+  glUniform4fv(mesh_.tint, 1, glm::value_ptr(tint));
+}
+
 void GlRenderer::DrawScene(const RenderSettings& set, const glm::vec4& tint, RenderStats& stats) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -787,17 +802,7 @@ void GlRenderer::DrawScene(const RenderSettings& set, const glm::vec4& tint, Ren
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
 
-  glUseProgram(mesh_.id);
-  glUniformMatrix4fv(mesh_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj_));
-  glUniform3fv(mesh_.cameraPos, 1, glm::value_ptr(eye_));
-  const glm::vec3 lightDir = glm::normalize(set.lightDirection);
-  glUniform3fv(mesh_.lightDir, 1, glm::value_ptr(lightDir));
-  glUniform3fv(mesh_.lightColor, 1, glm::value_ptr(set.lightColor));
-  glUniform3fv(mesh_.ambient, 1, glm::value_ptr(set.ambientColor));
-  glUniform2f(mesh_.fogRange, set.fog.start, set.fog.end);
-  glUniform3fv(mesh_.fogColor, 1, glm::value_ptr(set.fog.color));
-  glUniform1i(mesh_.texture, 0);
-  glUniform4fv(mesh_.tint, 1, glm::value_ptr(tint));
+  UseMeshProgram(viewProj_, eye_, set, tint);
   DrawMeshes(opaque_, false, stats);
 
   // Shadows, transparent meshes and particles blend over the opaque scene without writing depth.
@@ -1112,17 +1117,7 @@ bool GlRenderer::DrawOffscreen(const OffscreenView& view, std::vector<std::uint8
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
   fogOn_ = set.fog.enabled;
-  glUseProgram(mesh_.id);
-  glUniformMatrix4fv(mesh_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-  glUniform3fv(mesh_.cameraPos, 1, glm::value_ptr(view.eye));
-  const glm::vec3 lightDir = glm::normalize(set.lightDirection);
-  glUniform3fv(mesh_.lightDir, 1, glm::value_ptr(lightDir));
-  glUniform3fv(mesh_.lightColor, 1, glm::value_ptr(set.lightColor));
-  glUniform3fv(mesh_.ambient, 1, glm::value_ptr(set.ambientColor));
-  glUniform2f(mesh_.fogRange, set.fog.start, set.fog.end);
-  glUniform3fv(mesh_.fogColor, 1, glm::value_ptr(set.fog.color));
-  glUniform1i(mesh_.texture, 0);
-  glUniform4fv(mesh_.tint, 1, glm::value_ptr(kNoTint));
+  UseMeshProgram(viewProj, view.eye, set, kNoTint);
   DrawMeshes(opaque, false, stats);
   DrawMeshes(transparent, true, stats);
   glDisable(GL_DEPTH_TEST);

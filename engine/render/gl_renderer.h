@@ -104,6 +104,8 @@ class GlRenderer {
   // The scene picture onto the screen, tinted, where the stencil lets the scene show.
   void BlitScene(RenderStats& stats);
   // `flat`: every mesh in that one colour, unlit (a silhouette).
+  // The lit mesh program with the camera, light and fog of one view.
+  void UseMeshProgram(const glm::mat4& viewProj, const glm::vec3& eye, const RenderSettings& set, const glm::vec4& tint);
   void DrawMeshes(const std::vector<MeshItem>& items, bool transparent, RenderStats& stats,
                   const glm::vec4* flat = nullptr);
   // The meshes of the canvas's model `index`, over the 2D drawn so far.
