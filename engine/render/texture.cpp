@@ -3,7 +3,9 @@
 #include <stb/stb_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <mutex>
 
 #include "engine/platform/log.h"
 
@@ -13,8 +15,72 @@ namespace {
 std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 }  // namespace
 
+struct Texture::Painter {
+  std::once_flag once;
+  std::atomic<bool> done{false};
+  glm::vec4 fill;
+  std::function<void(Texture&)> paint;
+};
+
+namespace {
+// The picture being painted on this thread: its own reads and writes while painting go straight
+// to its pixels.
+thread_local const Texture* tPainting = nullptr;
+}  // namespace
+
+std::shared_ptr<Texture> Texture::Painted(int width, int height, const glm::vec4& fill,
+                                          std::function<void(Texture&)> paint) {
+  auto tex = std::make_shared<Texture>();
+  tex->width_ = std::max(width, 0);
+  tex->height_ = std::max(height, 0);
+  // Not even the pixels are made until they are read.
+  tex->painter_ = std::make_shared<Painter>();
+  tex->painter_->fill = fill;
+  tex->painter_->paint = std::move(paint);
+  return tex;
+}
+
+void Texture::Paint() const {
+  Painter* p = painter_.get();
+  if (p == nullptr || tPainting == this || p->done.load(std::memory_order_acquire)) return;
+  std::call_once(p->once, [this, p] {
+    auto& self = const_cast<Texture&>(*this);
+    self.Fill(p->fill);
+    tPainting = this;
+    if (p->paint) p->paint(self);
+    tPainting = nullptr;
+    p->paint = nullptr;
+    p->done.store(true, std::memory_order_release);
+  });
+}
+
+bool Texture::painted() const { return painter_ == nullptr || painter_->done.load(std::memory_order_acquire); }
+
+Texture::Texture(const Texture& other) { *this = other; }
+
+Texture& Texture::operator=(const Texture& other) {
+  if (this == &other) return *this;
+  other.Paint();
+  painter_ = nullptr;
+  gpu = other.gpu;
+  width_ = other.width_;
+  height_ = other.height_;
+  pixels_ = other.pixels_;
+  version_ = other.version_ + 1;
+  repeat = other.repeat;
+  smooth = other.smooth;
+  mipmaps = other.mipmaps;
+  return *this;
+}
+
+Texture::~Texture() = default;
+
 Texture::Texture(int width, int height, const glm::vec4& fill)
     : width_(std::max(width, 0)), height_(std::max(height, 0)) {
+  Fill(fill);
+}
+
+void Texture::Fill(const glm::vec4& fill) {
   pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
   // The fill is converted once (the font atlas alone is a million pixels).
   const std::uint8_t texel[4] = {ToByte(fill.r), ToByte(fill.g), ToByte(fill.b), ToByte(fill.a)};
@@ -22,6 +88,7 @@ Texture::Texture(int width, int height, const glm::vec4& fill)
 }
 
 void Texture::SetPixel(int x, int y, const glm::vec4& c) {
+  Paint();
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
   std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
   p[0] = ToByte(c.r);
@@ -31,6 +98,7 @@ void Texture::SetPixel(int x, int y, const glm::vec4& c) {
 }
 
 glm::vec4 Texture::Pixel(int x, int y) const {
+  Paint();
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return glm::vec4(0.0f);
   const std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
   return glm::vec4(p[0], p[1], p[2], p[3]) / 255.0f;

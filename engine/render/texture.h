@@ -2,6 +2,7 @@
 // RGBA8 images for materials and the 2D pass: read from PNG files with stb_image, or made in
 // code (the game ships few image files). Rows run from the top of the image down.
 #include <cstdint>
+#include <functional>
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
@@ -15,11 +16,32 @@ class Texture {
  public:
   Texture() = default;
   Texture(int width, int height, const glm::vec4& fill = glm::vec4(1.0f));
+  // A copy is painted first and owns its pixels.
+  Texture(const Texture& other);
+  Texture& operator=(const Texture& other);
+  ~Texture();
+
+  // A picture drawn in code whose pixels are painted when they are first read (by an upload, a
+  // test, another picture): a run without a window never pays for pictures nobody sees, and a
+  // worker can paint ahead of the frame that first shows it. Painting happens once, on whichever
+  // thread reads first; others reading meanwhile wait for it. `paint` starts from a picture
+  // filled with `fill` and writes with SetPixel or mutablePixels.
+  static std::shared_ptr<Texture> Painted(int width, int height, const glm::vec4& fill,
+                                          std::function<void(Texture&)> paint);
+  // Paints now if the pixels have not been painted yet.
+  void Paint() const;
+  bool painted() const;
 
   int width() const { return width_; }
   int height() const { return height_; }
-  const std::vector<std::uint8_t>& pixels() const { return pixels_; }
-  std::vector<std::uint8_t>& mutablePixels() { return pixels_; }
+  const std::vector<std::uint8_t>& pixels() const {
+    Paint();
+    return pixels_;
+  }
+  std::vector<std::uint8_t>& mutablePixels() {
+    Paint();
+    return pixels_;
+  }
   void SetPixel(int x, int y, const glm::vec4& color);
   glm::vec4 Pixel(int x, int y) const;
   // Call after writing pixels, for a new upload.
@@ -43,6 +65,10 @@ class Texture {
   GpuSlot gpu;
 
  private:
+  struct Painter;
+  void Fill(const glm::vec4& fill);
+
+  std::shared_ptr<Painter> painter_;  // null for a picture made whole
   int width_ = 0;
   int height_ = 0;
   std::vector<std::uint8_t> pixels_;

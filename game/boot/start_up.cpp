@@ -2,6 +2,7 @@
 
 #include "engine/platform/heap.h"
 #include "engine/platform/log.h"
+#include "engine/runtime/engine.h"
 #include "game/audio/sound_manager.h"
 #include "game/core/data_manager.h"
 #include "game/core/game_manager.h"
@@ -25,17 +26,20 @@ namespace {
 constexpr std::size_t kWarmHeapBytes = 8u << 20;
 
 // Work a match would otherwise do on its first frame, done once on workers while the start-up
-// waits on its screens (the first frame already out).
-void BakeMatchWorkInBackground() {
-  BakeHitAndRunWaterInBackground();
+// waits on its screens (the first frame already out). Without a window the pictures are never
+// painted, so nothing of them is made: on a single core the workers would share it with the play.
+void BakeMatchWorkInBackground(bool headless) {
+  if (!headless) BakeHitAndRunWaterInBackground();
   // The skins' icons, the ceremony's pictures and gift boxes and the block field's pictures, first
-  // asked for on a screen's or a match's first frame.
+  // shown on a screen's or a match's first frame.
   static engine::platform::Background<bool> pictures;
   if (!pictures.pending()) {
-    pictures = engine::platform::Background<bool>([] {
-      DrawAllSkinIcons();
-      DrawCeremonyPictures();
-      DrawSnakeBlockPictures();
+    pictures = engine::platform::Background<bool>([headless] {
+      if (!headless) {
+        DrawAllSkinIcons();
+        DrawCeremonyPictures();
+        DrawSnakeBlockPictures();
+      }
       return GiftBoxController() != nullptr;
     });
   }
@@ -47,6 +51,8 @@ void BakeMatchWorkInBackground() {
 
 Routine I_StartGame(GameManager& gm) {
   const bool removeAllAds = gm.isRemoveAllAds;
+  engine::runtime::Engine* engine = engine::runtime::EngineOf(gm);
+  const bool headless = engine == nullptr || engine->backend().headless();
   if (DataManager* dm = DataManager::ins()) dm->LoadData();
   log::Info("Start-up: save record loaded");
 
@@ -63,11 +69,11 @@ Routine I_StartGame(GameManager& gm) {
     showForm();
     gm.isFormLoading_Proccess = true;
     reloadMusic();
-    BakeMatchWorkInBackground();
+    BakeMatchWorkInBackground(headless);
     co_await WaitUntil([&gm] { return gm.isSelectedChar; });
   } else {
     co_await WaitSeconds(0.1);
-    BakeMatchWorkInBackground();
+    BakeMatchWorkInBackground(headless);
     if (PluginManager* pm = PluginManager::ins()) pm->InitAll();
     co_await WaitSeconds(2.5);
     gm.SetSplash(false);

@@ -234,8 +234,8 @@ float FirstEntry(PartShape shape, const glm::vec3& o, const glm::vec3& d, float 
   return -1.0f;
 }
 
-// Draws the shapes seen from the front (+z towards the viewer), fitted into the picture.
-engine::render::TexturePtr DrawParts(const std::vector<PlacedShape>& shapes) {
+// Paints the shapes seen from the front (+z towards the viewer), fitted into the picture.
+void PaintParts(engine::render::Texture& tex, const std::vector<PlacedShape>& shapes) {
   struct Solid {
     glm::mat4 inverse;
     glm::vec4 color;
@@ -259,7 +259,6 @@ engine::render::TexturePtr DrawParts(const std::vector<PlacedShape>& shapes) {
     }
   }
   const int n = kSkinIconSize;
-  auto tex = std::make_shared<engine::render::Texture>(n, n, glm::vec4(0.0f));
   const glm::vec2 centre = (glm::vec2(lo) + glm::vec2(hi)) * 0.5f;
   const float span = std::max({hi.x - lo.x, hi.y - lo.y, 1e-3f}) * 1.08f;
   const float length = hi.z - lo.z;
@@ -283,17 +282,20 @@ engine::render::TexturePtr DrawParts(const std::vector<PlacedShape>& shapes) {
       const float depth = length > 0.0f ? nearest / length : 0.0f;
       glm::vec4 c = hit->color;
       c = glm::vec4(glm::vec3(c) * (1.0f - 0.45f * depth), std::max(c.a, 0.6f));
-      tex->SetPixel(px, py, c);
+      tex.SetPixel(px, py, c);
     }
   }
-  tex->Changed();
-  return tex;
+}
+
+// Painted when first shown: a run without a window draws none of the shop's pictures.
+engine::render::TexturePtr DrawParts(const std::vector<PlacedShape>& shapes) {
+  return engine::render::Texture::Painted(kSkinIconSize, kSkinIconSize, glm::vec4(0.0f),
+                                          [shapes](engine::render::Texture& tex) { PaintParts(tex, shapes); });
 }
 
 // A ball in the body's colour or pattern, lit from the top left.
-engine::render::TexturePtr DrawBody(const glm::vec4& color, const engine::render::TexturePtr& pattern) {
+void PaintBody(engine::render::Texture& tex, const glm::vec4& color, const engine::render::TexturePtr& pattern) {
   const int n = kSkinIconSize;
-  auto tex = std::make_shared<engine::render::Texture>(n, n, glm::vec4(0.0f));
   for (int py = 0; py < n; ++py) {
     for (int px = 0; px < n; ++px) {
       const float x = (px + 0.5f) / n * 2.0f - 1.0f, y = 1.0f - (py + 0.5f) / n * 2.0f;
@@ -304,11 +306,15 @@ engine::render::TexturePtr DrawBody(const glm::vec4& color, const engine::render
       const glm::vec3 normal(x / 0.9f, y / 0.9f, std::sqrt(std::max(0.0f, 1.0f - r2 / 0.81f)));
       const float light =
           0.55f + 0.45f * std::max(0.0f, glm::dot(normal, glm::normalize(glm::vec3(-0.4f, 0.6f, 0.7f))));
-      tex->SetPixel(px, py, glm::vec4(glm::vec3(c) * light, 1.0f));
+      tex.SetPixel(px, py, glm::vec4(glm::vec3(c) * light, 1.0f));
     }
   }
-  tex->Changed();
-  return tex;
+}
+
+engine::render::TexturePtr DrawBody(const glm::vec4& color, const engine::render::TexturePtr& pattern) {
+  return engine::render::Texture::Painted(
+      kSkinIconSize, kSkinIconSize, glm::vec4(0.0f),
+      [color, pattern](engine::render::Texture& tex) { PaintBody(tex, color, pattern); });
 }
 
 }  // namespace
@@ -364,10 +370,10 @@ void DrawAllSkinIcons() {
   std::vector<std::string> names;
   {
     std::lock_guard<std::mutex> lock(gShapesMutex);
-    for (const auto& [name, recipe] : gIconRecipes)
-      if (gIcons.count(name) == 0) names.push_back(name);
+    for (const auto& [name, recipe] : gIconRecipes) names.push_back(name);
   }
-  for (const std::string& name : names) SkinIcon(name);
+  for (const std::string& name : names)
+    if (auto icon = SkinIcon(name)) icon->Paint();
 }
 
 bool ReadSkinComponents(const Json& list, const std::string& skinKey, std::vector<CharSkin_Component>& out,

@@ -52,11 +52,11 @@ void MakeSkinIcons(std::vector<Data_Skin>& skins, const std::vector<glm::vec4>& 
 // Returns the number of problems logged.
 int LoadSkinContent(Catalog& catalog, const std::string& dir);
 
-// The picture of that icon name; null when none was made.
+// The picture of that icon name; null when none was made. Its pixels are painted when first read.
 engine::render::TexturePtr SkinIcon(const std::string& name);
 inline constexpr int kSkinIconSize = 96;
-// Draws every icon not drawn yet, one at a time, so that a worker can have them all ready before
-// a screen asks for one (a thread asking meanwhile waits for one icon at most).
+// Paints every icon not painted yet, one at a time, so that a worker can have them all ready before
+// a screen shows one (a thread reading one meanwhile waits for that icon at most).
 void DrawAllSkinIcons();
 
 // The generated texture of that name; null (and a logged failure, once per name) when the name

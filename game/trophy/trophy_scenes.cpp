@@ -155,9 +155,7 @@ render::TexturePtr CoinPicture();
 // A bank note: green with a pale band and a darker border, drawn square so a particle shows it.
 // Drawn once and shared, as the coin: the pictures never change, and drawing them pixel by pixel
 // on each visit to the ceremony was a good part of its scene's build.
-render::TexturePtr DrawNotePicture() {
-  constexpr int kSize = 64;
-  auto t = std::make_shared<render::Texture>(kSize, kSize, glm::vec4(0.0f));
+void PaintNotePicture(render::Texture& t) {
   for (int y = 14; y < 50; ++y) {
     for (int x = 2; x < 62; ++x) {
       const bool border = x < 6 || x > 57 || y < 18 || y > 45;
@@ -165,15 +163,13 @@ render::TexturePtr DrawNotePicture() {
       glm::vec4 c = border ? glm::vec4(0.16f, 0.55f, 0.24f, 1.0f)
                            : (band ? glm::vec4(0.8f, 0.95f, 0.75f, 1.0f) : glm::vec4(0.38f, 0.8f, 0.42f, 1.0f));
       if (!border && std::abs(x - 32) < 4 && y > 24 && y < 40) c = glm::vec4(0.16f, 0.55f, 0.24f, 1.0f);
-      t->SetPixel(x, y, c);
+      t.SetPixel(x, y, c);
     }
   }
-  t->Changed();
-  return t;
 }
 
 render::TexturePtr NotePicture() {
-  static const render::TexturePtr note = DrawNotePicture();
+  static const render::TexturePtr note = render::Texture::Painted(64, 64, glm::vec4(0.0f), PaintNotePicture);
   return note;
 }
 
@@ -253,26 +249,24 @@ void BuildStage(World& w) {
 }
 
 // The gold prize's picture: a coin with a darker rim and a bright face.
-render::TexturePtr DrawCoinPicture() {
-  constexpr int kSize = 96;
-  auto t = std::make_shared<render::Texture>(kSize, kSize, glm::vec4(0.0f));
-  const float r = kSize * 0.5f;
-  for (int y = 0; y < kSize; ++y) {
-    for (int x = 0; x < kSize; ++x) {
+constexpr int kCoinSize = 96;
+void PaintCoinPicture(render::Texture& t) {
+  const float r = kCoinSize * 0.5f;
+  for (int y = 0; y < kCoinSize; ++y) {
+    for (int x = 0; x < kCoinSize; ++x) {
       const float d = glm::length(glm::vec2(x + 0.5f - r, y + 0.5f - r)) / r;
       if (d > 1.0f) continue;
       glm::vec4 c = d > 0.86f ? glm::vec4(0.85f, 0.55f, 0.08f, 1.0f) : kGold;
       if (d < 0.55f && d > 0.42f) c = glm::vec4(1.0f, 0.9f, 0.45f, 1.0f);
       c.a = std::clamp((1.0f - d) * r, 0.0f, 1.0f);
-      t->SetPixel(x, y, c);
+      t.SetPixel(x, y, c);
     }
   }
-  t->Changed();
-  return t;
 }
 
 render::TexturePtr CoinPicture() {
-  static const render::TexturePtr coin = DrawCoinPicture();
+  static const render::TexturePtr coin =
+      render::Texture::Painted(kCoinSize, kCoinSize, glm::vec4(0.0f), PaintCoinPicture);
   return coin;
 }
 
@@ -397,8 +391,8 @@ void BuildOfferX3(Object& formObj, Form_WinAll& form) {
 }  // namespace
 
 void DrawCeremonyPictures() {
-  CoinPicture();
-  NotePicture();
+  CoinPicture()->Paint();
+  NotePicture()->Paint();
 }
 
 void BuildSceneNangCup(World& w) {

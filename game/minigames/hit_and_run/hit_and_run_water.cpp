@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -26,9 +26,8 @@ namespace {
 // edges: a broad swell and a finer chop running across it. One opaque textured plane costs a
 // phone's GPU (and a software rasteriser) a third of what the flat body with two blended ripple
 // layers over it did, for the same look.
-render::TexturePtr MakeWaterTexture(const glm::vec4& deep) {
-  constexpr int kSize = 256;
-  auto t = std::make_shared<render::Texture>(kSize, kSize, deep);
+constexpr int kWaterTile = 256;
+void PaintWater(render::Texture& t, const glm::vec4& deep) {
   constexpr float kTau = 6.2831853f;
   const glm::vec3 crest{0.85f, 0.95f, 1.0f};
   // A crest across one cycle, sharp towards its ridge (the tenth power of a raised cosine),
@@ -45,10 +44,10 @@ render::TexturePtr MakeWaterTexture(const glm::vec4& deep) {
   };
   // The swell: three crests per tile, bent by a sideways wave (one bend a column). The chop: five
   // finer crests on a slant, so the two sets cross rather than run side by side.
-  float bend[kSize];
-  float chopBend[kSize];
-  for (int i = 0; i < kSize; ++i) {
-    const float f = static_cast<float>(i) / kSize;
+  float bend[kWaterTile];
+  float chopBend[kWaterTile];
+  for (int i = 0; i < kWaterTile; ++i) {
+    const float f = static_cast<float>(i) / kWaterTile;
     bend[i] = 0.06f * std::sin(kTau * (2.0f * f)) + 0.03f * std::sin(kTau * (5.0f * f + 0.3f));
     chopBend[i] = 0.05f * std::sin(kTau * (3.0f * f + 0.37f));
   }
@@ -59,11 +58,11 @@ render::TexturePtr MakeWaterTexture(const glm::vec4& deep) {
     const int whole = static_cast<int>(x);
     return static_cast<std::uint8_t>(x - static_cast<float>(whole) >= 0.5f ? whole + 1 : whole);
   };
-  std::uint8_t* p = t->mutablePixels().data();
-  for (int y = 0; y < kSize; ++y) {
-    const float v = static_cast<float>(y) / kSize;
-    for (int x = 0; x < kSize; ++x, p += 4) {
-      const float u = static_cast<float>(x) / kSize;
+  std::uint8_t* p = t.mutablePixels().data();
+  for (int y = 0; y < kWaterTile; ++y) {
+    const float v = static_cast<float>(y) / kWaterTile;
+    for (int x = 0; x < kWaterTile; ++x, p += 4) {
+      const float u = static_cast<float>(x) / kWaterTile;
       const float swell = crestAt(3.0f * (v + bend[x])) * 0.41f;
       const float chop = crestAt(5.0f * (v + u * 0.4f + chopBend[y]) + 0.06f) * 0.3f;
       const float a = 1.0f - (1.0f - swell) * (1.0f - chop);
@@ -74,8 +73,10 @@ render::TexturePtr MakeWaterTexture(const glm::vec4& deep) {
       p[3] = 255;
     }
   }
-  t->Changed();
-  return t;
+}
+
+render::TexturePtr MakeWaterTexture(const glm::vec4& deep) {
+  return render::Texture::Painted(kWaterTile, kWaterTile, deep, [deep](render::Texture& t) { PaintWater(t, deep); });
 }
 
 using ColourKey = std::array<float, 4>;
@@ -123,7 +124,11 @@ void BakeHitAndRunWaterInBackground() {
   for (const glm::vec4& c : Colours()) {
     const ColourKey key = KeyOf(c);
     if (Made().count(key) != 0 || Baking().count(key) != 0) continue;
-    Baking().emplace(key, engine::platform::Background<render::TexturePtr>([c] { return MakeWaterTexture(c); }));
+    Baking().emplace(key, engine::platform::Background<render::TexturePtr>([c] {
+                       render::TexturePtr tile = MakeWaterTexture(c);
+                       tile->Paint();
+                       return tile;
+                     }));
   }
 }
 
@@ -141,7 +146,8 @@ void HitAndRun_Water::OnFrame() {
   }
 }
 
-HitAndRun_Water& BuildHitAndRunWater(Object& root, const glm::vec4& color, const glm::vec3& centre, const glm::vec2& size) {
+HitAndRun_Water& BuildHitAndRunWater(Object& root, const glm::vec4& color, const glm::vec3& centre,
+                                     const glm::vec2& size) {
   Object& water = root.world().CreateObject("Water", &root);
   water.SetLocalPosition(centre);
   HitAndRun_Water& w = water.AddComponent<HitAndRun_Water>();

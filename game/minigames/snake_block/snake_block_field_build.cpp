@@ -20,8 +20,8 @@
 #include "engine/time/clock.h"
 #include "game/audio/sound_bank.h"
 #include "game/audio/sound_object.h"
-#include "game/match/collision_layers.h"
 #include "game/match/colliders.h"
+#include "game/match/collision_layers.h"
 #include "game/match/match_scene.h"
 #include "game/minigames/snake_block/snake_block.h"
 #include "game/minigames/snake_block/snake_block_field.h"
@@ -61,8 +61,7 @@ glm::vec4 Shade(const glm::vec3& c, float f) { return {glm::min(c * f, glm::vec3
 
 // Molten blotches: dark crust over a glowing orange, with a few yellow hot spots.
 const render::TexturePtr& LavaTexture() {
-  static const render::TexturePtr t = [] {
-    auto tex = std::make_shared<render::Texture>(64, 64);
+  static const render::TexturePtr t = render::Texture::Painted(64, 64, glm::vec4(1.0f), [](render::Texture& tex) {
     for (int y = 0; y < 64; ++y) {
       for (int x = 0; x < 64; ++x) {
         const float fx = static_cast<float>(x) / 64.0f * 6.2831853f;
@@ -76,29 +75,24 @@ const render::TexturePtr& LavaTexture() {
         } else {
           c = {0.55f, 0.08f, 0.04f, 1.0f};
         }
-        tex->SetPixel(x, y, c);
+        tex.SetPixel(x, y, c);
       }
     }
-    tex->Changed();
-    return tex;
-  }();
+  });
   return t;
 }
 
 const render::TexturePtr& WaterTexture() {
-  static const render::TexturePtr t = [] {
-    auto tex = std::make_shared<render::Texture>(64, 64);
+  static const render::TexturePtr t = render::Texture::Painted(64, 64, glm::vec4(1.0f), [](render::Texture& tex) {
     for (int y = 0; y < 64; ++y) {
       for (int x = 0; x < 64; ++x) {
         const float fx = static_cast<float>(x) / 64.0f * 6.2831853f;
         const float fy = static_cast<float>(y) / 64.0f * 6.2831853f;
         const float v = std::sin(fx * 3.0f + std::sin(fy * 2.0f) * 2.0f);
-        tex->SetPixel(x, y, v > 0.85f ? glm::vec4(0.7f, 0.9f, 1.0f, 1.0f) : glm::vec4(0.2f, 0.5f, 0.92f, 1.0f));
+        tex.SetPixel(x, y, v > 0.85f ? glm::vec4(0.7f, 0.9f, 1.0f, 1.0f) : glm::vec4(0.2f, 0.5f, 0.92f, 1.0f));
       }
     }
-    tex->Changed();
-    return tex;
-  }();
+  });
   return t;
 }
 
@@ -152,7 +146,8 @@ Object& Block(Object& field, const glm::vec2& cell, const glm::vec3& color, int 
   Object& b = Node(field, "SnakeBlock_Block", {cell.x, 0.0f, cell.y});
   auto& body = b.AddComponent<physics::Rigidbody>();
   body.SetKinematic(true);
-  b.AddComponent<physics::BoxCollider>(glm::vec3(0.96f, kBlockHeight, 0.96f), glm::vec3(0.0f, -0.5f * kBlockHeight, 0.0f))
+  b.AddComponent<physics::BoxCollider>(glm::vec3(0.96f, kBlockHeight, 0.96f),
+                                       glm::vec3(0.0f, -0.5f * kBlockHeight, 0.0f))
       .SetLayer(kLayerScenery);
   // Bands of a lighter and a darker shade of the one colour, so the chain reads block by block.
   const float f = index % 2 == 0 ? 1.0f : 0.86f;
@@ -166,8 +161,8 @@ Object& Block(Object& field, const glm::vec2& cell, const glm::vec3& color, int 
 }  // namespace
 
 void DrawSnakeBlockPictures() {
-  LavaTexture();
-  WaterTexture();
+  LavaTexture()->Paint();
+  WaterTexture()->Paint();
   Chequer();
 }
 
@@ -178,8 +173,8 @@ engine::core::Template SnakeBlockTemplate(const SnakeBlock_FieldData& f) {
     root.SetName(f.name);
     UseCollisionLayers(root.world());
     const float cs = f.cellSize;
-    const int zFirst = -5;            // the start strip
-    const int zLast = f.length + 5;   // the run-out
+    const int zFirst = -5;           // the start strip
+    const int zLast = f.length + 5;  // the run-out
     std::set<std::pair<int, int>> loopCells;
     for (std::size_t i = 0; i < f.loops.size(); ++i) {
       for (const glm::ivec2& c : f.loopCells(i)) loopCells.insert({c.x, c.y});
@@ -271,8 +266,8 @@ engine::core::Template SnakeBlockTemplate(const SnakeBlock_FieldData& f) {
           const glm::ivec2 a = loop.points[j];
           const glm::ivec2 b = loop.points[(j + 1) % loop.points.size()];
           const int steps = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
-          for (int k = 0; k < steps && ci < n; ++k) pointAfter[static_cast<std::size_t>(ci++)] =
-                                                      static_cast<int>((j + 1) % loop.points.size());
+          for (int k = 0; k < steps && ci < n; ++k)
+            pointAfter[static_cast<std::size_t>(ci++)] = static_cast<int>((j + 1) % loop.points.size());
         }
       }
       for (const SnakeBlock_SnakeData& sd : loop.snakes) {

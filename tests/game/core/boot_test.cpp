@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/log.h"
+#include "game/core/skins_parts.h"
 #include "game/scenes.h"
 #include "game/ui/form_loading.h"
 #include "tests/game/spine_fixture.h"
@@ -237,6 +238,19 @@ TEST_F(BootTest, TheShippedGameReachesTheFirstMatchAndThenHomeOnItsOwn) {
   EXPECT_EQ(second.world().currentScene(), "Form_Home");
   EXPECT_FALSE(logs.Contains("2_WackyRun"));
   EXPECT_EQ(game::DataManager::ins()->gameSave->totalSession, 1);
+  // Without a window no picture is ever shown, so none of the skins' is painted on the way.
+  const game::Catalog& catalog = game::GameManager::ins()->catalog;
+  int icons = 0;
+  for (const auto* list : {&catalog.arrayDataSkin_Full, &catalog.arrayDataSkin_Hair, &catalog.arrayDataSkin_Hand,
+                           &catalog.arrayDataSkin_Body}) {
+    for (const auto& skin : *list) {
+      const auto icon = game::SkinIcon(skin.icon);
+      ASSERT_NE(icon, nullptr) << skin.keyID;
+      EXPECT_FALSE(icon->painted()) << skin.keyID;
+      ++icons;
+    }
+  }
+  EXPECT_GT(icons, 0);
 }
 
 }  // namespace
