@@ -220,7 +220,9 @@ TEST(EndOfMatchButtons, EachButtonLeadsOnAndPaysItsGoldOnce) {
     EXPECT_EQ(f.scene(), c.scene);
     EXPECT_EQ(f.save().gold, 40 + c.goldPaid);
     EXPECT_EQ(f.analytics->Count("earn"), c.earnEvent[0] != '\0' ? 1 : 0);
-    if (c.earnEvent[0] != '\0') EXPECT_EQ(f.analytics->Count(c.earnEvent), 1);
+    if (c.earnEvent[0] != '\0') {
+      EXPECT_EQ(f.analytics->Count(c.earnEvent), 1);
+    }
     if (c.offerReady) {
       // The offered skin is the first unbought hair skin; claiming it buys and wears it.
       EXPECT_TRUE(f.save().listSkins_Hair[0].isBuy || f.save().listSkins_Hair[1].isBuy);

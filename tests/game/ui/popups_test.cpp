@@ -397,7 +397,9 @@ TEST(NetworkSwitch, OnlineAndOfflineOverrideTheInterfacesAndNothingElseIsTaken) 
     const char* argv[] = {"pocket-party", "--network", c.value};
     std::string error;
     ASSERT_EQ(options.Parse(3, argv, error), c.parses) << error;
-    if (c.parses) EXPECT_EQ(game::HasConnection(), c.online);
+    if (c.parses) {
+      EXPECT_EQ(game::HasConnection(), c.online);
+    }
   }
   game::RunOptions().network.clear();
   EXPECT_EQ(game::HasConnection(), engine::platform::HasNetworkConnection());
