@@ -7,7 +7,9 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/nav/nav_mesh_state.h"
+#include "engine/nav/nav_workers.h"
 #include "engine/platform/log.h"
+#include "engine/platform/threads.h"
 
 namespace engine::nav {
 
@@ -95,7 +97,27 @@ struct NavMesh::PendingBuild {
   NavMeshSettings settings;
   std::unique_ptr<MeshState> state;
   int next = 0;  // the next piece of work: tiles' layers, then tiles' polygons
+  // Layers made ahead on other threads for tiles [aheadFrom, aheadFrom + ahead.size()).
+  std::vector<detail::TileLayers> ahead;
+  int aheadFrom = 0;
 };
+
+namespace {
+
+// Makes the layers of `n` tiles from tile `from` on the tile workers, the caller waiting for them:
+// they read only the build's geometry and settings, and are stored afterwards in tile order, so
+// the mesh is the one a build on one thread makes.
+void MakeLayersAhead(const NavGeometry& geometry, const detail::TileConfig& config, int tilesX, int from, int n,
+                     std::vector<detail::TileLayers>& out) {
+  out.clear();
+  out.resize(static_cast<std::size_t>(n));
+  detail::RunOnTileWorkers(n, [&](int k) {
+    const int i = from + k;
+    out[static_cast<std::size_t>(k)] = detail::MakeTileLayers(geometry, config, i % tilesX, i / tilesX);
+  });
+}
+
+}  // namespace
 
 NavMesh::NavMesh() = default;
 NavMesh::~NavMesh() = default;
@@ -249,12 +271,21 @@ bool NavMesh::ContinueBuild(int tiles, bool& ok) {
   const int count = tw * state.tilesZ;
   // Every tile's layers first, then every tile's polygons, in the order a build all at once takes:
   // the tiles, and so the references handed out, are the same however the work is spread.
+  const int layersAsked = std::min(tiles, count - b.next);
+  if (engine::platform::kHaveThreads && layersAsked > 1) {
+    b.aheadFrom = b.next;
+    MakeLayersAhead(b.geometry, state.config, tw, b.next, layersAsked, b.ahead);
+  }
   for (int done = 0; done < tiles && b.next < 2 * count; ++done, ++b.next) {
     const int i = b.next % count;
     const int tx = i % tw;
     const int ty = i / tw;
     if (b.next < count) {
-      if (!detail::BuildTileLayers(b.geometry, state.config, tx, ty, state)) {
+      const int k = b.next - b.aheadFrom;
+      const bool stored = k >= 0 && k < static_cast<int>(b.ahead.size())
+                              ? detail::StoreTileLayers(std::move(b.ahead[static_cast<std::size_t>(k)]), tx, ty, state)
+                              : detail::BuildTileLayers(b.geometry, state.config, tx, ty, state);
+      if (!stored) {
         log::Failure("NavMesh.Build", fmt::format("tile ({}, {}) failed; the previous mesh stays", tx, ty));
         pendingBuild_.reset();
         ok = false;
@@ -270,6 +301,7 @@ bool NavMesh::ContinueBuild(int tiles, bool& ok) {
       }
     }
   }
+  b.ahead.clear();
   if (b.next < 2 * count) return false;
 
   state.query.reset(dtAllocNavMeshQuery());

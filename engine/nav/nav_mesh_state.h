@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/nav/nav_built_tiles.h"
@@ -119,8 +120,23 @@ dtStatus StepTileCache(MeshState& state, bool* upToDate = nullptr);
 // The tile cache's build of every layer at (tx, ty) into polygons, each tile built remembered.
 dtStatus BuildTilesAt(MeshState& state, int tx, int ty);
 
-// Voxelises tile (tx, ty) of `geometry` and hands its layers to the tile cache; false (logged)
-// if Recast failed (nav_tile_builder.cpp).
+// One tile's layers in the tile cache's stored form, made from the geometry and the settings
+// alone, so that tiles can be made side by side on other threads (nav_tile_builder.cpp).
+struct TileLayers {
+  struct Layer {
+    RecastPtr<unsigned char> data;
+    int size = 0;
+  };
+  bool ok = true;                     // false: Recast failed; the tile has no place in a mesh
+  std::vector<std::string> failures;  // to be logged when the tile is stored
+  std::vector<Layer> layers;
+};
+// Voxelises tile (tx, ty) of `geometry` into its height layers. Touches nothing shared.
+TileLayers MakeTileLayers(const NavGeometry& geometry, const TileConfig& config, int tx, int ty);
+// Logs what making the tile ran into and hands its layers to the tile cache; false if making or
+// storing failed.
+bool StoreTileLayers(TileLayers made, int tx, int ty, MeshState& state);
+// Both at once; false (logged) if Recast failed.
 bool BuildTileLayers(const NavGeometry& geometry, const TileConfig& config, int tx, int ty, MeshState& state);
 
 }  // namespace engine::nav::detail

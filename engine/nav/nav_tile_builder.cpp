@@ -22,14 +22,19 @@ namespace log = engine::platform::log;
 
 namespace {
 
+// Recast's complaints are kept with the tile's layers: a tile may be made off the main thread,
+// and its lines are logged in tile order by whoever stores it.
 class BuildContext final : public rcContext {
  public:
-  BuildContext() : rcContext(true) {}
+  explicit BuildContext(std::vector<std::string>& failures) : rcContext(true), failures_(failures) {}
 
  protected:
   void doLog(const rcLogCategory category, const char* msg, const int len) override {
-    if (category == RC_LOG_ERROR) log::Failure("NavMesh.Build", std::string(msg, static_cast<std::size_t>(len)));
+    if (category == RC_LOG_ERROR) failures_.emplace_back(msg, static_cast<std::size_t>(len));
   }
+
+ private:
+  std::vector<std::string>& failures_;
 };
 
 struct Bounds {
@@ -134,8 +139,10 @@ void MarkWalkable::process(dtNavMeshCreateParams* params, unsigned char* polyAre
   for (int i = 0; i < params->polyCount; ++i) polyFlags[i] = polyAreas[i] == DT_TILECACHE_WALKABLE_AREA ? kWalkFlag : 0;
 }
 
-bool BuildTileLayers(const NavGeometry& geometry, const TileConfig& cfg, int tx, int ty, MeshState& state) {
-  BuildContext ctx;
+TileLayers MakeTileLayers(const NavGeometry& geometry, const TileConfig& cfg, int tx, int ty) {
+  TileLayers out;
+  out.ok = false;
+  BuildContext ctx(out.failures);
   const rcConfig& rc = cfg.rc;
   const float tileWorld = static_cast<float>(rc.tileSize) * rc.cs;
   const float border = static_cast<float>(rc.borderSize) * rc.cs;
@@ -145,40 +152,43 @@ bool BuildTileLayers(const NavGeometry& geometry, const TileConfig& cfg, int tx,
   const Bounds tile{{bmin[0], bmin[1], bmin[2]}, {bmax[0], bmax[1], bmax[2]}};
 
   RecastPtr<rcHeightfield> hf(rcAllocHeightfield());
-  if (!hf || !rcCreateHeightfield(&ctx, *hf, rc.width, rc.height, bmin, bmax, rc.cs, rc.ch)) return false;
+  if (!hf || !rcCreateHeightfield(&ctx, *hf, rc.width, rc.height, bmin, bmax, rc.cs, rc.ch)) return out;
 
   bool any = false;
   for (const NavBox& box : geometry.boxes) {
     if (!BoxBounds(box).OverlapsXZ(tile)) continue;
-    if (!RasterizeBox(ctx, *hf, box, cfg)) return false;
+    if (!RasterizeBox(ctx, *hf, box, cfg)) return out;
     any = true;
   }
   std::vector<float> verts;
   std::vector<int> tris;
   std::vector<unsigned char> areas;
   for (const NavTriangles& mesh : geometry.meshes) {
-    if (!RasterizeMesh(ctx, *hf, mesh, tile, cfg, verts, tris, areas)) return false;
+    if (!RasterizeMesh(ctx, *hf, mesh, tile, cfg, verts, tris, areas)) return out;
     any = any || !areas.empty();
   }
-  if (!any) return true;  // nothing here: no layers, no polygons
+  out.ok = true;
+  if (!any) return out;  // nothing here: no layers, no polygons
+  out.ok = false;
 
   rcFilterLowHangingWalkableObstacles(&ctx, rc.walkableClimb, *hf);
   rcFilterLedgeSpans(&ctx, rc.walkableHeight, rc.walkableClimb, *hf);
   rcFilterWalkableLowHeightSpans(&ctx, rc.walkableHeight, *hf);
 
   RecastPtr<rcCompactHeightfield> chf(rcAllocCompactHeightfield());
-  if (!chf || !rcBuildCompactHeightfield(&ctx, rc.walkableHeight, rc.walkableClimb, *hf, *chf)) return false;
+  if (!chf || !rcBuildCompactHeightfield(&ctx, rc.walkableHeight, rc.walkableClimb, *hf, *chf)) return out;
   hf.reset();
-  if (!rcErodeWalkableArea(&ctx, rc.walkableRadius, *chf)) return false;
+  if (!rcErodeWalkableArea(&ctx, rc.walkableRadius, *chf)) return out;
 
   RecastPtr<rcHeightfieldLayerSet> layers(rcAllocHeightfieldLayerSet());
-  if (!layers || !rcBuildHeightfieldLayers(&ctx, *chf, rc.borderSize, rc.walkableHeight, *layers)) return false;
+  if (!layers || !rcBuildHeightfieldLayers(&ctx, *chf, rc.borderSize, rc.walkableHeight, *layers)) return out;
 
   const int count = std::min(layers->nlayers, kMaxLayersPerTile);
   if (layers->nlayers > count) {
-    log::Failure("NavMesh.Build",
-                 fmt::format("tile ({}, {}) has {} height layers; only {} kept", tx, ty, layers->nlayers, count));
+    out.failures.push_back(fmt::format("tile ({}, {}) has {} height layers; only {} kept", tx, ty, layers->nlayers, count));
   }
+  // Stored as they are (the tile cache's compressor copies): no state of the mesh is needed here.
+  Uncompressed compressor;
   for (int i = 0; i < count; ++i) {
     const rcHeightfieldLayer& layer = layers->layers[i];
     dtTileCacheLayerHeader header{};
@@ -201,20 +211,35 @@ bool BuildTileLayers(const NavGeometry& geometry, const TileConfig& cfg, int tx,
     unsigned char* raw = nullptr;
     int size = 0;
     const dtStatus built =
-        dtBuildTileCacheLayer(&state.compressor, &header, layer.heights, layer.areas, layer.cons, &raw, &size);
+        dtBuildTileCacheLayer(&compressor, &header, layer.heights, layer.areas, layer.cons, &raw, &size);
     RecastPtr<unsigned char> data(raw);
     if (dtStatusFailed(built)) {
-      log::Failure("NavMesh.Build", fmt::format("tile ({}, {}) layer {} could not be stored", tx, ty, i));
-      return false;
+      out.failures.push_back(fmt::format("tile ({}, {}) layer {} could not be stored", tx, ty, i));
+      return out;
     }
+    out.layers.push_back({std::move(data), size});
+  }
+  out.ok = true;
+  return out;
+}
+
+bool StoreTileLayers(TileLayers made, int tx, int ty, MeshState& state) {
+  for (const std::string& line : made.failures) log::Failure("NavMesh.Build", line);
+  if (!made.ok) return false;
+  for (std::size_t i = 0; i < made.layers.size(); ++i) {
+    TileLayers::Layer& layer = made.layers[i];
     // Once added, the tile cache owns the data and frees it.
-    if (dtStatusFailed(state.tileCache->addTile(data.get(), size, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
+    if (dtStatusFailed(state.tileCache->addTile(layer.data.get(), layer.size, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
       log::Failure("NavMesh.Build", fmt::format("tile ({}, {}) layer {} has no room in the tile cache", tx, ty, i));
       return false;
     }
-    data.release();
+    layer.data.release();
   }
   return true;
+}
+
+bool BuildTileLayers(const NavGeometry& geometry, const TileConfig& config, int tx, int ty, MeshState& state) {
+  return StoreTileLayers(MakeTileLayers(geometry, config, tx, ty), tx, ty, state);
 }
 
 }  // namespace engine::nav::detail

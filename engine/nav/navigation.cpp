@@ -11,6 +11,7 @@
 #include "engine/nav/nav_mesh_source.h"
 #include "engine/nav/nav_mesh_state.h"
 #include "engine/nav/nav_obstacle.h"
+#include "engine/nav/nav_workers.h"
 #include "engine/platform/log.h"
 
 namespace engine::nav {
@@ -34,6 +35,8 @@ float Distance2D(const float* a, const float* b) {
 
 Navigation::Navigation(runtime::Engine& engine, const NavMeshSettings& settings)
     : engine_(engine), settings_(settings) {
+  // Here, in the loading frame, rather than in the first step, whose build hands them its tiles.
+  detail::StartTileWorkers();
   engine.AddSystem(*this);
   core::World& w = engine.world();
   w.Provide<Navigation>(this);

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <DetourNavMesh.h>
+#include <DetourTileCache.h>
 
 #include <cstring>
 #include <vector>
 
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/nav_mesh_state.h"
+#include "engine/nav/nav_workers.h"
+#include "engine/platform/log.h"
 
 namespace {
 
@@ -138,6 +141,46 @@ TEST(NavBuiltTiles, ABlockerSwitchedOffAndOnPlansAsAFreshMesh) {
   EXPECT_GT(toggled.state()->built.hits(), hitsBefore) << "the tiles were built again";
   EXPECT_NE(Paths(fresh), open) << "the blocker changes no path: the test shows nothing";
   EXPECT_EQ(Paths(toggled), Paths(fresh));
+}
+
+// Tiles made side by side on the workers and stored in tile order give the mesh that making them
+// one at a time gives, slot by slot and byte by byte; what a tile had to say is logged once.
+TEST(NavTileWorkers, TilesMadeSideBySideGiveTheMeshOfOneThread) {
+  NavGeometry g = Arena();
+  // Ten floors stacked on one tile: more height layers than a tile keeps, which is logged.
+  for (int floor = 1; floor <= 10; ++floor) g.AddBox({9.0f, 3.0f * static_cast<float>(floor), 9.0f}, {4.0f, 0.2f, 4.0f});
+
+  engine::platform::LogCapture oneLog;
+  NavMesh one;
+  ASSERT_TRUE(one.BeginBuild(g, Settings()));
+  bool ok = false;
+  while (!one.ContinueBuild(1, ok)) {
+  }
+  ASSERT_TRUE(ok);
+  const int layerLines = oneLog.Count("height layers");
+  ASSERT_EQ(layerLines, 1) << "the stacked floors make one tile too deep: the test shows nothing";
+
+  engine::nav::detail::StartTileWorkers();
+  engine::platform::LogCapture sideLog;
+  NavMesh side;
+  ASSERT_TRUE(side.Build(g, Settings()));
+  EXPECT_EQ(sideLog.Count("height layers"), layerLines);
+  EXPECT_GT(one.state()->tilesX * one.state()->tilesZ, 4) << "too few tiles to spread";
+  // The stored layers sit in the same slots of the tile cache (obstacles refer to them there).
+  const dtTileCache& ca = *one.state()->tileCache;
+  const dtTileCache& cb = *side.state()->tileCache;
+  ASSERT_EQ(ca.getTileCount(), cb.getTileCount());
+  for (int i = 0; i < ca.getTileCount(); ++i) {
+    const dtCompressedTile* ta = ca.getTile(i);
+    const dtCompressedTile* tb = cb.getTile(i);
+    ASSERT_EQ(ta->salt, tb->salt) << "layer slot " << i;
+    ASSERT_EQ(ta->header != nullptr, tb->header != nullptr) << "layer slot " << i;
+    if (ta->header == nullptr) continue;
+    ASSERT_EQ(ta->dataSize, tb->dataSize) << "layer slot " << i;
+    ASSERT_EQ(std::memcmp(ta->data, tb->data, static_cast<std::size_t>(ta->dataSize)), 0) << "layer slot " << i;
+  }
+  ExpectSameDetourState(one, side);
+  EXPECT_EQ(Paths(side), Paths(one));
 }
 
 }  // namespace
