@@ -61,6 +61,24 @@ struct Dispatcher final : btCollisionDispatcher {
   }
 };
 
+// Bullet looks for predictive contacts every step: it integrates each awake body ahead once
+// more only to compare the motion with the body's swept-collision threshold. No body of ours
+// sets one, so that pass finds nothing but still costs an integration per body per step; it is
+// skipped (leaving each body's hit fraction reset, as the pass does) while every threshold is 0.
+struct DynamicsWorld final : btDiscreteDynamicsWorld {
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void createPredictiveContacts(btScalar timeStep) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != btScalar(0)) {
+        btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+        return;
+      }
+    }
+    releasePredictiveContacts();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1.0f);
+  }
+};
+
 // The filter is declared first so that it outlives everything that may call it.
 struct WorldState {
   PairFilter filter;
@@ -226,7 +244,7 @@ PhysicsWorld::PhysicsWorld(runtime::Engine& engine) : engine_(engine), bullet_(s
   s.broadphase = std::make_unique<btDbvtBroadphase>();
   s.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   s.world =
-      std::make_unique<btDiscreteDynamicsWorld>(s.dispatcher.get(), s.broadphase.get(), s.solver.get(), s.config.get());
+      std::make_unique<detail::DynamicsWorld>(s.dispatcher.get(), s.broadphase.get(), s.solver.get(), s.config.get());
   s.world->setGravity(ToBt(kDefaultGravity));
   s.world->getPairCache()->setOverlapFilterCallback(&s.filter);
   // Still things keep their bounds; whatever moves them refreshes the bounds itself.
