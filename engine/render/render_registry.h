@@ -28,9 +28,12 @@ class RenderRegistry {
   static void Add(std::vector<T*>& list, T* item) {
     list.push_back(item);
   }
+  // Each component is listed once, so the search may start from either end; from the back it
+  // finds at once what went in last, which is what goes out most: a blinking model, a pooled
+  // rock. The others keep their order (the drawing order).
   template <class T>
   static void Remove(std::vector<T*>& list, T* item) {
-    for (std::size_t i = 0; i < list.size(); ++i) {
+    for (std::size_t i = list.size(); i-- > 0;) {
       if (list[i] == item) {
         list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
         return;
