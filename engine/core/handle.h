@@ -6,13 +6,18 @@
 
 namespace engine::core {
 
-// The token every object and component carries; handles watch it.
+// The token every object and component carries; handles watch it. It is made when first asked
+// for: most of a scene's objects and many components are never watched, and each token is an
+// allocation of its own, made with the scene and freed with it.
 class Lifetime {
  public:
-  std::weak_ptr<void> token() const { return token_; }
+  std::weak_ptr<void> token() const {
+    if (!token_) token_ = std::make_shared<char>(0);
+    return token_;
+  }
 
  private:
-  std::shared_ptr<char> token_ = std::make_shared<char>(0);
+  mutable std::shared_ptr<char> token_;
 };
 
 template <class T>

@@ -116,7 +116,8 @@ void World::OnComponentAttached(Component& c) {
 }
 
 void World::CreateComponent(Component& c) {
-  if (c.created_) return;
+  // Not on an object being destroyed: it would miss the hooks that undo its creation.
+  if (c.created_ || c.object_->destroying_) return;
   c.created_ = true;
   c.queuedForCreate_ = false;
   c.registryIndex_ = live_.size();
@@ -132,7 +133,7 @@ void World::CreateComponent(Component& c) {
 }
 
 void World::EnableComponent(Component& c) {
-  if (c.enableCalled_ || !c.isActiveAndEnabled()) return;
+  if (c.enableCalled_ || !c.isActiveAndEnabled() || c.object_->destroying_) return;
   c.enableCalled_ = true;
   Guard(c, "OnEnable", [&] { c.OnEnable(); });
   if (!c.started_) pendingStart_.emplace_back(c);
@@ -255,18 +256,18 @@ void World::Destroy(Component& component) {
 
 void World::DestroyTree(Object& object) {
   // Every component below hears OnDisable before any hears OnDestroy, parents before children.
-  std::vector<Object*> order;
+  // Only created components hear either: one that is not will never be (CreateComponent), and a
+  // scene holds many that never were (pools, skins not worn, inactive parts).
+  std::vector<Handle<Component>> comps;
   std::vector<Object*> stack{&object};
   while (!stack.empty()) {
     Object* o = stack.back();
     stack.pop_back();
     o->destroying_ = true;
-    order.push_back(o);
+    for (auto& c : o->components_) {
+      if (c->created_) comps.emplace_back(*c);
+    }
     for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
-  }
-  std::vector<Handle<Component>> comps;
-  for (Object* o : order) {
-    for (auto& c : o->components_) comps.emplace_back(*c);
   }
   for (auto& h : comps) {
     if (Component* c = h.get()) {

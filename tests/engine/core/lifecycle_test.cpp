@@ -161,6 +161,47 @@ class DestroysOther : public Component {
   }
 };
 
+// Wakes a sleeping part of its own tree and adds a part to it while that tree is being destroyed.
+class WakesOnDisable : public Component {
+ public:
+  WakesOnDisable(Journal& j, Handle<Object> sleeper, Handle<Object> host) : j_(j), sleeper_(sleeper), host_(host) {}
+
+ protected:
+  void OnDisable() override {
+    j_.push_back("waker:disable");
+    if (sleeper_) sleeper_->SetActive(true);
+    if (host_) host_->AddComponent<Recorder>(j_, "added");
+  }
+
+ private:
+  Journal& j_;
+  Handle<Object> sleeper_;
+  Handle<Object> host_;
+};
+
+// What is switched on or added inside a tree being destroyed is neither created nor enabled:
+// coming before its waker it would miss the disable that undoes the enable. What was never created
+// hears nothing.
+TEST(Lifecycle, PartsWokenOrAddedWhileTheirTreeIsDestroyedStayUncreated) {
+  Harness h;
+  Journal j;
+  Handle<Object> root;
+  h.LoadScene("s", [&](World& w) {
+    root = w.CreateObject("root");
+    Object& sleeper = w.CreateObject("sleeper", root.get());
+    sleeper.AddComponent<Recorder>(j, "sleeper");
+    sleeper.SetActive(false);
+    Object& waker = w.CreateObject("waker", root.get());
+    waker.AddComponent<WakesOnDisable>(j, Handle<Object>(sleeper), root);
+  });
+  h.Step();
+  j.clear();
+  h.world().DestroyNow(*root);
+  EXPECT_FALSE(root.alive());
+  EXPECT_EQ(j, (Journal{"waker:disable"}));
+  EXPECT_EQ(h.world().liveComponentCount(), 0u);
+}
+
 TEST(Lifecycle, DestroyingNowDuringAStageSkipsTheDestroyedComponent) {
   Harness h;
   Journal j;
