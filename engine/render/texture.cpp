@@ -126,13 +126,15 @@ std::shared_ptr<Texture> Texture::Solid(const glm::vec4& color) { return std::ma
 std::shared_ptr<Texture> Texture::Checker(int size, int cells, const glm::vec4& a, const glm::vec4& b) {
   size = std::max(size, 1);
   cells = std::clamp(cells, 1, size);
-  auto tex = std::make_shared<Texture>(size, size);
-  for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) {
-      const bool odd = ((x * cells / size) + (y * cells / size)) % 2 == 1;
-      tex->SetPixel(x, y, odd ? b : a);
+  // Painted when first read, as the other pictures drawn in code: a scene that lays a chequer
+  // floor pays nothing for it until it is drawn.
+  auto tex = Painted(size, size, a, [size, cells, b](Texture& t) {
+    for (int y = 0; y < size; ++y) {
+      for (int x = 0; x < size; ++x) {
+        if (((x * cells / size) + (y * cells / size)) % 2 == 1) t.SetPixel(x, y, b);
+      }
     }
-  }
+  });
   tex->smooth = false;
   return tex;
 }
