@@ -1,6 +1,7 @@
 #include "game/minigames/platform_push/platform_push_map.h"
 
 #include <climits>
+#include <cmath>
 
 #include "engine/core/random.h"
 #include "game/minigames/platform_push/platform_push_block.h"
@@ -76,29 +77,50 @@ void PlatformPush_Map::FindIDFallBlockNext(const std::vector<int>& listIDIgnore)
 int PlatformPush_Map::FindIDBlockByPosition(const glm::vec3& position) const {
   int best = 0;
   float bestDistance = 0.0f;
+  float bestSquared = 0.0f;
   bool any = false;
   for (int i = 0; i < blockCount(); ++i) {
     const PlatformPush_Block* b = block(i);
     if (b == nullptr) continue;
-    const float d = glm::distance(b->object().position(), position);
+    const glm::vec3 v = position - b->object().position();
+    const float squared = glm::dot(v, v);
+    // A larger square has a root at least as large: not strictly nearer, so no root is needed.
+    if (any && squared > bestSquared) continue;
+    const float d = std::sqrt(squared);
     // Strictly nearer only: a tie keeps the earlier block.
     if (!any || d < bestDistance) {
       best = i;
       bestDistance = d;
+      bestSquared = squared;
       any = true;
     }
   }
   return best;
 }
 
+const std::vector<std::vector<int>>& PlatformPush_Map::Neighbours() const {
+  // Made again whenever the cells differ from those it was made from (a floor laid out anew).
+  if (neighboursFor_ == list_PosBlocksAll && neighbours_.size() == list_PosBlocksAll.size()) return neighbours_;
+  neighboursFor_ = list_PosBlocksAll;
+  const std::size_t n = list_PosBlocksAll.size();
+  neighbours_.assign(n, {});
+  for (std::size_t a = 0; a < n; ++a) {
+    const glm::ivec2 at(list_PosBlocksAll[a]);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (pp::AreNeighbours(at, glm::ivec2(list_PosBlocksAll[i]))) neighbours_[a].push_back(static_cast<int>(i));
+    }
+  }
+  return neighbours_;
+}
+
 std::vector<int> PlatformPush_Map::FindIDBlocksNeighborNoFall(int idBlockStand) const {
   std::vector<int> out;
   if (idBlockStand < 0 || idBlockStand >= static_cast<int>(list_PosBlocksAll.size())) return out;
-  const glm::ivec2 at(list_PosBlocksAll[static_cast<std::size_t>(idBlockStand)]);
-  for (int i = 0; i < blockCount() && i < static_cast<int>(list_PosBlocksAll.size()); ++i) {
+  for (int i : Neighbours()[static_cast<std::size_t>(idBlockStand)]) {
+    if (i >= blockCount()) break;
     const PlatformPush_Block* b = block(i);
     if (b == nullptr || b->isFell || b->isFlicker) continue;
-    if (pp::AreNeighbours(at, glm::ivec2(list_PosBlocksAll[static_cast<std::size_t>(i)]))) out.push_back(i);
+    out.push_back(i);
   }
   return out;
 }

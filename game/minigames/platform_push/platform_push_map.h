@@ -49,6 +49,13 @@ class PlatformPush_Map : public engine::core::Component {
 
  protected:
   void OnCreate() override { CreateListPosBlock(); }
+
+ private:
+  // Every block's grid neighbours in list order, made from the cells in `neighboursFor_`: bots and
+  // the autoplay ask for a block's neighbours many times a second, and the floor's cells stay put.
+  const std::vector<std::vector<int>>& Neighbours() const;
+  mutable std::vector<glm::vec2> neighboursFor_;
+  mutable std::vector<std::vector<int>> neighbours_;
 };
 
 }  // namespace game

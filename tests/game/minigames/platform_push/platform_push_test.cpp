@@ -188,6 +188,20 @@ TEST_F(FloorTest, NearestBlockTiesGoToTheEarlierBlock) {
   EXPECT_EQ(map->FindIDBlockByPosition(b + glm::vec3(0.1f, 0.0f, 0.0f)), 1);
 }
 
+TEST_F(FloorTest, NeighboursFollowTheFloorWhenItsCellsAreLaidOutAgain) {
+  // A row: 0 1 2 3.
+  Load(Floor({"####"}));
+  ASSERT_EQ(map->FindIDBlocksNeighborNoFall(1), (std::vector<int>{0, 2}));
+  ASSERT_EQ(map->FindIDBlocksNeighborNoFall(3), (std::vector<int>{2}));
+  // Block 3 moved beside block 0, off the row's end: 0 gains it, 2 loses it.
+  const float w = static_cast<float>(map->widthBlock);
+  B(3).object().SetPosition(B(0).object().position() + glm::vec3(0.0f, 0.0f, w));
+  map->CreateListPosBlock();
+  EXPECT_EQ(map->FindIDBlocksNeighborNoFall(0), (std::vector<int>{1, 3}));
+  EXPECT_EQ(map->FindIDBlocksNeighborNoFall(2), (std::vector<int>{1}));
+  EXPECT_EQ(map->FindIDBlocksNeighborNoFall(3), (std::vector<int>{0}));
+}
+
 TEST_F(FloorTest, AWarnedBlockIsNeitherABotTargetNorARespawn) {
   // A plus: block 2 in the middle, 0 above, 1 left, 3 right, 4 below.
   Load(Floor({".#.", "###", ".#."}), 2);
