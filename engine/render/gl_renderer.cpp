@@ -634,33 +634,60 @@ void GlRenderer::CollectCovers(const Canvas& canvas, const std::vector<std::size
   if (covers_.size() > kMostCovers) covers_.resize(kMostCovers);
 }
 
-void GlRenderer::DropCovered(std::vector<MeshItem>& items, RenderStats& stats) const {
-  if (covers_.empty() || items.empty()) return;
+bool GlRenderer::ScreenBoxOf(const MeshItem& item, ScreenBox& box) const {
   const float halfW = 0.5f * static_cast<float>(viewportWidth_);
   const float halfH = 0.5f * static_cast<float>(viewportHeight_);
+  const glm::vec3 lo = item.renderer->mesh->boundsMin(), hi = item.renderer->mesh->boundsMax();
+  const glm::mat4 m = viewProj_ * item.model;
+  box = {1e30f, 1e30f, -1e30f, -1e30f};
+  // The mesh lies inside its box, and the box's projection inside that of its corners while
+  // every corner is in front of the eye.
+  for (int k = 0; k < 8; ++k) {
+    const glm::vec4 p = m * glm::vec4(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z, 1.0f);
+    if (p.w <= 1e-4f) return false;
+    const float sx = (p.x / p.w + 1.0f) * halfW, sy = (p.y / p.w + 1.0f) * halfH;
+    box.x0 = std::min(box.x0, sx);
+    box.y0 = std::min(box.y0, sy);
+    box.x1 = std::max(box.x1, sx);
+    box.y1 = std::max(box.y1, sy);
+  }
+  return true;
+}
+
+void GlRenderer::DropCovered(std::vector<MeshItem>& items, RenderStats& stats) const {
+  if (covers_.empty() || items.empty()) return;
   auto covered = [&](const MeshItem& item) {
-    const glm::vec3 lo = item.renderer->mesh->boundsMin(), hi = item.renderer->mesh->boundsMax();
-    const glm::mat4 m = viewProj_ * item.model;
-    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-    // The mesh lies inside its box, and the box's projection inside that of its corners while
-    // every corner is in front of the eye.
-    for (int k = 0; k < 8; ++k) {
-      const glm::vec4 p = m * glm::vec4(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z, 1.0f);
-      if (p.w <= 1e-4f) return false;
-      const float sx = (p.x / p.w + 1.0f) * halfW, sy = (p.y / p.w + 1.0f) * halfH;
-      x0 = std::min(x0, sx);
-      y0 = std::min(y0, sy);
-      x1 = std::max(x1, sx);
-      y1 = std::max(y1, sy);
-    }
+    ScreenBox b;
+    if (!ScreenBoxOf(item, b)) return false;
     for (const ScreenBox& c : covers_) {
-      if (x0 >= c.x0 && y0 >= c.y0 && x1 <= c.x1 && y1 <= c.y1) return true;
+      if (b.x0 >= c.x0 && b.y0 >= c.y0 && b.x1 <= c.x1 && b.y1 <= c.y1) return true;
     }
     return false;
   };
   const auto end = std::remove_if(items.begin(), items.end(), covered);
   stats.culled += static_cast<int>(items.end() - end);
   items.erase(end, items.end());
+}
+
+void GlRenderer::MakeBands(int width, int height) {
+  bands_.clear();
+  // Worth four passes over the scene's meshes only when it hides much of the screen.
+  constexpr float kLeastShare = 0.2f;
+  if (covers_.empty() || !sceneInBands_) return;
+  const ScreenBox& c = covers_.front();  // the largest
+  const int w = width, h = height;
+  // Whole pixels inside the cover, whose centres it surely marks.
+  const int x0 = std::clamp(static_cast<int>(std::ceil(c.x0)), 0, w);
+  const int y0 = std::clamp(static_cast<int>(std::ceil(c.y0)), 0, h);
+  const int x1 = std::clamp(static_cast<int>(std::floor(c.x1)), 0, w);
+  const int y1 = std::clamp(static_cast<int>(std::floor(c.y1)), 0, h);
+  if (x1 <= x0 || y1 <= y0 || static_cast<float>((x1 - x0) * (y1 - y0)) < kLeastShare * static_cast<float>(w * h)) {
+    return;
+  }
+  for (const Band& b :
+       {Band{0, 0, w, y0}, Band{0, y1, w, h - y1}, Band{0, y0, x0, y1 - y0}, Band{x1, y0, w - x1, y1 - y0}}) {
+    if (b.width > 0 && b.height > 0) bands_.push_back(b);
+  }
 }
 
 void GlRenderer::DrawColored(const std::vector<ColoredRun>& runs, GLenum mode, RenderStats& stats) {
@@ -751,7 +778,7 @@ bool GlRenderer::DrawScenePicture(const FrameInput& in, RenderStats& stats) {
   glActiveTexture(GL_TEXTURE0);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   // Whole and untinted: the 2D in front of it and its layers may change while it stays.
-  DrawScene(set, kNoTint, stats);
+  DrawScene(set, kNoTint, stats, opaque_, transparent_);
   glBindTexture(GL_TEXTURE_2D, sceneColor_);
   glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, in.width, in.height);
   if (glGetError() != GL_NO_ERROR) {
@@ -793,7 +820,52 @@ void GlRenderer::UseMeshProgram(const glm::mat4& viewProj, const glm::vec3& eye,
   glUniform4fv(mesh_.tint, 1, glm::value_ptr(tint));
 }
 
-void GlRenderer::DrawScene(const RenderSettings& set, const glm::vec4& tint, RenderStats& stats) {
+void GlRenderer::DrawSceneInBands(const RenderSettings& set, RenderStats& stats, bool copy) {
+  // Each mesh in the bands its screen box reaches (all of them when it cannot be boxed), in the
+  // order of the whole pass: the bands share no pixel, so each pixel is drawn as it would be.
+  auto boxes = [this](const std::vector<MeshItem>& items, std::vector<ScreenBox>& out, std::vector<bool>& boxed) {
+    out.resize(items.size());
+    boxed.resize(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) boxed[i] = ScreenBoxOf(items[i], out[i]);
+  };
+  if (!copy) {
+    boxes(opaque_, opaqueBoxes_, opaqueBoxed_);
+    boxes(transparent_, transparentBoxes_, transparentBoxed_);
+  }
+  auto reaches = [](const ScreenBox& b, const Band& band) {
+    return b.x1 >= static_cast<float>(band.x) && b.x0 <= static_cast<float>(band.x + band.width) &&
+           b.y1 >= static_cast<float>(band.y) && b.y0 <= static_cast<float>(band.y + band.height);
+  };
+  auto pick = [&](const std::vector<MeshItem>& items, const std::vector<ScreenBox>& b, const std::vector<bool>& boxed,
+                  const Band& band, std::vector<MeshItem>& out) {
+    out.clear();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (!boxed[i] || reaches(b[i], band)) out.push_back(items[i]);
+    }
+  };
+  // A mesh drawn in two bands is still one mesh's triangles in the frame's figures.
+  const std::size_t triangles = stats.triangles;
+  glEnable(GL_SCISSOR_TEST);
+  for (const Band& band : bands_) {
+    glScissor(band.x, band.y, band.width, band.height);
+    if (copy) {
+      BlitScene(stats);
+      continue;
+    }
+    pick(opaque_, opaqueBoxes_, opaqueBoxed_, band, bandOpaque_);
+    pick(transparent_, transparentBoxes_, transparentBoxed_, band, bandTransparent_);
+    DrawScene(set, sceneTint_, stats, bandOpaque_, bandTransparent_);
+  }
+  glDisable(GL_SCISSOR_TEST);
+  if (copy) return;
+  stats.triangles = triangles;
+  for (const auto* list : {&opaque_, &transparent_}) {
+    for (const MeshItem& item : *list) stats.triangles += item.renderer->mesh->indices.size() / 3;
+  }
+}
+
+void GlRenderer::DrawScene(const RenderSettings& set, const glm::vec4& tint, RenderStats& stats,
+                           const std::vector<MeshItem>& opaque, const std::vector<MeshItem>& transparent) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   // Meshes wind so that their normals follow the right-hand rule; in this left-handed world
@@ -803,7 +875,7 @@ void GlRenderer::DrawScene(const RenderSettings& set, const glm::vec4& tint, Ren
   glCullFace(GL_BACK);
 
   UseMeshProgram(viewProj_, eye_, set, tint);
-  DrawMeshes(opaque_, false, stats);
+  DrawMeshes(opaque, false, stats);
 
   // Shadows, transparent meshes and particles blend over the opaque scene without writing depth.
   glEnable(GL_BLEND);
@@ -831,7 +903,7 @@ void GlRenderer::DrawScene(const RenderSettings& set, const glm::vec4& tint, Ren
     DrawColored(shadowRuns_, GL_TRIANGLES, stats);
   }
   glEnable(GL_CULL_FACE);
-  DrawMeshes(transparent_, true, stats);
+  DrawMeshes(transparent, true, stats);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);
@@ -979,12 +1051,21 @@ void GlRenderer::Draw(const FrameInput& in, RenderStats& stats) {
   if (in.camera != nullptr) {
     viewportWidth_ = in.width;
     viewportHeight_ = in.height;
+    MakeBands(in.width, in.height);
     if (useCache) {
-      BlitScene(stats);
+      if (bands_.empty()) {
+        BlitScene(stats);
+      } else {
+        DrawSceneInBands(set, stats, true);
+      }
     } else {
       DropCovered(opaque_, stats);
       DropCovered(transparent_, stats);
-      DrawScene(set, sceneTint_, stats);
+      if (bands_.empty()) {
+        DrawScene(set, sceneTint_, stats, opaque_, transparent_);
+      } else {
+        DrawSceneInBands(set, stats, false);
+      }
     }
   }
 

@@ -76,6 +76,8 @@ class GlRenderer {
                      RenderStats& stats);
   // Off: the 3D scene is drawn every frame, even when it stays the same (see sceneCopy_).
   void SetReuseStillScene(bool on) { reuseStillScene_ = on; }
+  // Off: the 3D pass spans the whole screen even where an opaque 2D rectangle hides it.
+  void SetSceneInBands(bool on) { sceneInBands_ = on; }
 
  private:
   struct ColoredVertex {
@@ -96,7 +98,12 @@ class GlRenderer {
 
   void Prepare(const FrameInput& in, RenderStats& stats);
   // The 3D pass: opaque meshes, shadows, transparent meshes, particles and lines.
-  void DrawScene(const RenderSettings& set, const glm::vec4& tint, RenderStats& stats);
+  void DrawScene(const RenderSettings& set, const glm::vec4& tint, RenderStats& stats,
+                 const std::vector<MeshItem>& opaque, const std::vector<MeshItem>& transparent);
+  // The 3D pass (or its copy) only in the bands around the largest opaque 2D rectangle (see bands_).
+  void DrawSceneInBands(const RenderSettings& set, RenderStats& stats, bool copy);
+  // The bands of this frame from covers_; none when no cover hides enough of the screen.
+  void MakeBands(int width, int height);
   // What the 3D pass of this frame would draw, hashed: the camera, the look and every item.
   std::uint64_t SceneKey(const FrameInput& in) const;
   // Draws the whole 3D pass into the scene picture; false when the driver refuses it.
@@ -144,6 +151,7 @@ class GlRenderer {
   // inside one would have every pixel turned away by the stencil, so it is not drawn at all.
   void CollectCovers(const Canvas& canvas, const std::vector<std::size_t>& marking, std::uint32_t firstVisible);
   void DropCovered(std::vector<MeshItem>& items, RenderStats& stats) const;
+
   void SetScissor(const Batch2D& b);
 
   GLuint coloredVao_ = 0;
@@ -196,7 +204,23 @@ class GlRenderer {
   struct ScreenBox {
     float x0, y0, x1, y1;
   };
+  // The window pixels a mesh can reach, from its bounds; false when some of it is behind the eye.
+  bool ScreenBoxOf(const MeshItem& item, ScreenBox& box) const;
   std::vector<ScreenBox> covers_;
+  // A software rasteriser pays for every pixel a triangle spans, even those the stencil turns
+  // away: when one opaque 2D rectangle hides much of the screen (a popup's panel), the 3D pass is
+  // drawn only in the bands around it (scissored), each mesh in the bands it reaches.
+  struct Band {
+    int x, y, width, height;
+  };
+  std::vector<Band> bands_;
+  bool sceneInBands_ = true;
+  std::vector<MeshItem> bandOpaque_;
+  std::vector<MeshItem> bandTransparent_;
+  std::vector<ScreenBox> opaqueBoxes_;
+  std::vector<ScreenBox> transparentBoxes_;
+  std::vector<bool> opaqueBoxed_;
+  std::vector<bool> transparentBoxed_;
   std::vector<std::size_t> marking_;
   int viewportWidth_ = 0;
   int viewportHeight_ = 0;

@@ -48,6 +48,10 @@ class Renderer final : public runtime::System {
   void SetReuseStillScene(bool on) {
     if (gl_) gl_->SetReuseStillScene(on);
   }
+  // On by default: under a popup's opaque panel the 3D is not drawn at all, not even turned away.
+  void SetSceneInBands(bool on) {
+    if (gl_) gl_->SetSceneInBands(on);
+  }
 
  private:
   void TakeScheduledShot(runtime::Engine& engine);

@@ -365,5 +365,79 @@ TEST_F(DemoRenderTest, AStillSceneIsCopiedFromItsPictureUntilSomethingInItMoves)
   EXPECT_GT(changed, 100) << "and shows where it went";
 }
 
+// Under a popup's opaque panel the 3D pass is drawn only in the bands around the panel, each
+// mesh in the bands it reaches, and a still scene is copied the same way: the pictures must be
+// the ones drawn over the whole screen, pixel for pixel, at every edge of a panel off the pixel
+// grid, with meshes wholly behind it, across its edges and clear of it, see-through ones too.
+TEST_F(DemoRenderTest, UnderALargeOpaquePanelTheSceneDrawnAroundItIsThePictureDrawnWhole) {
+  core::Object* spinning = nullptr;
+  engine_.world().scenes().Register("panel", [&spinning](core::World& w) {
+    core::Object& cam = w.CreateObject("Main Camera");
+    cam.SetTag(Camera::kMainTag);
+    cam.SetLocalPosition({0.0f, 3.0f, -6.0f});
+    cam.LookAt({0.0f, 0.5f, 2.0f});
+    cam.AddComponent<Camera>();
+    core::Object& floor = w.CreateObject("Floor");
+    floor.SetLocalScale({20.0f, 0.2f, 30.0f});
+    floor.AddComponent<MeshRenderer>(primitives::SharedBox(), Material::Lit({0.5f, 0.8f, 0.6f, 1.0f}));
+    for (int i = 0; i < 5; ++i) {
+      core::Object& box = w.CreateObject("Box");
+      box.SetLocalPosition({-2.4f + 1.2f * static_cast<float>(i), 0.8f + 0.4f * static_cast<float>(i % 2), 1.0f});
+      box.AddComponent<MeshRenderer>(primitives::SharedBox(),
+                                     Material::Lit({0.2f * static_cast<float>(i), 0.4f, 0.9f, i == 3 ? 0.5f : 1.0f}));
+      spinning = &box;
+    }
+  });
+  ASSERT_TRUE(engine_.world().LoadSceneNow("panel"));
+  ASSERT_NE(spinning, nullptr);
+  graphics_->settings().fog.enabled = true;
+  graphics_->settings().fog.color = {0.9f, 0.8f, 0.7f};
+  TextStyle label;
+  label.size = 30.0f;
+  label.color = {0.1f, 0.1f, 0.2f, 1.0f};
+  Painter painter(engine_, graphics_->canvas(), [&](Canvas& c) {
+    c.DrawRect({0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight)}, {0, 0, 0, 0.4f});
+    c.DrawRoundedRect({30.3f, 120.6f, 200.5f, 240.7f}, 20, {1, 1, 1, 1});  // the panel
+    c.DrawRect({20, 300, 60, 40}, {1, 0, 0, 0.5f});                        // see-through, over its edge
+    c.DrawText("Claim", Rect{40, 200, 180, 50}, label);
+  });
+  float turn = 0.0f;  // degrees
+  auto shot = [&](bool bands) {
+    graphics_->renderer().SetSceneInBands(bands);
+    RunFrames(1);
+    Picture pic;
+    EXPECT_TRUE(graphics_->renderer().ReadPixels(pic.rgba, pic.width, pic.height));
+    return std::make_pair(pic, graphics_->renderer().stats());
+  };
+  auto same = [](const Picture& a, const Picture& b) {
+    EXPECT_EQ(a.rgba.size(), b.rgba.size());
+    int differ = 0;
+    for (std::size_t i = 0; i < std::min(a.rgba.size(), b.rgba.size()); ++i) differ += a.rgba[i] != b.rgba[i];
+    EXPECT_EQ(differ, 0);
+  };
+  // A live scene, drawn every frame.
+  graphics_->renderer().SetReuseStillScene(false);
+  for (int k = 0; k < 2; ++k) {
+    turn += 7.0f;
+    spinning->SetLocalEulerAngles({0.0f, turn, 0.0f});
+    const auto [whole, wholeStats] = shot(false);
+    const auto [banded, bandedStats] = shot(true);
+    same(whole, banded);
+    EXPECT_GT(bandedStats.drawCalls, wholeStats.drawCalls) << "meshes across the panel's edges drawn in each band";
+    EXPECT_EQ(bandedStats.triangles, wholeStats.triangles) << "and counted once";
+  }
+  // A still scene: copied from its picture, band by band.
+  graphics_->renderer().SetReuseStillScene(true);
+  shot(true);
+  shot(true);  // the same again: drawn into its picture
+  const auto [copied, copiedStats] = shot(true);
+  EXPECT_EQ(copiedStats.triangles, 0u) << "a copy";
+  const auto [copiedWhole, copiedWholeStats] = shot(false);
+  same(copied, copiedWhole);
+  // Not blank: the scene shows beside the panel, the panel's face inside it.
+  EXPECT_GT(copied.At(135, 150).g, 0.97f);
+  EXPECT_LT(copied.At(5, 240).g, 0.9f);
+}
+
 }  // namespace
 }  // namespace engine::render
