@@ -761,14 +761,55 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const g
 }
 
 bool PhysicsWorld::RaycastAny(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, LayerMask mask,
-                              const core::Object* ignore) const {
+                              const core::Object* ignore, core::Handle<Collider>* hint) const {
   btVector3 from;
   btVector3 to;
   float length = 0.0f;
   if (!RayEnds(origin, direction, maxDistance, from, to, length)) return false;
+  if (hint != nullptr && HitsHinted(hint->get(), from, to, mask, ignore)) return true;
   RayCallback cb(from, to, mask, ignore, true);
   bullet_->world->rayTest(from, to, cb);
-  return cb.hasHit();
+  if (!cb.hasHit()) return false;
+  if (hint != nullptr) {
+    Collider* met = ProxyOf(cb.m_collisionObject)->collider;
+    if (hint->get() != met) *hint = met;
+  }
+  return true;
+}
+
+// The world's ray test tries every collider whose bounds in the broad phase the ray crosses, so
+// a hit on one collider, tested as the world would test it, is a hit of the whole ray. The hit
+// must lie inside those bounds with room to spare: then the broad phase's own crossing test,
+// rounding and all, cannot have turned that collider away.
+bool PhysicsWorld::HitsHinted(const Collider* c, const btVector3& from, const btVector3& to, LayerMask mask,
+                              const core::Object* ignore) const {
+  if (c == nullptr || c->physics_ != this || c->state_ == nullptr) return false;
+  const detail::ColliderState& s = *c->state_;
+  const btCollisionObject* o = nullptr;
+  if (s.isBodyShape) {
+    o = s.proxy.body->state_->body.get();
+  } else {
+    o = s.object.get();
+  }
+  if (o == nullptr || o->getBroadphaseHandle() == nullptr || ProxyOf(o)->collider != c) return false;
+  RayCallback cb(from, to, mask, ignore, true);
+  btBroadphaseProxy* proxy = const_cast<btCollisionObject*>(o)->getBroadphaseHandle();
+  if (!cb.needsCollision(proxy)) return false;
+  btTransform fromT;
+  fromT.setIdentity();
+  fromT.setOrigin(from);
+  btTransform toT;
+  toT.setIdentity();
+  toT.setOrigin(to);
+  btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(o), o->getCollisionShape(),
+                                  o->getWorldTransform(), cb);
+  if (!cb.hasHit()) return false;
+  const btVector3& p = cb.m_hitPointWorld;
+  for (int i = 0; i < 3; ++i) {
+    const btScalar room = btScalar(1e-3) + btScalar(1e-5) * std::abs(p[i]);
+    if (!(p[i] > proxy->m_aabbMin[i] + room && p[i] < proxy->m_aabbMax[i] - room)) return false;
+  }
+  return true;
 }
 
 }  // namespace engine::physics

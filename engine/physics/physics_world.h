@@ -25,8 +25,11 @@
 #include <vector>
 
 #include "engine/core/debug_lines.h"
+#include "engine/core/handle.h"
 #include "engine/physics/collision_layers.h"
 #include "engine/runtime/engine.h"
+
+class btVector3;
 
 namespace engine::physics {
 
@@ -78,9 +81,13 @@ class PhysicsWorld final : public runtime::System {
   std::optional<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                                     LayerMask mask = kAllLayers, const core::Object* ignore = nullptr) const;
   // Whether Raycast with the same arguments would hit anything. It stops at the first collider
-  // the ray meets instead of looking on for a nearer one: a ground check needs no more.
+  // the ray meets instead of looking on for a nearer one: a ground check needs no more. With
+  // `hint` (the collider this caller's last ray met, kept by the caller), that collider is tried
+  // first and a hit on it answers without looking through the world; the hint is then set to
+  // whatever the ray met. The answer is the same with or without it.
   bool RaycastAny(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-                  LayerMask mask = kAllLayers, const core::Object* ignore = nullptr) const;
+                  LayerMask mask = kAllLayers, const core::Object* ignore = nullptr,
+                  core::Handle<Collider>* hint = nullptr) const;
 
   void DrawDebug(core::DebugLines& lines) const;
 
@@ -123,6 +130,9 @@ class PhysicsWorld final : public runtime::System {
   void SyncIn();
   void SyncOut();
   void CollectPairs(std::vector<Pair>& out) const;
+  // Whether the ray from `from` to `to` hits `c` as the world's ray test would find it.
+  bool HitsHinted(const Collider* c, const btVector3& from, const btVector3& to, LayerMask mask,
+                  const core::Object* ignore) const;
   void DeliverEnters();
 
   runtime::Engine& engine_;

@@ -277,7 +277,7 @@ bool Character::IsGrounded() {
   constexpr float kLift = 0.1f;
   const glm::vec3 from = object().position() + glm::vec3(0.0f, kLift, 0.0f);
   return physics->RaycastAny(from, glm::vec3(0.0f, -1.0f, 0.0f), kGroundRay + kLift, engine::physics::kAllLayers,
-                             &object());
+                             &object(), &groundHint_);
 }
 
 }  // namespace game

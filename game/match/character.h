@@ -122,6 +122,8 @@ class Character : public engine::core::Component, public ModelCharOwner {
   engine::time::RoutineHandle blink_;
   int blinkCount_ = 0;
   int damageToken_ = 0;
+  // What the last ground check met: tried first by the next, as a runner stays on one floor.
+  engine::core::Handle<engine::physics::Collider> groundHint_;
 };
 
 }  // namespace game

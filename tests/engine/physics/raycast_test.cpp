@@ -96,10 +96,33 @@ TEST_F(PhysicsTest, RaycastAnyAgreesWithRaycastOnWhetherAnythingIsHit) {
       {{-30, 0.5f, 0}, {1, 0, 0}, 100.0f, kAllLayers, nullptr},  // sideways through everything
       {{0, 1, 0}, {0, 0, 0}, 5.0f, kAllLayers, nullptr},         // no direction
   };
+  // A hint, right, wrong or gone, changes no answer.
+  Object& gone = Make("gone", {2, -3, 0});
+  engine::core::Handle<Collider> goneHint(&gone.AddComponent<BoxCollider>(glm::vec3(1.0f)));
+  h.StepPhysics(1);
+  world().Destroy(gone);
+  h.StepPhysics(1);
+  std::vector<engine::core::Handle<Collider>> hints{nullptr, goneHint};
+  for (std::size_t i = 0; i < world().rootCount(); ++i) {
+    std::vector<Collider*> colliders;
+    world().root(i).GetComponentsInChildren(colliders);
+    hints.insert(hints.end(), colliders.begin(), colliders.end());
+  }
+  ASSERT_GE(hints.size(), 8u);
   for (const Ray& r : rays) {
     SCOPED_TRACE(testing::Message() << "from " << r.from.x << "," << r.from.y << " length " << r.length);
-    EXPECT_EQ(physics.RaycastAny(r.from, r.dir, r.length, r.mask, r.ignore),
-              physics.Raycast(r.from, r.dir, r.length, r.mask, r.ignore).has_value());
+    const bool hit = physics.Raycast(r.from, r.dir, r.length, r.mask, r.ignore).has_value();
+    EXPECT_EQ(physics.RaycastAny(r.from, r.dir, r.length, r.mask, r.ignore), hit);
+    for (const auto& start : hints) {
+      auto hint = start;
+      SCOPED_TRACE(testing::Message() << "hint " << (hint ? hint->object().name() : "none"));
+      EXPECT_EQ(physics.RaycastAny(r.from, r.dir, r.length, r.mask, r.ignore, &hint), hit);
+      // What it met is a good first guess for the same ray.
+      if (hit) {
+        ASSERT_TRUE(hint);
+        EXPECT_TRUE(physics.RaycastAny(r.from, r.dir, r.length, r.mask, r.ignore, &hint));
+      }
+    }
   }
   EXPECT_TRUE(physics.RaycastAny({2, 3, 0}, {0, -1, 0}, 10.0f, kAllLayers, &me));
   EXPECT_FALSE(physics.RaycastAny({-3, 1.5f, 0}, {0, -1, 0}, 0.8f));
