@@ -47,6 +47,8 @@ void BuiltTiles::SetBudget(std::size_t budgetBytes) {
 
 bool BuiltTiles::Begin(const dtTileCache& cache, const unsigned char* layer) {
   current_ = Current{};
+  areas_ = nullptr;
+  gridKey_.clear();
   if (budget_ == 0) return false;
   const auto* header = reinterpret_cast<const dtTileCacheLayerHeader*>(layer);
   dtCompressedTileRef refs[kMaxLayers];
@@ -79,6 +81,7 @@ bool BuiltTiles::Begin(const dtTileCache& cache, const unsigned char* layer) {
   }
   std::sort(shapes_.begin(), shapes_.end());
   key_.assign(reinterpret_cast<const char*>(&ref), sizeof(ref));
+  key_.push_back('o');
   for (const auto& shape : shapes_) key_.append(reinterpret_cast<const char*>(shape.data()), shape.size());
 
   current_.active = true;
@@ -92,7 +95,29 @@ bool BuiltTiles::Begin(const dtTileCache& cache, const unsigned char* layer) {
   return true;
 }
 
+void BuiltTiles::Unpacked(const unsigned char* areas, const int cells) {
+  if (!current_.active || current_.known != nullptr) return;
+  areas_ = areas;
+  cells_ = cells;
+}
+
+bool BuiltTiles::MarkedGridKnown() {
+  if (areas_ == nullptr) return false;
+  const unsigned char* areas = areas_;
+  areas_ = nullptr;
+  gridKey_.assign(key_, 0, sizeof(dtCompressedTileRef));
+  gridKey_.push_back('a');
+  gridKey_.append(reinterpret_cast<const char*>(areas), static_cast<std::size_t>(cells_));
+  const auto it = entries_.find(gridKey_);
+  if (it == entries_.end()) return false;
+  current_.known = &it->second;
+  current_.knownByGrid = true;
+  order_.splice(order_.end(), order_, it->second.use);
+  return true;
+}
+
 dtStatus BuiltTiles::Finish(const dtStatus status, dtNavMesh& mesh) {
+  areas_ = nullptr;
   if (!current_.active) return status;
   const Current c = current_;
   current_ = Current{};
@@ -100,37 +125,40 @@ dtStatus BuiltTiles::Finish(const dtStatus status, dtNavMesh& mesh) {
     // What the tile cache's build does once it has the bytes.
     ++hits_;
     mesh.removeTile(mesh.getTileRefAt(c.tx, c.ty, c.layer), nullptr, nullptr);
-    if (c.known->data.empty()) return DT_SUCCESS;
-    const int size = static_cast<int>(c.known->data.size());
-    auto* data = static_cast<unsigned char*>(dtAlloc(c.known->data.size(), DT_ALLOC_PERM));
+    // Known by its grid: these obstacles now name the same bytes.
+    const std::vector<unsigned char> known = c.known->data;
+    if (c.knownByGrid) Keep(key_, known);
+    if (known.empty()) return DT_SUCCESS;
+    const int size = static_cast<int>(known.size());
+    auto* data = static_cast<unsigned char*>(dtAlloc(known.size(), DT_ALLOC_PERM));
     if (data == nullptr) return DT_FAILURE | DT_OUT_OF_MEMORY;
-    std::memcpy(data, c.known->data.data(), c.known->data.size());
+    std::memcpy(data, known.data(), known.size());
     const dtStatus added = mesh.addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr);
     if (dtStatusFailed(added)) dtFree(data);
     return dtStatusFailed(added) ? added : DT_SUCCESS;
   }
   ++misses_;
   if (dtStatusFailed(status)) return status;  // nothing was built: nothing to keep
-  if (!c.polygons) {
-    Keep({});
-    return status;
+  std::vector<unsigned char> data;
+  if (c.polygons) {
+    const dtMeshTile* tile = mesh.getTileAt(c.tx, c.ty, c.layer);
+    if (tile == nullptr || tile->data == nullptr) return status;
+    data.assign(tile->data, tile->data + tile->dataSize);
+    ClearLinks(data);
   }
-  const dtMeshTile* tile = mesh.getTileAt(c.tx, c.ty, c.layer);
-  if (tile == nullptr || tile->data == nullptr) return status;
-  std::vector<unsigned char> data(tile->data, tile->data + tile->dataSize);
-  ClearLinks(data);
-  Keep(std::move(data));
+  if (!gridKey_.empty()) Keep(gridKey_, data);
+  Keep(key_, std::move(data));
   return status;
 }
 
-void BuiltTiles::Keep(std::vector<unsigned char> data) {
+void BuiltTiles::Keep(const std::string& key, std::vector<unsigned char> data) {
   Entry e{std::move(data), {}};
-  const std::size_t cost = Cost(key_, e);
+  const std::size_t cost = Cost(key, e);
   if (cost > budget_) return;
-  const auto [it, added] = entries_.try_emplace(key_, std::move(e));
+  const auto [it, added] = entries_.try_emplace(key, std::move(e));
   if (!added) return;
   bytes_ += cost;
-  it->second.use = order_.insert(order_.end(), key_);
+  it->second.use = order_.insert(order_.end(), key);
   SetBudget(budget_);
 }
 

@@ -232,6 +232,7 @@ bool NavMesh::BeginBuild(const NavGeometry& input, const NavMeshSettings& wanted
   tcp.maxObstacles = std::max(16, s.maxObstacles);
   state->process.built = &state->built;
   state->compressor.built = &state->built;
+  state->alloc.built = &state->built;
   state->tileCache.reset(dtAllocTileCache());
   if (!state->tileCache ||
       dtStatusFailed(state->tileCache->init(&tcp, &state->alloc, &state->compressor, &state->process))) {

@@ -23,6 +23,9 @@ inline constexpr int kMaxLayersPerTile = 8;
 class ScratchAlloc final : public dtTileCacheAlloc {
  public:
   explicit ScratchAlloc(std::size_t capacity) : buffer_(capacity) {}
+  // Asked at each request whether the tile under way is known by its marked grid: then there is
+  // no memory for it, and the build stops.
+  BuiltTiles* built = nullptr;
   ~ScratchAlloc() override { reset(); }
   void reset() override {
     top_ = 0;
@@ -30,6 +33,7 @@ class ScratchAlloc final : public dtTileCacheAlloc {
     overflow_.clear();
   }
   void* alloc(const std::size_t size) override {
+    if (built != nullptr && built->MarkedGridKnown()) return nullptr;
     const std::size_t rounded = (size + 15) & ~std::size_t{15};
     if (top_ + rounded <= buffer_.size()) {
       void* p = buffer_.data() + top_;
@@ -71,6 +75,13 @@ struct Uncompressed final : dtTileCacheCompressor {
     if (compressedSize > maxBufferSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
     std::memcpy(buffer, compressed, static_cast<std::size_t>(compressedSize));
     *bufferSize = compressedSize;
+    // The grids follow one another, heights first: the areas are the second.
+    if (built != nullptr && built->armed) {
+      const auto* header =
+          reinterpret_cast<const dtTileCacheLayerHeader*>(compressed - dtAlign4(sizeof(dtTileCacheLayerHeader)));
+      const int cells = static_cast<int>(header->width) * static_cast<int>(header->height);
+      if (compressedSize >= 2 * cells) built->Unpacked(buffer + cells, cells);
+    }
     return DT_SUCCESS;
   }
 };

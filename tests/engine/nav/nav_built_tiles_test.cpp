@@ -183,4 +183,39 @@ TEST(NavTileWorkers, TilesMadeSideBySideGiveTheMeshOfOneThread) {
   EXPECT_EQ(Paths(side), Paths(one));
 }
 
+// A blocker inside another's carving, or one whose bounds reach a tile but none of its cells,
+// changes a tile's obstacles and not what is carved into it: the tile comes back from memory by
+// its marked cells, and the mesh stays the one that building every tile gives.
+TEST(NavBuiltTiles, ObstaclesThatCarveNothingMoreGetTheTileBackByItsCells) {
+  NavMesh remembering;
+  NavMesh building;
+  ASSERT_TRUE(remembering.Build(Arena(), Settings()));
+  ASSERT_TRUE(building.Build(Arena(), Settings()));
+  building.state()->built.SetBudget(0);
+  NavMesh* meshes[2] = {&remembering, &building};
+  NavMesh::ObstacleId outer[2] = {};
+  for (int m = 0; m < 2; ++m) {
+    outer[m] = meshes[m]->AddBoxObstacle(kBlockers[0], {1.0f, 0.5f, 1.0f}, 0.0f);
+    ASSERT_NE(outer[m], 0u);
+    meshes[m]->UpdateObstacles();
+  }
+  const int hitsBefore = remembering.state()->built.hits();
+  const int missesBefore = remembering.state()->built.misses();
+  for (int round = 0; round < 3; ++round) {
+    for (int m = 0; m < 2; ++m) {
+      const NavMesh::ObstacleId inner = meshes[m]->AddBoxObstacle(kBlockers[0], {0.3f, 0.5f, 0.3f}, 0.0f);
+      ASSERT_NE(inner, 0u);
+      meshes[m]->UpdateObstacles();
+      meshes[m]->RemoveObstacle(inner);
+      meshes[m]->UpdateObstacles();
+    }
+    ExpectSameDetourState(remembering, building);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(Paths(remembering), Paths(building)) << "round " << round;
+  }
+  // Every tile rebuilt for the inner blocker coming and going was one the outer alone had made.
+  EXPECT_EQ(remembering.state()->built.misses(), missesBefore) << "a tile was built again";
+  EXPECT_GE(remembering.state()->built.hits() - hitsBefore, 6);
+}
+
 }  // namespace
