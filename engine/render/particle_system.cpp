@@ -148,11 +148,16 @@ void ParticleSystem::Simulate(float dt) {
     Emit(n);
   }
 
+  looksStale_ = true;
+}
+
+void ParticleSystem::RefreshLooks() const {
   for (Particle& p : particles_) {
     const float t = p.age / p.lifetime;
     p.color = p.startColor * settings.colorOverLife.Evaluate(t);
     p.size = p.startSize * (1.0f + (settings.sizeAtEnd - 1.0f) * t);
   }
+  looksStale_ = false;
 }
 
 void ParticleSystem::OnFrame() {

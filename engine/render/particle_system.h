@@ -100,7 +100,12 @@ class ParticleSystem : public core::Component {
   bool isEmitting() const { return emitting_; }
   // Emitting, or particles still alive.
   bool isPlaying() const { return emitting_ || !particles_.empty(); }
-  const std::vector<Particle>& particles() const { return particles_; }
+  // Colours and sizes are brought up to date here, on the way to whoever draws them: a frame
+  // nobody draws (a headless run) never computes them.
+  const std::vector<Particle>& particles() const {
+    if (looksStale_) RefreshLooks();
+    return particles_;
+  }
   std::size_t particleCount() const { return particles_.size(); }
 
   // Advances by `dt` seconds; the frame hook calls it with the frame's game time.
@@ -114,8 +119,11 @@ class ParticleSystem : public core::Component {
  private:
   void EmitBursts(float from, float to);
   void Spawn();
+  void RefreshLooks() const;
 
-  std::vector<Particle> particles_;
+  // Mutable for the colours and sizes only, which particles() fills in when it is read.
+  mutable std::vector<Particle> particles_;
+  mutable bool looksStale_ = false;
   float cycleTime_ = 0.0f;
   float rateCarry_ = 0.0f;
   bool emitting_ = false;

@@ -80,6 +80,11 @@ TEST_F(ParticleTest, ColourSizeAndMotionOverLife) {
   EXPECT_NEAR(q.color.r, 0.5f, 1e-5);
   EXPECT_NEAR(q.color.g, 0.0f, 1e-5) << "the start colour has no green to keep";
   EXPECT_NEAR(q.color.a, 0.5f, 1e-5);
+  // Read, then moved on again: the next read shows the new age, not the last one seen.
+  p.Simulate(0.25f);
+  const auto& later = p.particles().front();
+  EXPECT_NEAR(later.size, 0.25f, 1e-5);
+  EXPECT_NEAR(later.color.a, 0.25f, 1e-5);
 }
 
 TEST_F(ParticleTest, SwitchedOffClearsAndTheCapHolds) {
