@@ -93,6 +93,10 @@ void UiSystem::SortCanvases() {
 void UiSystem::LayoutAndCollect(Pass pass) {
   SortCanvases();
   const glm::vec2 screen = screenSize();
+  if (pass == Pass::Place) {
+    Place(screen);
+    return;
+  }
   const bool draw = pass == Pass::Draw, hits = pass == Pass::Hits;
   // A drawing pass leaves the hit list of the last layout alone: hit tests lay out for themselves.
   if (draw) list_.Clear();
@@ -156,6 +160,37 @@ void UiSystem::LayoutAndCollect(Pass pass) {
         if (cr == nullptr) continue;  // not part of the user interface, nor is anything below it
         cr->Layout(r->size(), r->pivot());
         stack.push_back({&child, f.alpha, f.blocks, f.clipped, f.clipMin, f.clipMax});
+      }
+      std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(base), stack.end());
+    }
+  }
+}
+
+void UiSystem::Place(const glm::vec2& screen) {
+  // The same walk in the same order as a drawing one, without what only drawing and hit tests
+  // read (fades, masks, graphics): a parent is laid out before its children, as there.
+  std::vector<RectTransform*>& stack = placeStack_;
+  for (const auto& handle : canvases_) {
+    Canvas* canvas = handle.get();
+    if (canvas == nullptr || !canvas->isActiveAndEnabled()) continue;
+    canvas->Fit(screen);
+    RectTransform* root = canvas->object().GetComponent<RectTransform>();
+    if (root == nullptr) continue;
+    stack.clear();
+    stack.push_back(root);
+    while (!stack.empty()) {
+      RectTransform* r = stack.back();
+      stack.pop_back();
+      core::Object& o = r->object();
+      const std::size_t n = o.childCount();
+      const std::size_t base = stack.size();
+      for (std::size_t i = 0; i < n; ++i) {
+        core::Object& child = o.child(i);
+        if (!child.activeSelf()) continue;
+        RectTransform* cr = child.GetComponent<RectTransform>();
+        if (cr == nullptr) continue;
+        cr->Layout(r->size(), r->pivot());
+        stack.push_back(cr);
       }
       std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(base), stack.end());
     }

@@ -32,6 +32,7 @@ namespace engine::ui {
 
 class Canvas;
 class Graphic;
+class RectTransform;
 
 class UiSystem final : public runtime::System {
  public:
@@ -98,6 +99,7 @@ class UiSystem final : public runtime::System {
   // only (a frame nobody draws).
   enum class Pass { Draw, Hits, Place };
   void LayoutAndCollect(Pass pass);
+  void Place(const glm::vec2& screen);
   void Press(const glm::vec2& p);
   void Move(const glm::vec2& p);
   void Release(const glm::vec2& p);
@@ -122,6 +124,7 @@ class UiSystem final : public runtime::System {
   };
   std::vector<Node> hits_;
   std::vector<Visit> stack_;
+  std::vector<RectTransform*> placeStack_;
   DrawList list_;
 
   core::Handle<Widget> pressed_;
