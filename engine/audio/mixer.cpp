@@ -139,12 +139,26 @@ void Mixer::Run(float* out, int frames) {
     const double step = v.params.pitch * static_cast<double>(c.sampleRate) / sampleRate_;
     const float gain = v.params.volume * master_;
     if (out == nullptr) {
-      for (int i = start; i < frames; ++i) {
+      // The same additions in the same order as mixing makes, so positions, loop wraps and ends
+      // match it bit for bit; four at a time while all four start inside the clip (the sums only
+      // grow, so the third staying inside says the first two did).
+      for (int i = start; i < frames;) {
         if (v.position >= length) {
           if (!v.params.loop) break;
           v.position = std::fmod(v.position, length);
         }
+        if (frames - i >= 4) {
+          const double p1 = v.position + step;
+          const double p2 = p1 + step;
+          const double p3 = p2 + step;
+          if (p3 < length) {
+            v.position = p3 + step;
+            i += 4;
+            continue;
+          }
+        }
         v.position += step;
+        ++i;
       }
       continue;
     }
