@@ -156,6 +156,8 @@ class Object {
 
   // Destroy() was called; the object still runs until the end of the frame.
   bool isPendingDestroy() const { return pendingDestroy_; }
+  // Its tree is being torn down: its components are hearing OnDisable and OnDestroy.
+  bool isBeingDestroyed() const { return destroying_; }
   // Survives scene loads.
   bool isPersistent() const { return persistent_; }
 

@@ -320,9 +320,11 @@ bool World::LoadSceneNow(const std::string& name) {
   for (auto& r : roots_) {
     if (!r->persistent_) doomed.emplace_back(*r);
   }
+  unloading_ = true;
   for (auto& h : doomed) {
     if (Object* o = h.get()) DestroyNow(*o);
   }
+  unloading_ = false;
   for (auto& listener : unloadListeners_) listener();
   currentScene_ = name;
   BeginBatch();

@@ -83,6 +83,9 @@ class World {
   // Loads at the end of the next frame; the handle reads not done until then.
   std::shared_ptr<const PendingLoad> LoadSceneAsync(const std::string& name);
   bool isLoadPending() const { return pendingLoad_ != nullptr; }
+  // The previous scene's objects are being destroyed for a load: everything they leave behind in
+  // the systems goes with them, so what a system does to keep the rest in order can be skipped.
+  bool isUnloadingScene() const { return unloading_; }
   // Called after a scene's objects were destroyed and before the next one is built, and after
   // it was built; for systems that keep per-scene state (fog, physics worlds, tweens).
   void OnSceneUnloaded(std::function<void()> listener) { unloadListeners_.push_back(std::move(listener)); }
@@ -165,6 +168,7 @@ class World {
   std::vector<Handle<Object>> destroyObjects_;
   std::vector<Handle<Component>> destroyComponents_;
   int batchDepth_ = 0;
+  bool unloading_ = false;
   std::uint64_t frameIndex_ = 0;
 
   SceneRegistry scenes_;

@@ -31,7 +31,9 @@ void Collider::OnEnable() {
 void Collider::OnDisable() { Leave(); }
 
 void Collider::Leave() {
-  if (physics_ != nullptr) physics_->RemoveCollider(*this, false);
+  // With its scene going, no other shape takes over its body's and nothing around needs waking:
+  // they all go too.
+  if (physics_ != nullptr) physics_->RemoveCollider(*this, world().isUnloadingScene() && object().isBeingDestroyed());
 }
 
 void Collider::SetTrigger(bool trigger) {

@@ -41,7 +41,9 @@ void Rigidbody::Leave() {
   // Keep the motion for when it comes back.
   pendingVelocity_ = velocity();
   pendingAngular_ = angularVelocity();
-  physics_->RemoveBody(*this, false);
+  // A scene going away takes every body and collider with it: handing this body's colliders on to
+  // the next body up would only be undone as each of them leaves in turn.
+  physics_->RemoveBody(*this, world().isUnloadingScene() && object().isBeingDestroyed());
 }
 
 void Rigidbody::ApplySettings(bool resetMotion) {

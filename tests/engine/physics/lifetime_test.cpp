@@ -33,10 +33,15 @@ TEST_F(PhysicsTest, SceneLoadsTakeEveryBodyAndColliderOut) {
   EXPECT_EQ(physics.bodyCount(), 5u);
   EXPECT_EQ(physics.colliderCount(), 12u);
   EXPECT_GT(physics.triggerPairCount(), 0u);
+  ASSERT_TRUE(physics.RaycastAny({0, 10, 0}, {0, -1, 0}, 20.0f)) << "the floor is hit before the load";
   h.LoadScene("empty", [](engine::core::World&) {});
   EXPECT_EQ(physics.bodyCount(), 0u);
   EXPECT_EQ(physics.colliderCount(), 0u);
   EXPECT_EQ(physics.triggerPairCount(), 0u);
+  // Nothing of the old scene is left in Bullet either: rays down through the floor and each ball
+  // hit nothing (and a step runs over an empty world).
+  for (float x : {0.0f, 1.0f, 2.0f, 3.0f, 4.0f}) EXPECT_FALSE(physics.RaycastAny({x, 10, 0}, {0, -1, 0}, 20.0f)) << x;
+  h.StepPhysics(2);
   h.LoadScene("arena", BuildArena);
   h.StepPhysics(5);
   EXPECT_EQ(physics.colliderCount(), 12u);
