@@ -335,7 +335,9 @@ TEST_F(DemoRenderTest, AStillSceneIsCopiedFromItsPictureUntilSomethingInItMoves)
   });
   auto frame = [&](Picture* pic = nullptr) {
     RunFrames(1);
-    if (pic != nullptr) EXPECT_TRUE(graphics_->renderer().ReadPixels(pic->rgba, pic->width, pic->height));
+    if (pic != nullptr) {
+      EXPECT_TRUE(graphics_->renderer().ReadPixels(pic->rgba, pic->width, pic->height));
+    }
     return graphics_->renderer().stats();
   };
   Picture drawn, copied, later, moved;

@@ -472,10 +472,14 @@ TEST(FloorFiles, MalformedFilesAreLeftOutWithTheirField) {
   EXPECT_EQ(floors[0].name, "PlatformPush_ok");
   EXPECT_EQ(floors[0].cells.size(), 2u);
   for (const Case& c : cases) {
-    if (c.field != nullptr) EXPECT_TRUE(logs.Contains(std::string(c.file) + ": ")) << c.file;
+    if (c.field != nullptr) {
+      EXPECT_TRUE(logs.Contains(std::string(c.file) + ": ")) << c.file;
+    }
   }
   for (const Case& c : cases) {
-    if (c.field != nullptr) EXPECT_TRUE(logs.Contains(c.field)) << c.field;
+    if (c.field != nullptr) {
+      EXPECT_TRUE(logs.Contains(c.field)) << c.field;
+    }
   }
 }
 
