@@ -138,7 +138,9 @@ TEST_P(SavesCorpus, ProgressIsKeptAcrossTwoRuns) {
     EXPECT_EQ(s.list_Minigames.size(), game.gm->catalog.arrayDatasMinigame.size());
     EXPECT_EQ(s.listSkins_Body.size(), game.gm->catalog.arrayDataSkin_Body.size());
     // Each start counts one session, staying at the limit rather than wrapping round.
-    if (run == 1) EXPECT_EQ(s.totalSession, sessions == INT_MAX ? INT_MAX : sessions + 1);
+    if (run == 1) {
+      EXPECT_EQ(s.totalSession, sessions == INT_MAX ? INT_MAX : sessions + 1);
+    }
     sessions = s.totalSession;
     EXPECT_GE(sessions, 1);
     written = game.prefs.GetString(game::kGameSaveKey);

@@ -51,7 +51,9 @@ TEST(NavSpreadBuild, PiecesOfAnySizeGiveTheMeshOfOneBuild) {
     }
     EXPECT_TRUE(ok);
     EXPECT_FALSE(mesh.buildPending());
-    if (pieces == 1) EXPECT_GT(calls, 20) << "a piece is one tile's layers or polygons";
+    if (pieces == 1) {
+      EXPECT_GT(calls, 20) << "a piece is one tile's layers or polygons";
+    }
     EXPECT_FALSE(mesh.NearestPoint({100, 0, 0}, glm::vec3(0.5f)).has_value()) << "the old mesh stayed";
     EXPECT_EQ(mesh.polygonCount(), whole.polygonCount());
     const std::vector<glm::vec3> path = PathAcross(mesh);

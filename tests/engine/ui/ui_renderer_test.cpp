@@ -100,7 +100,9 @@ TEST(UiRenderer, TextShrinksOrWrapsToStayInsideItsBoxAndShortTextKeepsItsSize) {
     const bool inside = ink.min.x >= 100 && ink.max.x <= 100 + c.box.x && ink.min.y >= 100 && ink.max.y <= 100 + c.box.y;
     EXPECT_EQ(inside, c.inside) << c.text << " " << ink.min.x << ".." << ink.max.x << " x " << ink.min.y << ".."
                                 << ink.max.y;
-    if (c.lines > 1) EXPECT_GE(ink.lines, c.lines) << c.text;
+    if (c.lines > 1) {
+      EXPECT_GE(ink.lines, c.lines) << c.text;
+    }
     if (std::string_view(c.text) == "GO") {
       // Not shrunk: as tall as the same text drawn without fitting.
       engine::render::Canvas plain(fonts.get());

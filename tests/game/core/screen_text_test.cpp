@@ -55,7 +55,9 @@ TEST(ScreenText, EveryRoleHasItsWordsInBothLanguagesAndTheChosenOneSpeaks) {
     for (std::size_t i = 0; i < zh.size();) {
       const char32_t cp = engine::ui::utf8::Next(zh, i);
       chinese = chinese || cp >= 0x3000;
-      if (cp > U' ') EXPECT_NE(fonts.GetGlyph(cp, false).index, 0) << "no glyph for U+" << std::hex << int(cp);
+      if (cp > U' ') {
+        EXPECT_NE(fonts.GetGlyph(cp, false).index, 0) << "no glyph for U+" << std::hex << int(cp);
+      }
     }
     EXPECT_TRUE(chinese || zh == "VIP") << zh;
   }
@@ -85,7 +87,9 @@ TEST(ScreenText, EveryShippedMinigameHasItsChineseWords) {
       for (unsigned char ch : *zh) EXPECT_FALSE(std::isalpha(ch)) << *zh;
       for (std::size_t i = 0; i < zh->size();) {
         const char32_t cp = engine::ui::utf8::Next(*zh, i);
-        if (cp > U' ') EXPECT_NE(fonts.GetGlyph(cp, false).index, 0) << *zh;
+        if (cp > U' ') {
+          EXPECT_NE(fonts.GetGlyph(cp, false).index, 0) << *zh;
+        }
       }
     }
   }

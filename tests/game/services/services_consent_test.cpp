@@ -67,7 +67,9 @@ TEST(ConsentLookup, ReplyPicksTheWordingAndEveryFailureReadsOutsideCalifornia) {
     EXPECT_EQ(run.prefs->GetInt(game::CDPR_CCPA::kCaliforniaKey, -1), c.california ? 1 : 0) << c.what;
     EXPECT_FALSE(run.prefs->HasKey(game::CDPR_CCPA::kAnswerKey)) << c.what;
     EXPECT_FALSE(run.consent->isComplete) << c.what;
-    if (*c.logged) EXPECT_TRUE(log.Contains(c.logged)) << c.what;
+    if (*c.logged) {
+      EXPECT_TRUE(log.Contains(c.logged)) << c.what;
+    }
   }
   EXPECT_TRUE(server.lastBodyEmpty());
 }

@@ -147,7 +147,9 @@ TEST(WinAllAutoplay, OpensTheFirstGiftAndGoesOnToTheNextMatch) {
     t.save().gold = 0;
     t.Enter();
     ASSERT_TRUE(t.Until([&] { return t.Scene() == "2_WackyRun"; }, 40.0)) << "ladders " << ladders;
-    if (ladders == 1) EXPECT_EQ(t.save().gold, 500);  // the first ladder's free gift is gold
+    if (ladders == 1) {
+      EXPECT_EQ(t.save().gold, 500);  // the first ladder's free gift is gold
+    }
     // Every other ladder the policy also asks for a second gift.
     EXPECT_EQ(t.max->rewarded.size(), ladders % 2 == 1 ? 1u : 0u);
   }

@@ -75,7 +75,9 @@ TEST(SlopeMaps, ABadFileIsLeftOutNamingItsField) {
     engine::platform::LogCapture log;
     EXPECT_FALSE(game::LoadSidestepSlope(path).has_value());
     EXPECT_EQ(log.Count(path), 1);
-    if (*field != '\0') EXPECT_TRUE(log.Contains(std::string("'") + field + "'"));
+    if (*field != '\0') {
+      EXPECT_TRUE(log.Contains(std::string("'") + field + "'"));
+    }
   }
   // The smallest good file loads with the rules' defaults scaled to this world.
   const std::string path = (dir / "slope.json").string();

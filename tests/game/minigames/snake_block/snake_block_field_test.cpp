@@ -78,7 +78,9 @@ TEST(SnakeBlockFields, ABadFileIsLeftOutNamingTheFileAndTheField) {
     EXPECT_FALSE(game::LoadSnakeBlockField(path).has_value());
     EXPECT_TRUE(log.Contains("Lỗi"));
     EXPECT_TRUE(log.Contains(path));
-    if (*c.field != '\0') EXPECT_TRUE(log.Contains(std::string("'") + c.field + "'"));
+    if (*c.field != '\0') {
+      EXPECT_TRUE(log.Contains(std::string("'") + c.field + "'"));
+    }
   }
   std::filesystem::remove_all(dir);
 }

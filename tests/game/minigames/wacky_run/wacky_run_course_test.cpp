@@ -123,7 +123,9 @@ TEST(CourseLoad, ABrokenCourseNamesItsFieldAndLoadsNothing) {
     EXPECT_FALSE(game::LoadWackyRunCourse(path).has_value());
     EXPECT_TRUE(log.Contains("Lỗi"));
     EXPECT_TRUE(log.Contains(path));
-    if (*c.field != '\0') EXPECT_TRUE(log.Contains(std::string("'") + c.field + "'"));
+    if (*c.field != '\0') {
+      EXPECT_TRUE(log.Contains(std::string("'") + c.field + "'"));
+    }
   }
   std::filesystem::remove_all(dir);
 }
@@ -174,7 +176,9 @@ TEST_F(CourseTest, EachHazardKillsARunnerInItsLaneWithItsOwnKind) {
     // Water and bombs kill through the immunity; slices and smashes do not.
     const bool always = c.kind == Kind::Water || c.kind == Kind::Bomb;
     EXPECT_EQ(immune.isAlive, !always);
-    if (always) EXPECT_EQ(immune.colliderKillChar, c.kind);
+    if (always) {
+      EXPECT_EQ(immune.colliderKillChar, c.kind);
+    }
   }
   std::filesystem::remove_all(dir);
 }
