@@ -778,9 +778,10 @@ bool PhysicsWorld::RaycastAny(const glm::vec3& origin, const glm::vec3& directio
 }
 
 // The world's ray test tries every collider whose bounds in the broad phase the ray crosses, so
-// a hit on one collider, tested as the world would test it, is a hit of the whole ray. The hit
-// must lie inside those bounds with room to spare: then the broad phase's own crossing test,
-// rounding and all, cannot have turned that collider away.
+// a hit on one collider, tested as the world would test it, is a hit of the whole ray. A point of
+// the ray a centimetre past the hit (inside a solid the ray entered) must lie inside those bounds
+// with room to spare: then the broad phase's own crossing test, rounding and all, cannot have
+// turned that collider away. The hit itself lies on the surface, which may be the bounds' face.
 bool PhysicsWorld::HitsHinted(const Collider* c, const btVector3& from, const btVector3& to, LayerMask mask,
                               const core::Object* ignore) const {
   if (c == nullptr || c->physics_ != this || c->state_ == nullptr) return false;
@@ -792,7 +793,8 @@ bool PhysicsWorld::HitsHinted(const Collider* c, const btVector3& from, const bt
     o = s.object.get();
   }
   if (o == nullptr || o->getBroadphaseHandle() == nullptr || ProxyOf(o)->collider != c) return false;
-  RayCallback cb(from, to, mask, ignore, true);
+  // Not stopping at the first hit: the callback keeps the hit's fraction (the same hit or miss).
+  RayCallback cb(from, to, mask, ignore, false);
   btBroadphaseProxy* proxy = const_cast<btCollisionObject*>(o)->getBroadphaseHandle();
   if (!cb.needsCollision(proxy)) return false;
   btTransform fromT;
@@ -804,7 +806,10 @@ bool PhysicsWorld::HitsHinted(const Collider* c, const btVector3& from, const bt
   btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(o), o->getCollisionShape(),
                                   o->getWorldTransform(), cb);
   if (!cb.hasHit()) return false;
-  const btVector3& p = cb.m_hitPointWorld;
+  const btScalar length = (to - from).length();
+  const btScalar past = cb.m_closestHitFraction + btScalar(0.01) / length;
+  if (!(past <= btScalar(1))) return false;
+  const btVector3 p = from.lerp(to, past);
   for (int i = 0; i < 3; ++i) {
     const btScalar room = btScalar(1e-3) + btScalar(1e-5) * std::abs(p[i]);
     if (!(p[i] > proxy->m_aabbMin[i] + room && p[i] < proxy->m_aabbMax[i] - room)) return false;
